@@ -1,0 +1,77 @@
+#pragma once
+// The main window: owns the long-lived state, assembles the pages and wires them together.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Platform.h"
+#include "app/Workspace.h"
+
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class TemplateEditor;
+class TagPanel;
+class ComparePage;
+class DictionaryPage;
+class ProgressPage;
+class OptionsPage;
+
+class Tmainform : public QWidget, public Workspace {
+  Q_OBJECT
+ public:
+  // programDir: the executable's folder, ending with '/'. The constructor runs FormCreate.
+  Tmainform(Platform platform, std::string programDir, QWidget* parent = nullptr);
+  ~Tmainform() override;
+
+  AppState& State() { return state_; }
+  const QUrl& BannerUrl() const { return bannerUrl_; }
+
+  // Workspace
+  std::string TemplateText() const override;
+  void SetTemplateText(std::string_view text) override;
+  void LoadTemplateFile(const std::string& path) override;
+  void HighlightMacros() override;
+  void RefreshTagGrid() override;
+  void eTemplatesClick() override;
+  void ShowPage(int index) override;
+  void ShowError(const std::string& message) override;
+
+  void FormResize();
+  void SplitMoved();
+  void Image1Click();
+  // Shutdown; runs once, from closeEvent or the destructor, whichever comes first.
+  void FormDestroy();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void StartUp();
+  void LoadBuiltInSample();
+  void BuildWindow();
+  // Runs one start-up step; an error is shown and the remaining steps still run.
+  bool Step(const std::function<void()>& f);
+
+  Platform platform_;
+  AppState state_;
+  QUrl bannerUrl_;
+  bool destroyed_ = false;
+
+  QLabel* image1_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QTabWidget* page1_ = nullptr;
+  QSplitter* split_ = nullptr;
+  TemplateEditor* editor_ = nullptr;
+  TagPanel* tagPanel_ = nullptr;
+  ComparePage* comparePage_ = nullptr;
+  DictionaryPage* dictionaryPage_ = nullptr;
+  ProgressPage* progressPage_ = nullptr;
+  OptionsPage* optionsPage_ = nullptr;
+};

@@ -1,0 +1,2 @@
+#pragma once
+// profile.txt: the settings file beside the program.

@@ -1,0 +1,6 @@
+#pragma once
+// The synonym dictionary (base.dic).
+
+class TudDictionary {
+ public:
+};

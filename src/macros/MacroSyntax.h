@@ -1,0 +1,33 @@
+#pragma once
+// Where a macro begins and where its name ends: the one rule by which collecting,
+// highlighting and generation find macros.
+
+#include <cstddef>
+#include <string_view>
+
+// The 30 characters that end a macro name, in their documented order.
+inline constexpr std::string_view MacroTerminators = " ,.:;<>?!@#$%^&*()+-=\\|/`~\"'\r\n";
+
+bool IsMacroTerminator(char c);
+
+// 1-based: the position of the first terminator after `position`, or 0 when there is none.
+size_t MacroNameEnd(size_t position, std::string_view text);
+
+// One macro occurrence: `pos` is the 0-based index of the delimiter, `name` the characters
+// after it up to the first terminator (possibly empty).
+struct MacroHit {
+  size_t pos;
+  std::string_view name;
+};
+
+// Calls f(MacroHit) for every occurrence of the delimiter, in text order.
+template <typename F>
+void ScanMacros(std::string_view text, char delimiter, F&& f) {
+  size_t p = text.find(delimiter);
+  while (p != std::string_view::npos) {
+    size_t e = p + 1;
+    while (e < text.size() && !IsMacroTerminator(text[e])) ++e;
+    f(MacroHit{p, text.substr(p + 1, e - p - 1)});
+    p = text.find(delimiter, p + 1);
+  }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The tag store: one text line per tag, "name|||order|||variants".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class TagOrder : int { Sequential = 0, Random = 1 };
+
+inline constexpr std::string_view TagSeparator = "|||";
+
+struct TagEntry {
+  std::string Name;      // at most 255 characters
+  int Order = 0;
+  std::string Variants;  // at most 255 characters
+};
+
+class TagStore {
+ public:
+  // Appends "lower(name)|||order|||variants".
+  void AddTag(std::string_view name, std::string_view variants, int order);
+  void ReplaceTag(size_t index, std::string_view name, std::string_view variants, int order);
+  // Fills entry from line `index`. A line without "|||" leaves Name empty and the other
+  // fields as they were; an order field that is not a decimal integer throws ConversionError.
+  void ParseTag(size_t index, TagEntry& entry) const;
+  // Index of the first line whose name field equals the lower-cased name, or -1.
+  int FindTag(std::string_view name) const;
+
+  size_t Count() const { return lines_.size(); }
+  bool Empty() const { return lines_.empty(); }
+  const std::string& Line(size_t index) const { return lines_[index]; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
+  void Delete(size_t index) { lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index)); }
+  void Clear() { lines_.clear(); }
+
+  static std::string BuildLine(std::string_view name, std::string_view variants, int order);
+  static void ParseLine(std::string_view line, TagEntry& entry);
+  // The text before the first "|||" (empty for a line without one).
+  static std::string_view NameField(std::string_view line);
+
+ private:
+  std::vector<std::string> lines_;
+};

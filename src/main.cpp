@@ -1,0 +1,17 @@
+#include <QApplication>
+
+#include "app/Mainform.h"
+#include "text/Random.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QtFileDialogs dialogs;
+  QtErrorBox errors;
+  QtUrlOpener urls;
+  std::string programDir = QCoreApplication::applicationDirPath().toStdString() + "/";
+  Tmainform form(Platform{dialogs, errors, urls, ClockSeed()}, programDir);
+  dialogs.SetParent(&form);
+  errors.SetParent(&form);
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// Platform pieces that tests answer: queued dialog answers, recorded errors and addresses.
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "app/Platform.h"
+
+class FakeDialogs : public FileDialogs {
+ public:
+  // Next answers, in order; std::nullopt stands for Cancel. With none queued, Cancel.
+  std::deque<std::optional<QString>> answers;
+  std::vector<int> openFilters, saveFilters;  // the filter index each call asked for
+
+  std::optional<QString> Open(int filterIndex) override { return Next(openFilters, filterIndex); }
+  std::optional<QString> Save(int filterIndex) override { return Next(saveFilters, filterIndex); }
+
+ private:
+  std::optional<QString> Next(std::vector<int>& log, int filterIndex) {
+    log.push_back(filterIndex);
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+class FakeErrors : public ErrorBox {
+ public:
+  std::vector<QString> shown;
+  void ShowError(const QString& message) override { shown.push_back(message); }
+};
+
+class FakeUrls : public UrlOpener {
+ public:
+  std::vector<QUrl> opened;
+  void OpenUrl(const QUrl& url) override { opened.push_back(url); }
+};
+
+// Everything a window under test needs, with a fixed seed.
+struct FakePlatform {
+  FakeDialogs dialogs;
+  FakeErrors errors;
+  FakeUrls urls;
+  Platform Get(uint64_t seed = 12345) { return Platform{dialogs, errors, urls, seed}; }
+};
