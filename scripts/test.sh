@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. Needs no display: the window
 # tests run on Qt's offscreen platform.
+#   scripts/test.sh              the normal build, in build/
+#   scripts/test.sh --sanitize   everything under AddressSanitizer, UBSan and LeakSanitizer, in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh
-cd "${BUILD_DIR:-build}"
+cmake_args=()
+build_dir=${BUILD_DIR:-build}
+if [ "${1:-}" = "--sanitize" ]; then
+  build_dir=${BUILD_DIR:-build-asan}
+  cmake_args+=(-DSCRIPTORIX_SANITIZE=ON)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+fi
+BUILD_DIR=$build_dir scripts/build.sh "${cmake_args[@]}"
+cd "$build_dir"
 ctest --output-on-failure -j"$(nproc)" --timeout 300
