@@ -157,8 +157,9 @@ void Tmainform::FormResize() {
 }
 
 void Tmainform::SplitMoved() {
-  QList<int> sizes = split_->sizes();
-  int w = sizes.size() > 1 ? sizes[1] : tagPanel_->width();
+  // The panel's own width: the splitter has set it by now, and before the window is first
+  // shown start-up sets it directly.
+  int w = tagPanel_->width();
   state_.config.TagPanelWidth = w;
   tagPanel_->SplitMoved(w);
 }

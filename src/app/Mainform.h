@@ -40,6 +40,12 @@ class Tmainform : public QWidget, public Workspace {
   void ShowPage(int index) override;
   void ShowError(const std::string& message) override;
 
+  // The settings file: read it (false when there is none), set the defaults and the sample
+  // files, write it. Each throws AppError on a failure, which the caller shows.
+  bool LoadProfile();
+  void SetDefaultSettings();
+  void SaveProfile();
+
   void FormResize();
   void SplitMoved();
   void Image1Click();
@@ -55,6 +61,11 @@ class Tmainform : public QWidget, public Workspace {
   void FormCreate();
   void StartUp();
   void LoadBuiltInSample();
+  // Replaces the tag store with a tag file's lines and shows it; throws when the file cannot
+  // be read or is no tag file.
+  void LoadTagFile(const std::string& path);
+  // Creates the dictionary and loads ProgramDir + "base.dic" into it.
+  void LoadDictionary();
   void BuildWindow();
   // Runs one start-up step; an error is shown and the remaining steps still run.
   bool Step(const std::function<void()>& f);

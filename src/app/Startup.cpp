@@ -1,32 +1,81 @@
-// Start-up and shutdown of the main window.
+// Start-up and shutdown of the main window, and the window's side of the settings file.
 #include <QSplitter>
 #include <QStackedWidget>
 
 #include "app/Mainform.h"
-#include "app/QtText.h"
+#include "app/Profile.h"
 #include "editor/TemplateEditor.h"
+#include "macros/TagFile.h"
 #include "macros/TagPanel.h"
 #include "text/CodePage.h"
+#include "text/FileIo.h"
+
+bool Tmainform::LoadProfile() {
+  auto load = [this](ProfileFile which, const std::string& path) {
+    if (which == ProfileFile::Text)
+      LoadTemplateFile(path);
+    else
+      LoadTagFile(path);
+  };
+  if (!ReadProfile(state_.programDir, state_.config, load)) return false;
+  HighlightMacros();
+  RefreshTagGrid();
+  return true;
+}
+
+void Tmainform::SetDefaultSettings() {
+  SetDefaultFields(state_.config);
+  const std::string text = state_.programDir + "demo/text.txt";
+  if (IsRegularFile(text)) {
+    state_.config.TextFileName = text;
+    LoadTemplateFile(text);
+    HighlightMacros();
+  }
+  const std::string tags = state_.programDir + "demo/tags.tag";
+  if (IsRegularFile(tags)) {
+    state_.config.TagFileName = tags;
+    LoadTagFile(tags);
+  }
+}
+
+void Tmainform::SaveProfile() { ::SaveProfile(state_.programDir, state_.config); }
+
+void Tmainform::LoadTagFile(const std::string& path) {
+  state_.tags.SetLines(ReadTagFile(path));
+  RefreshTagGrid();
+}
+
+// Fills in the dictionary; a missing base.dic leaves it empty.
+void Tmainform::LoadDictionary() { state_.dictionary = TudDictionary(); }
 
 void Tmainform::StartUp() {
-  // Until the profile is read, the defaults stand in for it.
-  state_.config.Delimiter = '$';
-  state_.config.UniqueCheck = 1;
-  state_.config.UniqueLimit = 50;
-  state_.config.ClearFolder = 1;
-  state_.config.TagPanelWidth = 378;
-  tagPanel_->resize(state_.config.TagPanelWidth, tagPanel_->height());
-  split_->setSizes({994 - state_.config.TagPanelWidth - 4, state_.config.TagPanelWidth});
-  SplitMoved();
-  if (state_.config.TextFileName.empty() && state_.config.TagFileName.empty()) LoadBuiltInSample();
+  // Each step shows its own error and the next one runs all the same, so the window always
+  // opens with its commands enabled. A profile that fails half-way is not replaced by the
+  // defaults.
+  Step([this] {
+    if (!LoadProfile()) SetDefaultSettings();
+  });
+  Step([this] {
+    // The splitter keeps the panel's width as its preferred size for the first layout; the
+    // panel itself takes the width now, as the window is not laid out before it is shown.
+    const int w = state_.config.TagPanelWidth;
+    split_->setSizes({std::max(1, split_->width() - w - split_->handleWidth()), w});
+    tagPanel_->resize(w, tagPanel_->height());
+    SplitMoved();
+  });
+  Step([this] { tagPanel_->SetKeyColumnWidth(state_.config.KeyColumnWidth); });
+  if (state_.config.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (state_.config.TextFileName.empty() && state_.config.TagFileName.empty()) Step([this] { LoadBuiltInSample(); });
   Step([this] { RefreshTagGrid(); });
   Step([this] { eTemplatesClick(); });
-  pages_->setCurrentIndex(0);
+  ShowPage(0);
   tagPanel_->EnableCommands();
+  Step([this] { LoadDictionary(); });
 }
 
 void Tmainform::LoadBuiltInSample() {
   state_.tags.Clear();
+  // The sample's macros use "$" whatever the delimiter setting is.
   SetTemplateText(W("<h1>Качественное Размножение $h1</h1>\r\n"
                     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>"));
   state_.tags.AddTag("h1", W("Статей&Текстов"), 0);
@@ -39,4 +88,9 @@ void Tmainform::LoadBuiltInSample() {
 void Tmainform::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  state_.config.Maximized = isMaximized() ? 1 : 0;
+  state_.config.KeyColumnWidth = tagPanel_->KeyColumnWidth();
+  // The program ends even when the settings cannot be written; the user is told.
+  Step([this] { SaveProfile(); });
+  // The dictionary goes with the window's state, unsaved: its page saves after every change.
 }
