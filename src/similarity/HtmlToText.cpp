@@ -203,6 +203,18 @@ class TextWriter {
     lineHasText_ = false;
   }
 
+  size_t Written() const { return out_.size(); }
+
+  // A cell whose content was written leaves the row's line going on: the breaks its blocks
+  // left pending are dropped, as the next cell stands beside it.
+  void CellEnd(size_t writtenAtStart) {
+    if (out_.size() == writtenAtStart) return;
+    pendingBreaks_ = 0;
+    pendingSpace_ = false;
+    spaceAllowed_ = false;
+    lineHasText_ = true;
+  }
+
   void CellSeparator() {
     pendingSpace_ = false;
     Put('\t');
@@ -292,6 +304,8 @@ void Walk(const GumboNode* body, std::string& out) {
     size_t next;  // index of the next child to visit
     bool block;
     bool pre;
+    bool cell;
+    size_t writtenAtStart;
   };
   std::vector<Frame> stack;
   int preDepth = 0;
@@ -316,10 +330,11 @@ void Walk(const GumboNode* body, std::string& out) {
     }
     bool block = html && IsBlock(tag);
     bool pre = html && IsPreformatted(tag);
+    bool cell = IsCell(n);
     if (block) w.BlockEdge();
-    if (IsCell(n) && HasCellBefore(n)) w.CellSeparator();
+    if (cell && HasCellBefore(n)) w.CellSeparator();
     if (pre) ++preDepth;
-    stack.push_back({n, 0, block, pre});
+    stack.push_back({n, 0, block, pre, cell, w.Written()});
   };
   enter(body);
   while (!stack.empty()) {
@@ -330,6 +345,7 @@ void Walk(const GumboNode* body, std::string& out) {
       continue;
     }
     if (f.block) w.BlockEdge();
+    if (f.cell) w.CellEnd(f.writtenAtStart);
     if (f.pre) --preDepth;
     stack.pop_back();
   }
