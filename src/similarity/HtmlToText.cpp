@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -179,11 +180,16 @@ bool HasCellBefore(const GumboNode* cell) {
   return false;
 }
 
+bool IsHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
 // Writes the displayed text. Breaks and the collapsed space are held back until the next
 // displayed character, so none is written at the start or the end.
 class TextWriter {
  public:
-  explicit TextWriter(std::string& out) : out_(out) {}
+  explicit TextWriter(std::string& out) : out_(out) {}  // out's current size is room to write in
+  ~TextWriter() { out_.resize(len_); }
+
+  size_t Written() const { return len_; }
 
   // A block edge ends the current line if anything stands on it.
   void BlockEdge() {
@@ -203,12 +209,10 @@ class TextWriter {
     lineHasText_ = false;
   }
 
-  size_t Written() const { return out_.size(); }
-
   // A cell whose content was written leaves the row's line going on: the breaks its blocks
   // left pending are dropped, as the next cell stands beside it.
   void CellEnd(size_t writtenAtStart) {
-    if (out_.size() == writtenAtStart) return;
+    if (len_ == writtenAtStart) return;
     pendingBreaks_ = 0;
     pendingSpace_ = false;
     spaceAllowed_ = false;
@@ -217,65 +221,88 @@ class TextWriter {
 
   void CellSeparator() {
     pendingSpace_ = false;
-    Put('\t');
+    char* p = StartContent(1);
+    *p++ = '\t';
+    len_ = static_cast<size_t>(p - out_.data());
     spaceAllowed_ = false;  // white space at the start of a cell is dropped
   }
 
+  // A text node, UTF-8.
   void Text(const char* s, size_t n, bool preformatted) {
+    const ByteOfCodePoint& toByte = ToByte();
     const char* end = s + n;
     while (s < end) {
       unsigned char c = static_cast<unsigned char>(*s);
-      if (c < 0x80) {
+      if (IsHtmlSpace(c)) {
         ++s;
-        bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        if (!space) {
-          Put(static_cast<char>(c));
-        } else if (!preformatted) {
+        if (!preformatted) {
           if (spaceAllowed_) pendingSpace_ = true;
         } else if (c == '\n') {
           LineBreak();
-        } else if (c == '\r') {
-          // the parser has already made every CR a line feed
-        } else {
-          Put(static_cast<char>(c));
+        } else if (c != '\r') {  // the parser has already made every CR a line feed
+          char* p = StartContent(1);
+          *p++ = static_cast<char>(c);
+          len_ = static_cast<size_t>(p - out_.data());
         }
         continue;
       }
-      char32_t u;
-      int len;
-      if ((c & 0xE0) == 0xC0) {
-        u = c & 0x1F;
-        len = 2;
-      } else if ((c & 0xF0) == 0xE0) {
-        u = c & 0x0F;
-        len = 3;
-      } else {
-        u = c & 0x07;
-        len = 4;
+      // A run of displayed characters: one byte each at most.
+      char* p = StartContent(static_cast<size_t>(end - s));
+      while (s < end) {
+        c = static_cast<unsigned char>(*s);
+        if (c < 0x80) {
+          if (IsHtmlSpace(c)) break;
+          *p++ = static_cast<char>(c);
+          ++s;
+          continue;
+        }
+        char32_t u;
+        int len;
+        if ((c & 0xE0) == 0xC0) {
+          u = c & 0x1F;
+          len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+          u = c & 0x0F;
+          len = 3;
+        } else {
+          u = c & 0x07;
+          len = 4;
+        }
+        if (end - s < len) len = static_cast<int>(end - s);  // the parser gives whole characters
+        for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        s += len;
+        *p++ = toByte(u);
       }
-      if (end - s < len) len = static_cast<int>(end - s);  // the parser gives whole characters
-      for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-      s += len;
-      Put(ToByte()(u));
+      len_ = static_cast<size_t>(p - out_.data());
     }
   }
 
  private:
-  void Put(char c) {
+  // Writes what is pending before displayed characters and makes room for `n` of them;
+  // returns where they go.
+  char* StartContent(size_t n) {
+    size_t need = len_ + n + 1 + (pendingBreaks_ > 0 ? 2 * static_cast<size_t>(pendingBreaks_) : 0);
+    if (out_.size() < need) out_.resize(std::max(need, 2 * out_.size()));
+    char* p = out_.data() + len_;
     if (pendingBreaks_ > 0) {
-      if (!out_.empty())
-        for (; pendingBreaks_ > 0; --pendingBreaks_) out_ += "\r\n";
+      if (len_ > 0)
+        for (; pendingBreaks_ > 0; --pendingBreaks_) {
+          *p++ = '\r';
+          *p++ = '\n';
+        }
       pendingBreaks_ = 0;
     } else if (pendingSpace_) {
-      out_ += ' ';
+      *p++ = ' ';
     }
     pendingSpace_ = false;
-    out_ += c;
     lineHasText_ = true;
     spaceAllowed_ = true;
+    len_ = static_cast<size_t>(p - out_.data());
+    return p;
   }
 
-  std::string& out_;
+  std::string& out_;  // a buffer: its first len_ bytes are written
+  size_t len_ = 0;
   int pendingBreaks_ = 0;
   bool pendingSpace_ = false;
   bool lineHasText_ = false;
@@ -367,8 +394,9 @@ void HtmlToText(std::string_view html, std::string& out) {
   options.max_errors = 0;  // the parse errors are of no use here
   GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
   if (!output) throw AppError("Не удалось разобрать текст как HTML");
-  out.reserve(html.size());
+  out.resize(html.size() + 16);  // room enough for most texts; the writer grows it if needed
   if (const GumboNode* body = BodyOf(output)) Walk(body, out);
+  else out.clear();
   // The arena frees the whole tree at once; gumbo_destroy_output would only walk it to call
   // the no-op deallocator.
 }

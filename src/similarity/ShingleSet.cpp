@@ -88,7 +88,6 @@ void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, Te
   char* wordStart = base;
   auto endWord = [&] {
     size_t n = static_cast<size_t>(put - wordStart);
-    if (n == 0) return;
     if (dropStopWords && n <= 3 && IsStopWord(wordStart, n)) {
       put = wordStart;
       return;
@@ -111,10 +110,10 @@ void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, Te
       p += 2;  // a CR LF pair joins what stands on either side
     } else {
       ++p;
-      endWord();
+      if (put != wordStart) endWord();
     }
   }
-  endWord();
+  if (put != wordStart) endWord();
   out.chars.resize(static_cast<size_t>(put - base));
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
