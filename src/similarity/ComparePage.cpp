@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <exception>
 #include <filesystem>
@@ -26,10 +27,12 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
   return memo;
 }
 
-// The memo's lines joined by CR LF, in Windows-1251.
+// The memo's lines joined by CR LF, in Windows-1251. The raw text, because the plain one
+// turns no-break spaces into spaces, and the HTML step tells them apart.
 std::string MemoText(const QPlainTextEdit* memo) {
-  QString text = memo->toPlainText();
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
   return To1251(text);
 }
 

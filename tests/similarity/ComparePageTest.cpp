@@ -162,6 +162,8 @@ TEST_F(ComparePageTest, PageAndCommandLineAgreeOnFiles) {
       {"similarity_article_rewritten.html", "similarity_article.html"},
       {"similarity_107_words.txt", "similarity_107_words.txt"},
       {"similarity_107_words.txt", "similarity_article.html"},
+      // a no-break space on a line of its own keeps the words beside it apart
+      {"similarity_nbsp_between_blocks.html", "similarity_two_words.txt"},
   };
   for (const auto& pair : pairs) {
     const std::string a = data + "/" + pair.a, b = data + "/" + pair.b;
@@ -180,6 +182,9 @@ TEST_F(ComparePageTest, PageAndCommandLineAgreeOnFiles) {
       EXPECT_EQ(Compare(), Result(std::stoi(cli.out))) << pair.a << " " << pair.b << " flags " << flags;
     }
   }
+  Load(1, data + "/similarity_nbsp_between_blocks.html");
+  Load(2, data + "/similarity_two_words.txt");
+  EXPECT_EQ(Compare(), Result(100));
   // 97 shingles, all of them matching
   Load(1, data + "/similarity_107_words.txt");
   Load(2, data + "/similarity_107_words.txt");
