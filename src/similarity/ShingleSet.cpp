@@ -167,6 +167,7 @@ ShingleSet::ShingleSet(std::string_view b, bool dropStopWords, bool lemmatize)
   std::string scratch;
   ReadTextWords(b, dropStopWords, lemmatize, d_->words, scratch);
   if (d_->words.Count() > ShingleSize) d_->Build();
+  d_->words.hash = {};  // only A's word hashes are needed from here on
 }
 
 ShingleSet::~ShingleSet() = default;

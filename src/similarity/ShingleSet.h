@@ -17,8 +17,8 @@ struct ShingleMatch {
 // CompareTexts(a, b, dropStopWords, lemmatize) but reads only `a`, so a run that checks
 // every text against its first one builds one ShingleSet from the first text
 // (dropStopWords = true, lemmatize = the setting) and asks it for each later text.
-// Construction and MatchPercent throw AppError when the HTML step fails. The set holds about
-// 20 bytes per word of B. Const calls may run from several threads at once.
+// Construction and MatchPercent throw AppError when the HTML step fails. The set holds some
+// 40 bytes per word of B. Const calls may run from several threads at once.
 class ShingleSet {
  public:
   ShingleSet(std::string_view b, bool dropStopWords, bool lemmatize);
