@@ -90,7 +90,9 @@ class TagPanelTest : public ::testing::Test {
     QModelIndexList sel = t->selectionModel()->selectedRows();
     int current = t->currentRow() < 0 ? 0 : t->currentRow() + 1;
     EXPECT_EQ(sel.size(), current ? 1 : 0);
-    if (current && sel.size() == 1) EXPECT_EQ(sel[0].row() + 1, current);
+    if (current && sel.size() == 1) {
+      EXPECT_EQ(sel[0].row() + 1, current);
+    }
     return current;
   }
   QStringList Store() {
@@ -470,7 +472,9 @@ TEST_F(TagPanelTest, NamesTheLineCannotHoldAreRefused) {
     EXPECT_TRUE(Button("bApplyTag")->isEnabled()) << name;
     Press("bApplyTag");
     EXPECT_EQ(Errors().size(), 1) << name;
-    if (!Errors().isEmpty()) EXPECT_TRUE(Errors()[0].contains(QStringLiteral("|||"))) << name;
+    if (!Errors().isEmpty()) {
+      EXPECT_TRUE(Errors()[0].contains(QStringLiteral("|||"))) << name;
+    }
     EXPECT_EQ(Store(), store) << name;
   }
   // A line break in either field would split the line in a tag file.
