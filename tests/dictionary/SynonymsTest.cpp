@@ -71,6 +71,20 @@ TEST(FindSynonyms, EarlierEntriesTakeOccurrencesFromLaterOnes) {
   EXPECT_EQ(tags.Line(0), W("белый хлеб_3|||1|||белый хлеб&батон"));
 }
 
+TEST(FindSynonyms, AnEntryCanMatchAMarkerThatAnEarlierEntryWrote) {
+  TudDictionary d;
+  for (const char* t : {"хлеб", "$хлеб_0", "батон", "хлеб_0 b"}) d.Add(TudWord(W(t)), true);
+  for (int32_t p : {0, 1, 3}) d.GetWord(p).AddSynonym(2);
+  TagStore tags, literalTags;
+  std::string text = W("a хлеб b\r\n"), literal = text;
+  FindSynonyms(text, tags, d, '$');
+  LiteralFindSynonyms(literal, literalTags, d, '$');
+  EXPECT_EQ(text, W("a $$хлеб_0_1 b\r\n"));
+  EXPECT_EQ(literal, text);
+  EXPECT_EQ(tags.Lines(), literalTags.Lines());
+  EXPECT_EQ(tags.Count(), 2u);
+}
+
 TEST(FindSynonyms, EntriesWithoutLinksAndEmptyInputsChangeNothing) {
   TudDictionary d = Bread();
   TagStore tags;
