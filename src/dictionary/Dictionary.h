@@ -54,8 +54,6 @@ class TudWord {
 
   // The text up to its first apostrophe (the whole text when it has none).
   std::string_view Root() const;
-  // Root() in lower case, kept in step with the text; what searches match on.
-  const std::string& LowerRoot() const { return lowerRoot_; }
 
   int32_t Morphology = kNoMorphology;  // 0 none, 1 noun, 2 verb, 3 adjective; others kept as they are
 
@@ -63,7 +61,6 @@ class TudWord {
   friend class TudDictionary;
   int32_t id_ = 0;
   std::string text_;
-  std::string lowerRoot_;
   TudIntList synonyms_;
 };
 
@@ -122,12 +119,16 @@ class TudDictionary {
   std::string ToBytes() const;
 
  private:
-  void IndexId(int32_t id, int32_t position);
+  void IndexId(int32_t id, int32_t position) const;
+  template <typename Source>
+  void Parse(Source& source, const fs::path& name);
 
   int32_t nextId_ = 0;
   std::vector<TudWord> words_;
-  // id -> first position holding it; rebuilt after a deletion, on the next lookup.
-  mutable std::unordered_map<int32_t, int32_t> byId_;
+  // id -> first position holding it, kept in step with Add; rebuilt on the next lookup after
+  // a deletion or a load. Small ids index a table, others a map.
+  mutable std::vector<int32_t> dense_;
+  mutable std::unordered_map<int32_t, int32_t> sparse_;
   mutable bool byIdStale_ = false;
 };
 

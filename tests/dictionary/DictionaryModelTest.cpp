@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dictionary/Dictionary.h"
 #include "text/CodePage.h"
 
@@ -62,6 +64,31 @@ TEST(DictionaryModel, FindByIdFollowsDeletionsAndReturnsTheFirstOfEqualIds) {
   EXPECT_EQ(d.FindById(10), &d.GetWord(3));
   EXPECT_EQ(d.FindById(12), &d.GetWord(0));
   EXPECT_EQ(d.FindById(99), nullptr);
+}
+
+TEST(DictionaryModel, FindByIdAgreesWithAScanInPositionOrder) {
+  std::mt19937 rng(7);
+  TudDictionary d;
+  auto scan = [&](int32_t id) -> const TudWord* {
+    for (int32_t p = 0; p < d.Count(); ++p)
+      if (d.GetWord(p).Id() == id) return &d.GetWord(p);
+    return nullptr;
+  };
+  const std::vector<int32_t> odd = {-1, -5000, 5000, 2000000000, 1500, 3000};
+  for (int step = 0; step < 4000; ++step) {
+    switch (rng() % 6) {
+      case 0: d.Add(TudWord("n"), true); break;
+      case 1: d.Add(TudWord::WithId(odd[rng() % odd.size()], "o"), false); break;
+      case 2: d.Add(TudWord::WithId(static_cast<int32_t>(rng() % 4000), "r"), false); break;
+      case 3:
+        if (d.Count() > 0) d.Delete(static_cast<int32_t>(rng() % static_cast<uint32_t>(d.Count())));
+        break;
+      default: {
+        const int32_t id = rng() % 2 ? odd[rng() % odd.size()] : static_cast<int32_t>(rng() % 4000);
+        ASSERT_EQ(d.FindById(id), scan(id)) << "step " << step << " id " << id;
+      }
+    }
+  }
 }
 
 TEST(DictionaryModel, RemoveSynonymMovesTheLastLinkIntoPlace) {
