@@ -69,7 +69,6 @@ class TudDictionary {
  public:
   static constexpr size_t kHeaderSize = 12;
   static constexpr size_t kRecordSize = 268;  // before the link ids
-  static constexpr size_t kTextBlock = 256;   // length byte and 255 text bytes
 
   int32_t Version() const { return 1; }
   int32_t NextId() const { return nextId_; }

@@ -56,7 +56,8 @@ void DictionaryPage::bImportThesClick() {
   worker->start();
   tick.start();
   progress.show();
-  loop.exec();
+  // A worker that is done already has posted its quit; one that finishes later posts it then.
+  if (!worker->isFinished()) loop.exec();
   worker->wait();
   delete worker;
   tick.stop();
