@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dictionary/Dictionary.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
@@ -144,6 +146,24 @@ TEST(DictionaryFile, EveryCutOfAFileLoadsWithoutCrashing) {
     TudDictionary d;
     EXPECT_THROW(d.LoadFromBytes(std::string_view(bytes).substr(0, n), "cut.dic"), AppError) << n;
     EXPECT_EQ(d.Count(), n >= 12 + 272 ? 1 : 0) << n;
+  }
+}
+
+TEST(DictionaryFile, CorruptedBytesEitherLoadOrGiveTheDamagedFileError) {
+  const std::string good = ReadAll(kData / "dict_two_entries.dic");
+  std::mt19937 rng(3);
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = good;
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int f = 0; f < flips; ++f) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+    if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
+    TudDictionary d;
+    try {
+      d.LoadFromBytes(bytes, "corrupt.dic");
+    } catch (const AppError&) {
+    }
+    EXPECT_LE(d.Count(), 2) << round;
+    for (int32_t p = 0; p < d.Count(); ++p) EXPECT_LE(d.GetWord(p).Text().size(), 255u);
   }
 }
 
