@@ -85,7 +85,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   statusLayout->addWidget(sLT_);
   layout->addWidget(status);
 
-  highlighter_ = new MacroHighlighter(state_.config.Highlight, this);
+  highlighter_ = new MacroHighlighter(state_.config.Highlight, eText_->document());
   connect(eText_, &QTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
 
   SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
@@ -137,15 +137,9 @@ void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
 std::string TemplateEditor::Text() const { return editor_text::DocumentText(eText_->document()->toRawText()); }
 
 void TemplateEditor::SetText(std::string_view text) {
-  QTextDocument* doc = eText_->document();
-  if (state_.config.Highlight) {
-    // The new text is marked as it goes in, so the pass that follows has nothing left to do.
-    UpdateMarking();
-    highlighter_->ClearStale();
-    if (highlighter_->document() != doc) highlighter_->setDocument(doc);
-  } else if (highlighter_->document()) {
-    highlighter_->setDocument(nullptr);  // replacing the text drops its marks
-  }
+  // With Highlight on, the new text is marked line by line as it goes in, so the pass that
+  // follows has nothing left to do. With it off, the new lines simply have no marks.
+  if (state_.config.Highlight) UpdateMarking();
   // setPlainText gives the whole new text the caret's character format; it must not inherit
   // bold from wherever the caret stood.
   QTextCursor caret = eText_->textCursor();
@@ -153,6 +147,7 @@ void TemplateEditor::SetText(std::string_view text) {
   caret.setCharFormat(QTextCharFormat());
   eText_->setTextCursor(caret);
   eText_->setPlainText(editor_text::FromCp1251Lines(text));
+  if (state_.config.Highlight) highlighter_->ClearStale();
   documentStyled_ = false;
 }
 
@@ -232,17 +227,10 @@ bool TemplateEditor::UpdateMarking() {
 
 void TemplateEditor::HighlightMacros() {
   if (!state_.config.Highlight) return;
-  QTextDocument* doc = eText_->document();
   if (documentStyled_) ClearDocumentStyles();
-  const bool changed = UpdateMarking();
-  if (highlighter_->document() != doc) {
-    highlighter_->setDocument(doc);
-    highlighter_->rehighlight();
-  } else if (changed || highlighter_->Stale()) {
-    highlighter_->rehighlight();
-  }
-  // Otherwise every line is marked already: the highlighter re-marks each line as it changes.
-  highlighter_->ClearStale();
+  // Lines are re-marked as they change, so the whole text needs marking only for a new
+  // delimiter or selection, or after lines changed while marking was off.
+  if (UpdateMarking() || highlighter_->Stale()) highlighter_->MarkAll();
 
   // The pass leaves the caret at the end of the selection, with nothing selected. The text is
   // unchanged, so that line and column are the same position. The view stays where it was.

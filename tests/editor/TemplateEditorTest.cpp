@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
@@ -292,6 +294,11 @@ TEST_F(TemplateEditorTest, TurningHighlightOffKeepsTheMarksThere) {
   c.movePosition(QTextCursor::End);
   c.insertText(" $d");  // an edit on the last line while marking is off
   EXPECT_EQ(Marked(eText), "$«a» $‹b›\n$‹c› $d");
+  // On again: the first pass brings every line up to date, the edited one included.
+  state.config.Highlight = 1;
+  editor->HighlightMacros();
+  EXPECT_EQ(Marked(eText), "$‹a› $«b»\n$‹c› $‹d›");
+  state.config.Highlight = 0;
   // Replacing the text drops the marks; nothing marks the new one.
   editor->SetText("$a");
   editor->HighlightMacros();
@@ -554,4 +561,46 @@ TEST_F(TemplateEditorTest, PastedTextArrivesPlainWithItsLineBreaks) {
   QApplication::clipboard()->setText(QStringLiteral("a\r\n$b\rc\nd"));
   Button("bTextPaste")->click();
   EXPECT_EQ(editor->Text(), "a\r\n$b\r\nc\r\nd\r\n");
+}
+
+namespace {
+int RedPixels(QWidget* w) {
+  QImage image = w->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == QColor(255, 0, 0);
+  return n;
+}
+}  // namespace
+
+TEST_F(TemplateEditorTest, MarksReachTheScreenAfterAWholeTextPass) {
+  // Long enough that the layout of the whole text is redone in steps.
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "<p>$h1 and $other " + std::to_string(i) + "</p>\r\n";
+  state.tags.AddTag("h1", "a", 0);
+  state.tags.AddTag("other", "b", 0);
+  editor->resize(600, 400);
+  editor->show();
+  state.config.Highlight = 0;
+  editor->SetText(text);
+  QCoreApplication::processEvents();
+  QTextDocument* doc = eText->document();
+  // The width of a line as laid out now (asking for its rectangle lays it out if needed).
+  auto width = [&](int blockNumber) {
+    QTextBlock b = doc->findBlockByNumber(blockNumber);
+    doc->documentLayout()->blockBoundingRect(b);
+    return b.layout()->lineAt(0).naturalTextWidth();
+  };
+  const qreal plainFirst = width(0), plainLast = width(3999);
+  EXPECT_EQ(RedPixels(eText->viewport()), 0);
+
+  state.config.Highlight = 1;
+  SelectTag(0);
+  QCoreApplication::processEvents();
+  EXPECT_GT(RedPixels(eText->viewport()), 20);
+  // Bold names are wider: the lines were laid out again, at the top and at the far end.
+  EXPECT_GT(width(0), plainFirst);
+  EXPECT_GT(width(3999), plainLast);
+  EXPECT_TRUE(Marked(eText).startsWith("<p>$«h1» and $‹other› 0</p>\n"));
+  EXPECT_TRUE(Marked(eText).endsWith("<p>$«h1» and $‹other› 3999</p>"));
 }
