@@ -389,7 +389,12 @@ class Reader {
     if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "nestrow") return NewLine();
     if (w == "row") {
       if (!Emitting()) return;
-      if (!doc_.text.empty() && doc_.text.back() == '\t') doc_.text.pop_back();  // the last \cell's tab
+      if (!doc_.text.empty() && doc_.text.back() == '\t') {  // the last \cell's tab
+        doc_.text.pop_back();
+        auto& runs = doc_.runs;
+        if (!runs.empty() && runs.back().start + runs.back().length > doc_.text.size() && --runs.back().length == 0)
+          runs.pop_back();
+      }
       return NewLine();
     }
     if (w == "tab" || w == "cell" || w == "nestcell") return Emitting() ? Out("\t") : void();

@@ -288,6 +288,9 @@ void TemplateEditor::eTextSelectionChange() {
   bTextPaste_->setEnabled(true);
 }
 
+// The marks themselves do not wait for these passes: the highlighter re-marks every line an
+// edit touches as the edit happens (typing, pasting, undoing alike). The passes at key press
+// and release still run at their moments for what else they do: the caret and sLT.
 void TemplateEditor::eTextKeyPress(const QKeyEvent& event) {
   const QString typed = event.text();
   if (!typed.isEmpty() && IsWordChar(editor_text::UnitTo1251(typed.at(0).unicode()))) HighlightMacros();

@@ -60,6 +60,13 @@ TEST(RtfReader, StyleRunsFollowGroupsAndPlain) {
   EXPECT_EQ(doc.runs, expected);
 }
 
+TEST(RtfReader, TableRowEndsWithALineBreakInsteadOfTheLastCellsTab) {
+  rtf::RtfDocument doc = rtf::ReadRtf("{\\rtf1 {\\b a\\cell b\\cell}\\row c}");
+  EXPECT_EQ(doc.text, "a\tb\r\nc");
+  // The bold run gave its tab back with the text.
+  EXPECT_EQ(doc.runs, std::vector<rtf::StyleRun>({{0, 3, true, false, false}}));
+}
+
 TEST(RtfReader, DeepNestingNeitherCrashesNorLosesWhatFollows) {
   for (size_t depth : {size_t(50), size_t(100000)}) {
     std::string bytes = "{\\rtf1 head ";

@@ -321,6 +321,11 @@ TEST_F(TemplateEditorTest, MarksFollowEditsLineByLine) {
   c.insertBlock();
   c.insertText("$n2");
   EXPECT_EQ(Marked(eText), "$[a] b x\nplain $[new]\n$[n2]");
+  // A line separator (Shift+Enter) is a line break: it ends a name and reads as CR LF.
+  c.insertText(QStringLiteral("x") + QChar(QChar::LineSeparator) + QStringLiteral("y $z"));
+  EXPECT_EQ(Marked(eText), QStringLiteral("$[a] b x\nplain $[new]\n$[n2x]") + QChar(QChar::LineSeparator) +
+                               QStringLiteral("y $[z]"));
+  EXPECT_EQ(editor->Text(), "$a b x\r\nplain $new\r\n$n2x\r\ny $z\r\n");
 }
 
 TEST_F(TemplateEditorTest, PassLeavesTheCaretAtTheSelectionEndAndShowsTheFileName) {
