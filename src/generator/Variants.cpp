@@ -70,17 +70,6 @@ void CapitaliseVariant(std::string& variant) {
   if (variant.size() > 1) variant[0] = cp1251::Upper(variant[0]);
 }
 
-std::string_view PickVariant(const VariantLists& lists, size_t index, int n, Random& rng) {
-  const std::vector<std::string>& list = lists.lists[index];
-  if (list.empty()) return {};
-  size_t position;
-  if (lists.orders[index] != 0)
-    position = rng.Below(static_cast<uint32_t>(list.size()));
-  else
-    position = static_cast<size_t>(n) % list.size();
-  return list[position];
-}
-
 std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
   std::string variant(PickVariant(lists, index, n, rng));
   if (capitalise) CapitaliseVariant(variant);

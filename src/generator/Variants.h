@@ -34,5 +34,10 @@ void CapitaliseVariant(std::string& variant);
 // The variant of tag `index` for text `n`: sequential tags take n modulo the list's length,
 // random tags draw anew from rng on every call. A tag with an empty list gives the empty
 // string and draws nothing.
-std::string_view PickVariant(const VariantLists& lists, size_t index, int n, Random& rng);
+inline std::string_view PickVariant(const VariantLists& lists, size_t index, int n, Random& rng) {
+  const std::vector<std::string>& list = lists.lists[index];
+  if (list.empty()) return {};
+  if (lists.orders[index] != 0) return list[rng.Below(static_cast<uint32_t>(list.size()))];
+  return list[static_cast<size_t>(n) % list.size()];
+}
 std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng);

@@ -47,9 +47,12 @@ bool WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
 
 // Opens the file, creating the output folder (one level) when it is missing, writes the
 // pieces and closes it; every failure is reported with the file's name.
-void WriteOutput(const fs::path& folder, const std::string& name, bool append,
+void WriteOutput(const fs::path& folder, std::string_view name, bool append,
                  std::initializer_list<std::string_view> pieces) {
-  fs::path path = folder / name;
+  // Plain string joining: this runs once per text, and a path object would parse it again.
+  std::string path = folder.native();
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0 && errno == ENOENT) {
@@ -98,7 +101,10 @@ std::string ToOneLine(std::string_view text) {
 }
 
 void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile) {
-  WriteOutput(folder, oneFile ? std::string(kCombinedFileName) : std::to_string(n) + ".txt", oneFile, {text, kCrLf});
+  if (oneFile)
+    WriteOutput(folder, kCombinedFileName, true, {text, kCrLf});
+  else
+    WriteOutput(folder, std::to_string(n) + ".txt", false, {text, kCrLf});
 }
 
 PageFields DefaultPageFields(int n) {
