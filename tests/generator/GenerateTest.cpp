@@ -195,6 +195,7 @@ TEST_F(GenerateTest, LimitDecidesWhichTextsAreWritten) {
   };
   const Row rows[] = {
       {50, {50, 51}, {"0.txt", "1.txt"}, true},
+      {50, {60, 10}, {"0.txt", "2.txt"}, true},  // a dropped text leaves a gap
       {0, {0, 1}, {"0.txt", "1.txt"}, true},
       {-1, {0, 0}, {}, false},
   };
