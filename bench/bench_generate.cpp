@@ -76,7 +76,10 @@ Workload MakeWorkload(int texts) {
   int m = 0;
   while (body.size() < 5000 || m < kMacros) {
     body += "<p>" + phrase(5) + " ";
-    if (m < kMacros) body += (m % 5 == 0 ? "$M" : "$m") + std::to_string(m++);
+    if (m < kMacros) {
+      body += (m % 5 == 0 ? "$M" : "$m") + std::to_string(m);
+      ++m;
+    }
     body += " " + phrase(7) + ".</p>\r\n";
   }
   w.templ = body + "</body></html>\r\n";
