@@ -152,6 +152,9 @@ int RunMultiply(const Args& args) {
     std::string templ = JoinLinesCrLf(SplitLines(ReadFileBytes(*templatePath)));
     TagStore tags;
     tags.SetLines(ReadTagFile(*tagsPath));
+    // The window refuses such a file when it is loaded, so it never multiplies with one.
+    if (FirstLineNamesNoTag(tags.Lines()))
+      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
 
     std::unique_ptr<UniquenessCheck> check;
 #if SCRIPTORIX_HAVE_SHINGLES

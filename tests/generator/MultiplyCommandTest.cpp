@@ -64,6 +64,8 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
       {{"multiply", "--template", (dir / "missing.txt").string(), "--tags", tags}, "missing.txt"},
       {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out}, "zero"},
       {{"multiply", "--template", t, "--tags", tags, "--no-unique", "--out", out}, "1.txt"},
+      {{"multiply", "--template", t, "--tags", kData + "tags_first_line_bad.tag", "--no-unique", "--out", out},
+       "tags_first_line_bad.tag"},
   };
   for (const Row& r : rows) {
     CliOutcome o = RunCli(r.args);
