@@ -57,6 +57,8 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
   const Row rows[] = {
       {{"multiply", "--tags", tags}, "--template"},
       {{"multiply", "--template", t}, "--tags"},
+      {{"multiply", "--template", t, "--tags", tags, "--program-dir", ""}, "--program-dir"},
+      {{"multiply", "--template", t, "--tags", tags, "--out", ""}, "--out"},
       {{"multiply", "--template", t, "--tags", tags, "--frobnicate"}, "--frobnicate"},
       {{"multiply", "--template", t, "--tags", tags, "--delimiter", "x"}, "--delimiter"},
       {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "5x"}, "--unique-limit"},
