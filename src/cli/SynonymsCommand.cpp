@@ -8,6 +8,7 @@
 #include "dictionary/Dictionary.h"
 #include "dictionary/Synonyms.h"
 #include "macros/TagFile.h"
+#include "text/Errors.h"
 #include "text/FileIo.h"
 #include "text/Lines.h"
 
@@ -66,7 +67,12 @@ int RunSynonyms(const Args& args) {
   TudDictionary dictionary;
   dictionary.LoadFromFile(dictPath);
   TagStore tags;
-  if (tagsPath && IsRegularFile(*tagsPath)) tags.SetLines(ReadTagFile(*tagsPath));
+  if (tagsPath && IsRegularFile(*tagsPath)) {
+    tags.SetLines(ReadTagFile(*tagsPath));
+    // Rewriting a file that is no tag file (a template given by mistake) would destroy it.
+    if (FirstLineNamesNoTag(tags.Lines()))
+      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
+  }
   FindSynonyms(text, tags, dictionary, delimiter);
   if (tagsPath) WriteTagFile(*tagsPath, tags.Lines());
   std::fwrite(text.data(), 1, text.size(), stdout);
