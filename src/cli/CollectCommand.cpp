@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "editor/RtfReader.h"
 #include "macros/CollectMacros.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
@@ -25,8 +26,13 @@ constexpr const char* kCollectHelp =
     "  --tags FILE      start from the tags in FILE (if it exists) and write the result back\n"
     "  --delimiter C    the macro delimiter: $ (default), *, + or %\n";
 
-// The template as the editor holds it after loading: every line followed by CR LF.
-std::string ReadTemplate(const std::string& path) { return JoinLinesCrLf(SplitLines(ReadFileBytes(path))); }
+// The template as the editor holds it after loading (the text of a Rich Text Format file,
+// not its markup): every line followed by CR LF.
+std::string ReadTemplate(const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  if (rtf::IsRtf(bytes)) bytes = rtf::RtfToText(bytes);
+  return JoinLinesCrLf(SplitLines(bytes));
+}
 
 }  // namespace
 
