@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "editor/RtfReader.h"
+#include "editor/TemplateFile.h"
 #include "macros/CollectMacros.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
@@ -25,14 +25,6 @@ constexpr const char* kCollectHelp =
     "\n"
     "  --tags FILE      start from the tags in FILE (if it exists) and write the result back\n"
     "  --delimiter C    the macro delimiter: $ (default), *, + or %\n";
-
-// The template as the editor holds it after loading (the text of a Rich Text Format file,
-// not its markup): every line followed by CR LF.
-std::string ReadTemplate(const std::string& path) {
-  std::string bytes = ReadFileBytes(path);
-  if (rtf::IsRtf(bytes)) bytes = rtf::RtfToText(bytes);
-  return JoinLinesCrLf(SplitLines(bytes));
-}
 
 }  // namespace
 
@@ -66,7 +58,7 @@ int RunCollect(const Args& args) {
   }
   if (templatePath.empty()) return Usage("collect needs a template file");
 
-  const std::string text = ReadTemplate(templatePath);
+  const std::string text = ReadTemplateFile(templatePath);
 
   TagStore store;
   if (haveTags && fs::exists(tagsPath)) {

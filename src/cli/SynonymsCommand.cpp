@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/Synonyms.h"
+#include "editor/TemplateFile.h"
 #include "macros/TagFile.h"
 #include "text/Errors.h"
 #include "text/FileIo.h"
@@ -63,7 +64,7 @@ int RunSynonyms(const Args& args) {
   if (positional.size() != 1) return Usage("synonyms: expected one template file");
 
   // The text as the editor hands it over: every line followed by CR LF.
-  std::string text = JoinLinesCrLf(SplitLines(ReadFileBytes(positional[0])));
+  std::string text = ReadTemplateFile(positional[0]);
   TudDictionary dictionary;
   dictionary.LoadFromFile(dictPath);
   TagStore tags;
