@@ -184,7 +184,6 @@ void BM_LiteralNoCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_LiteralNoCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-#if SCRIPTORIX_HAVE_SHINGLES
 void BM_GenerateWithCheck(benchmark::State& state) {
   const Workload& w = Shared();
   for (auto _ : state) {
@@ -194,7 +193,6 @@ void BM_GenerateWithCheck(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_GenerateWithCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
-#endif
 
 long PeakRssKb() {
   rusage u{};

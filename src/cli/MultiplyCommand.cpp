@@ -154,9 +154,7 @@ int RunMultiply(const Args& args) {
     tags.SetLines(ReadTagFile(*tagsPath));
 
     std::unique_ptr<UniquenessCheck> check;
-#if SCRIPTORIX_HAVE_SHINGLES
     if (config.UniqueCheck) check = MakeShingleCheck(config.Lemmatize != 0);
-#endif
     Random rng(seed ? *seed : ClockSeed());
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) progress.emplace();

@@ -76,11 +76,15 @@ void ForEachShingle(const TextWords& w, F f) {
 void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out,
                    std::string& scratch) {
   HtmlToText(text, scratch);
-  if (scratch.size() >= std::numeric_limits<uint32_t>::max()) throw AppError("Текст слишком велик для сравнения");
+  ReadDisplayedWords(scratch, dropStopWords, lemmatize, out);
+}
+
+void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out) {
+  if (displayed.size() >= std::numeric_limits<uint32_t>::max()) throw AppError("Текст слишком велик для сравнения");
   const auto& fold = FoldTable();
   // Every word ends at a separator or at the end, and its space takes that place, so the
   // words never need more than the text's length and one more byte.
-  out.chars.resize(scratch.size() + 1);
+  out.chars.resize(displayed.size() + 1);
   out.start.clear();
   out.hash.clear();
   char* base = out.chars.data();
@@ -99,8 +103,8 @@ void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, Te
     *put++ = ' ';
     wordStart = put;
   };
-  const char* p = scratch.data();
-  const char* end = p + scratch.size();
+  const char* p = displayed.data();
+  const char* end = p + displayed.size();
   while (p < end) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (unsigned char f = fold[c]) {
@@ -178,6 +182,16 @@ ShingleMatch ShingleSet::Match(std::string_view a) const {
   TextWords wa;
   std::string scratch;
   ReadTextWords(a, dropStopWords_, lemmatize_, wa, scratch);
+  return MatchWords(wa);
+}
+
+ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed) const {
+  TextWords wa;
+  ReadDisplayedWords(displayed, dropStopWords_, lemmatize_, wa);
+  return MatchWords(wa);
+}
+
+ShingleMatch ShingleSet::MatchWords(const TextWords& wa) const {
   const TextWords& wb = d_->words;
   ShingleMatch m;
   if (wa.Count() <= ShingleSize) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+struct TextWords;
+
 // One comparison's count: M of A's |SA| shingles were found among B's.
 struct ShingleMatch {
   size_t matched = 0;
@@ -28,8 +30,12 @@ class ShingleSet {
 
   int MatchPercent(std::string_view a) const { return Match(a).Percent(); }
   ShingleMatch Match(std::string_view a) const;
+  // The same for a text A that has been through HtmlToText already.
+  ShingleMatch MatchDisplayed(std::string_view displayedA) const;
 
  private:
+  ShingleMatch MatchWords(const TextWords& wa) const;
+
   struct Data;
   std::unique_ptr<Data> d_;
   bool dropStopWords_;
