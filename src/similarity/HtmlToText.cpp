@@ -195,6 +195,7 @@ struct MarkSink {
     size_t at;
     uint32_t hole;
     bool pre;
+    bool afterBreak;  // written right after line breaks it brought out
   };
   std::vector<Hit> hits;
 };
@@ -266,6 +267,8 @@ class TextWriter {
         continue;
       }
       // A run of displayed characters: one byte each at most.
+      const char* runStart = s;
+      const bool breaksBefore = pendingBreaks_ > 0 && len_ > 0;
       char* p = StartContent(static_cast<size_t>(end - s));
       while (s < end) {
         c = static_cast<unsigned char>(*s);
@@ -291,7 +294,8 @@ class TextWriter {
         for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
         s += len;
         if (u - kMarkBase < markCount_) [[unlikely]] {
-          marks_->hits.push_back({static_cast<size_t>(p - out_.data()), static_cast<uint32_t>(u - kMarkBase), preformatted});
+          marks_->hits.push_back({static_cast<size_t>(p - out_.data()), static_cast<uint32_t>(u - kMarkBase),
+                                  preformatted, breaksBefore && s - len == runStart});
           *p++ = kPlaceholder;
         } else {
           *p++ = toByte(u);
@@ -709,7 +713,11 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
   FindMarks(output, marks, found);
 
   std::vector<int> shows(holes, 0);
-  for (const MarkSink::Hit& h : sink.hits) ++shows[h.hole];
+  std::vector<bool> afterBreak(holes, false);
+  for (const MarkSink::Hit& h : sink.hits) {
+    ++shows[h.hole];
+    afterBreak[h.hole] = h.afterBreak;
+  }
   for (size_t i = 0; i < holes; ++i) {
     const Found& f = found[i];
     Hole& h = holes_[i];
@@ -737,11 +745,12 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
     } else if (f.texts == 1 && shows[i] <= 1) {
       // Text the tree builder places by the rules for characters: a fill must begin and end
       // as the mark does, with a character that is not white space. An empty fill is exact
-      // where the node already has such a character before it.
+      // where the node already has such a character before it, unless line breaks of
+      // preformatted text wait for the mark (without it they might never be written).
       if (LooksAhead(parts[i])) return;
       h.forbidden = kNotText | kBreakSpace;
       h.tight = true;
-      h.emptyOk = f.nonSpaceBefore;
+      h.emptyOk = f.nonSpaceBefore && !afterBreak[i];
     } else {
       return;
     }
