@@ -69,6 +69,8 @@ struct Row {
   bool read;                         // whether the template can give this text without the parser
 };
 
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
 class HtmlTemplateRows : public ::testing::TestWithParam<Row> {};
 
 TEST_P(HtmlTemplateRows, ReadsExactlyOrDeclines) {
