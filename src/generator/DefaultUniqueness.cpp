@@ -37,7 +37,7 @@ class ShingleCheck : public UniquenessCheck {
     if (template_ && spans.size() == template_->Holes()) {
       fills_.clear();
       for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
-      if (template_->Displayed(fills_, displayed_)) return first_->MatchDisplayed(displayed_).Percent();
+      if (template_->Displayed(fills_, displayed_)) return first_->MatchDisplayed(displayed_, scratch_).Percent();
     }
     return Compare(text);
   }
@@ -49,6 +49,7 @@ class ShingleCheck : public UniquenessCheck {
   std::optional<ShingleSet> first_;
   std::vector<std::string_view> fills_;
   std::string displayed_;
+  ShingleScratch scratch_;
 };
 
 }  // namespace

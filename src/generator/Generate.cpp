@@ -134,7 +134,7 @@ class PageFieldSource {
 // that ends early can put it back to where a run in step would have left it.
 class CompareAhead {
  public:
-  static constexpr int kDepth = 4;
+  static constexpr int kDepth = 16;
   struct Slot {
     std::string text;
     std::vector<FillSpan> spans;
@@ -292,13 +292,16 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     };
     try {
       for (int n = 1; n < count; ++n) {
-        for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
-          CompareAhead::Slot& s = pipe.SlotOf(filled);
-          s.rngBefore = job.rng;
-          s.text.clear();
-          s.spans.clear();
-          compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
-          pipe.Filled(filled + 1);
+        // Refilled half a ring at a time, so that the worker wakes once per batch.
+        if (filled < count && filled - n <= CompareAhead::kDepth / 2) {
+          for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
+            CompareAhead::Slot& s = pipe.SlotOf(filled);
+            s.rngBefore = job.rng;
+            s.text.clear();
+            s.spans.clear();
+            compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
+          }
+          pipe.Filled(filled);
         }
         reached = n;
         if (stopRequested()) {

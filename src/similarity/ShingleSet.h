@@ -15,6 +15,20 @@ struct ShingleMatch {
   int Percent() const { return static_cast<int>(matched * 100 / shingles); }
 };
 
+// Buffers for the words of one text, kept by a caller that measures many texts in turn, so
+// that they are not allocated for each. One per thread.
+class ShingleScratch {
+ public:
+  ShingleScratch();
+  ~ShingleScratch();
+  ShingleScratch(const ShingleScratch&) = delete;
+  ShingleScratch& operator=(const ShingleScratch&) = delete;
+
+ private:
+  friend class ShingleSet;
+  std::unique_ptr<TextWords> words_;
+};
+
 // Text B of CompareTexts, read once. MatchPercent(a) equals
 // CompareTexts(a, b, dropStopWords, lemmatize) but reads only `a`, so a run that checks
 // every text against its first one builds one ShingleSet from the first text
@@ -32,6 +46,8 @@ class ShingleSet {
   ShingleMatch Match(std::string_view a) const;
   // The same for a text A that has been through HtmlToText already.
   ShingleMatch MatchDisplayed(std::string_view displayedA) const;
+  // The same with buffers the caller keeps from one text to the next.
+  ShingleMatch MatchDisplayed(std::string_view displayedA, class ShingleScratch& scratch) const;
 
  private:
   ShingleMatch MatchWords(const TextWords& wa) const;
