@@ -1,3 +1,4 @@
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,14 @@ class ShingleCheck : public UniquenessCheck {
   explicit ShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
 
   void SetTemplate(std::span<const std::string_view> parts) override {
-    template_.emplace(parts);
-    if (!template_->Usable()) template_.reset();
+    // Reading the template is a shortcut: where it fails, every text goes through the HTML
+    // step, as it would without it.
+    try {
+      template_.emplace(parts);
+      if (!template_->Usable()) template_.reset();
+    } catch (const std::exception&) {
+      template_.reset();
+    }
   }
   void SetFirst(std::string_view first) override { first_.emplace(first, true, lemmatize_); }
   int Compare(std::string_view text) override { return first_->MatchPercent(text); }

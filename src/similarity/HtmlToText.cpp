@@ -618,13 +618,14 @@ void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& fo
       case GUMBO_NODE_TEXT:
       case GUMBO_NODE_WHITESPACE: {
         const char* t = n->v.text.text;
-        ForEachMark(t, std::strlen(t), marks, [&](uint32_t h, size_t at) {
+        const size_t len = std::strlen(t);
+        size_t firstNonSpace = 0;
+        while (firstNonSpace < len && IsHtmlSpace(static_cast<unsigned char>(t[firstNonSpace]))) ++firstNonSpace;
+        ForEachMark(t, len, marks, [&](uint32_t h, size_t at) {
           Found& f = found[h];
           ++f.texts;
           f.parent = n->parent;
-          f.nonSpaceBefore = false;
-          for (size_t k = 0; k < at; ++k)
-            if (!IsHtmlSpace(static_cast<unsigned char>(t[k]))) f.nonSpaceBefore = true;
+          f.nonSpaceBefore = firstNonSpace < at;
         });
         break;
       }
