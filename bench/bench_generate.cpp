@@ -1,10 +1,13 @@
 // A whole generation run: 10,000 texts of a 5 KB HTML template with 40 macros.
 //
-//   bench_generate                        the timings (floor, run, literal run, run with check)
-//   bench_generate --rss-texts=N          one run of N texts, then its peak resident size
+//   bench_generate                        the timings (floor, runs without and with the check,
+//                                         literal runs)
+//   bench_generate --rss-texts=N [--check]  one run of N texts (with the uniqueness check),
+//                                         then its peak resident size
 //
 // The floor writes files of the same sizes with a bare loop, so the ratio run/floor is what
-// the generation adds to the file system's own cost.
+// the generation adds to the file system's own cost. The literal run with the check compares
+// every text pairwise, shingle by shingle; it is measured on fewer texts and compared per text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr int kTexts = 10000;
+constexpr int kFewTexts = 200;  // for the literal run with the check
 constexpr int kMacros = 40;
 
 struct Workload {
@@ -99,13 +105,60 @@ const Workload& Shared() {
   return w;
 }
 
-void Generate(const Workload& w, const TmyConfig& cfg, const stdfs::path& out, UniquenessCheck* check = nullptr) {
+const Workload& Few() {
+  static Workload w = MakeWorkload(kFewTexts);
+  return w;
+}
+
+// The shingle check kept in step with the run: it reads texts from the template, but on the
+// run's own thread.
+struct InStep : UniquenessCheck {
+  explicit InStep(std::unique_ptr<UniquenessCheck> c) : check(std::move(c)) {}
+  std::unique_ptr<UniquenessCheck> check;
+  void SetTemplate(std::span<const std::string_view> parts) override { check->SetTemplate(parts); }
+  void SetFirst(std::string_view first) override { check->SetFirst(first); }
+  int Compare(std::string_view text) override { return check->Compare(text); }
+  int CompareFilled(std::string_view text, std::span<const FillSpan> fills) override {
+    return check->CompareFilled(text, fills);
+  }
+};
+
+GenerationStats Generate(const Workload& w, const TmyConfig& cfg, const stdfs::path& out,
+                         UniquenessCheck* check = nullptr) {
   Random rng(7);
   GenerationStats stats;
   GenerationJob job{.tags = w.tags, .config = cfg, .programDir = w.programDir, .outputDir = out, .rng = rng,
                     .uniqueness = check};
   GenerateTexts(w.templ, job, stats);
+  return stats;
 }
+
+// Each timed run writes new files into an empty folder of its own, with the file system's
+// dirty pages written out before the clock starts. Overwriting the files of an earlier run,
+// or writing while its pages are still being flushed, costs the file system several times
+// more than writing new files, and would make every figure depend on what ran before it.
+class FreshFolders {
+ public:
+  FreshFolders(benchmark::State& state, std::string base) : state_(state), base_(std::move(base)) {}
+  ~FreshFolders() {
+    if (!current_.empty()) stdfs::remove_all(current_);
+  }
+  // The folder for the next run; call it first thing in the loop.
+  std::string Next() {
+    state_.PauseTiming();
+    if (!current_.empty()) stdfs::remove_all(current_);
+    ::sync();
+    current_ = base_ + "-" + std::to_string(++count_) + "/";
+    state_.ResumeTiming();
+    return current_;
+  }
+
+ private:
+  benchmark::State& state_;
+  std::string base_;
+  std::string current_;
+  int count_ = 0;
+};
 
 // The sizes of the texts of one run, as written.
 const std::vector<size_t>& TextSizes() {
@@ -123,10 +176,11 @@ const std::vector<size_t>& TextSizes() {
 
 void BM_FloorWriteFiles(benchmark::State& state) {
   const std::vector<size_t>& sizes = TextSizes();
-  std::string out = Shared().programDir + "floor/";
-  ::mkdir(out.c_str(), 0777);
+  FreshFolders folders(state, Shared().programDir + "floor");
   std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
   for (auto _ : state) {
+    const std::string out = folders.Next();
+    ::mkdir(out.c_str(), 0777);
     for (size_t n = 0; n < sizes.size(); ++n) {
       std::string path = out + std::to_string(n) + ".txt";
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -141,7 +195,8 @@ BENCHMARK(BM_FloorWriteFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_GenerateNoCheck(benchmark::State& state) {
   TextSizes();
   const Workload& w = Shared();
-  for (auto _ : state) Generate(w, Settings(false), w.programDir + "run/");
+  FreshFolders folders(state, w.programDir + "run");
+  for (auto _ : state) Generate(w, Settings(false), folders.Next());
   state.SetItemsProcessed(state.iterations() * kTexts);
   state.counters["template_bytes"] = static_cast<double>(w.templ.size());
 }
@@ -165,36 +220,106 @@ void BM_BuildTextsOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTextsOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The texts built and measured against the first, without any file: what the check costs.
+void BM_BuildAndCompareOnly(benchmark::State& state) {
+  const Workload& w = Shared();
+  const VariantLists lists = BuildVariantLists(w.tags, w.programDir);
+  const CompiledTemplate compiled(w.templ, '$', w.tags);
+  Random rng(7);
+  std::string text;
+  std::vector<FillSpan> spans;
+  auto check = MakeShingleCheck(true);
+  check->SetTemplate(compiled.Parts());
+  compiled.Fill(lists, 0, rng, text);
+  check->SetFirst(text);
+  for (auto _ : state) {
+    for (int n = 1; n < lists.TextCount; ++n) {
+      text.clear();
+      spans.clear();
+      compiled.Fill(lists, n, rng, text, &spans);
+      benchmark::DoNotOptimize(check->CompareFilled(text, spans));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (kTexts - 1));
+}
+BENCHMARK(BM_BuildAndCompareOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_GenerateHtmlNoCheck(benchmark::State& state) {
   const Workload& w = Shared();
   TmyConfig cfg = Settings(false);
   cfg.SaveHtml = 1;
-  for (auto _ : state) Generate(w, cfg, w.programDir + "html/");
+  FreshFolders folders(state, w.programDir + "html");
+  for (auto _ : state) Generate(w, cfg, folders.Next());
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_GenerateHtmlNoCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LiteralNoCheck(benchmark::State& state) {
   const Workload& w = Shared();
+  FreshFolders folders(state, w.programDir + "literal");
   for (auto _ : state) {
+    const std::string out = folders.Next();
     Random rng(7);
-    LiteralGenerateTexts(w.templ, w.tags, Settings(false), w.programDir, w.programDir + "literal/", rng);
+    LiteralGenerateTexts(w.templ, w.tags, Settings(false), w.programDir, out, rng);
   }
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
 BENCHMARK(BM_LiteralNoCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-#if SCRIPTORIX_HAVE_SHINGLES
 void BM_GenerateWithCheck(benchmark::State& state) {
+  TextSizes();
   const Workload& w = Shared();
+  FreshFolders folders(state, w.programDir + "unique");
+  GenerationStats stats;
   for (auto _ : state) {
+    const std::string out = folders.Next();
     auto check = MakeShingleCheck(true);
-    Generate(w, Settings(true), w.programDir + "unique/", check.get());
+    stats = Generate(w, Settings(true), out, check.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+  state.counters["written"] = stats.AcceptedCount;
+  state.counters["max_match"] = stats.MaxMatch;
+}
+BENCHMARK(BM_GenerateWithCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GenerateWithCheckInStep(benchmark::State& state) {
+  const Workload& w = Shared();
+  FreshFolders folders(state, w.programDir + "in-step");
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    InStep check(MakeShingleCheck(true));
+    Generate(w, Settings(true), out, &check);
   }
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
-BENCHMARK(BM_GenerateWithCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
-#endif
+BENCHMARK(BM_GenerateWithCheckInStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// CompareTexts for every text, in step: each text and the first parsed again.
+void BM_GenerateWithCompareTexts(benchmark::State& state) {
+  const Workload& w = Few();
+  FreshFolders folders(state, w.programDir + "compare");
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    auto check = MakeShingleCheck(true, CheckPath::Literal);
+    Generate(w, Settings(true), out, check.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kFewTexts);
+}
+BENCHMARK(BM_GenerateWithCompareTexts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LiteralWithCheck(benchmark::State& state) {
+  const Workload& w = Few();
+  TmyConfig cfg = Settings(true);
+  cfg.Lemmatize = 1;
+  FreshFolders folders(state, w.programDir + "literal-check");
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    Random rng(7);
+    LiteralGenerateTexts(w.templ, w.tags, cfg, w.programDir, out, rng);
+  }
+  state.SetItemsProcessed(state.iterations() * kFewTexts);
+}
+BENCHMARK(BM_LiteralWithCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long PeakRssKb() {
   rusage u{};
@@ -205,6 +330,8 @@ long PeakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool check = false;
+  for (int i = 1; i < argc; ++i) check = check || std::strcmp(argv[i], "--check") == 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rss-texts=", 12) == 0) {
       int texts = std::atoi(argv[i] + 12);
@@ -216,10 +343,11 @@ int main(int argc, char** argv) {
       // their own peak is measured first, so what the run adds on top of them shows apart.
       { VariantLists lists = BuildVariantLists(w.tags, w.programDir); }
       long listsPeak = PeakRssKb();
-      Generate(w, Settings(false), w.programDir + "rss/");
+      std::unique_ptr<UniquenessCheck> shingles = check ? MakeShingleCheck(true) : nullptr;
+      Generate(w, Settings(check), w.programDir + "rss/", shingles.get());
       long runPeak = PeakRssKb();
-      std::printf("texts=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld run_minus_lists_kb=%ld\n", texts, listsPeak,
-                  runPeak, runPeak - listsPeak);
+      std::printf("texts=%d check=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld run_minus_lists_kb=%ld\n", texts,
+                  check ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
       stdfs::remove_all(w.programDir);
       return 0;
     }
@@ -229,5 +357,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   stdfs::remove_all(Shared().programDir);
+  stdfs::remove_all(Few().programDir);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "baseline/LiteralGenerate.h"
 
+#include "baseline/LiteralCompare.h"
 #include "generator/Writers.h"
 #include "macros/MacroSyntax.h"
 #include "text/CodePage.h"
@@ -23,8 +24,14 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Tm
   std::string t = config.OneLine ? ToOneLine(templ) : std::string(templ);
   if (config.ClearFolder) ClearOutputFolder(outputDir);
   VariantLists lists = BuildVariantLists(tags, programDir);
+  std::string first;
   for (int n = 0; n < lists.TextCount; ++n) {
     std::string text = LiteralFillText(t, config.Delimiter, tags, lists, n, rng);
+    if (config.UniqueCheck) {
+      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, config.Lemmatize != 0).percent;
+      if (percent > config.UniqueLimit) continue;
+      if (n == 0) first = text;
+    }
     if (config.SaveHtml)
       WriteHtmlPage(outputDir, text, n, DefaultPageFields(n));
     else

@@ -17,7 +17,8 @@
 std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
                             int n, Random& rng);
 
-// A whole run without the uniqueness check: every text written in text mode or as an HTML
-// page with the default page fields.
+// A whole run: every text written in text mode or as an HTML page with the default page
+// fields. With UniqueCheck, each text after the first is compared with it by the literal
+// comparison (stop words dropped, Lemmatize as set) and dropped above UniqueLimit.
 void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const TmyConfig& config,
                           std::string_view programDir, const fs::path& outputDir, Random& rng);

@@ -159,9 +159,7 @@ int RunMultiply(const Args& args) {
       throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
 
     std::unique_ptr<UniquenessCheck> check;
-#if SCRIPTORIX_HAVE_SHINGLES
     if (config.UniqueCheck) check = MakeShingleCheck(config.Lemmatize != 0);
-#endif
     Random rng(seed ? *seed : ClockSeed());
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) progress.emplace();

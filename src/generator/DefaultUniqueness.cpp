@@ -1,13 +1,19 @@
+#include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "generator/Uniqueness.h"
+#include "similarity/HtmlToText.h"
+#include "similarity/ShingleSet.h"
 #include "similarity/Shingles.h"
 
 namespace {
 
-class ShingleCheck : public UniquenessCheck {
+// CompareTexts, literally, for every text.
+class LiteralShingleCheck : public UniquenessCheck {
  public:
-  explicit ShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
+  explicit LiteralShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
   void SetFirst(std::string_view first) override { first_.assign(first); }
   int Compare(std::string_view text) override { return CompareTexts(text, first_, true, lemmatize_); }
 
@@ -16,6 +22,46 @@ class ShingleCheck : public UniquenessCheck {
   std::string first_;
 };
 
+// The first text read once; a text of the template read from the template's own reading
+// when its variants allow, through the HTML step otherwise.
+class ShingleCheck : public UniquenessCheck {
+ public:
+  explicit ShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
+
+  void SetTemplate(std::span<const std::string_view> parts) override {
+    // Reading the template is a shortcut: where it fails, every text goes through the HTML
+    // step, as it would without it.
+    try {
+      template_.emplace(parts);
+      if (!template_->Usable()) template_.reset();
+    } catch (const std::exception&) {
+      template_.reset();
+    }
+  }
+  void SetFirst(std::string_view first) override { first_.emplace(first, true, lemmatize_); }
+  int Compare(std::string_view text) override { return first_->MatchPercent(text); }
+  int CompareFilled(std::string_view text, std::span<const FillSpan> spans) override {
+    if (template_ && spans.size() == template_->Holes()) {
+      fills_.clear();
+      for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
+      if (template_->Displayed(fills_, displayed_)) return first_->MatchDisplayed(displayed_, scratch_).Percent();
+    }
+    return Compare(text);
+  }
+  bool MayRunAhead() const override { return true; }
+
+ private:
+  bool lemmatize_;
+  std::optional<HtmlTemplate> template_;
+  std::optional<ShingleSet> first_;
+  std::vector<std::string_view> fills_;
+  std::string displayed_;
+  ShingleScratch scratch_;
+};
+
 }  // namespace
 
-std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize) { return std::make_unique<ShingleCheck>(lemmatize); }
+std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path) {
+  if (path == CheckPath::Literal) return std::make_unique<LiteralShingleCheck>(lemmatize);
+  return std::make_unique<ShingleCheck>(lemmatize);
+}

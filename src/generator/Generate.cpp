@@ -1,5 +1,11 @@
 #include "generator/Generate.h"
 
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include "macros/MacroSyntax.h"
 #include "text/CodePage.h"
 #include "text/Errors.h"
@@ -31,7 +37,8 @@ CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagS
   });
 }
 
-void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out) const {
+void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+                            std::vector<FillSpan>* spans) const {
   const char* base = text_.data();
   size_t pos = 0;
   for (const Slot& s : slots_) {
@@ -40,9 +47,23 @@ void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::
     size_t at = out.size();
     out.append(v);
     if (s.capitalise && v.size() > 1) out[at] = cp1251::Upper(out[at]);
+    if (spans) spans->push_back(FillSpan{at, out.size()});
     pos = s.end;
   }
   out.append(base + pos, text_.size() - pos);
+}
+
+std::vector<std::string_view> CompiledTemplate::Parts() const {
+  std::vector<std::string_view> parts;
+  parts.reserve(slots_.size() + 1);
+  const std::string_view text(text_);
+  size_t pos = 0;
+  for (const Slot& s : slots_) {
+    parts.push_back(text.substr(pos, s.begin - pos));
+    pos = s.end;
+  }
+  parts.push_back(text.substr(pos));
+  return parts;
 }
 
 namespace captions {
@@ -90,12 +111,101 @@ class PageFieldSource {
     Take(lists, footer_, n, rng, f.footer);
   }
 
+  // Whether filling the fields draws from the generator.
+  bool Draws(const VariantLists& lists) const {
+    for (int index : {title_, description_, keywords_, footer_})
+      if (index >= 0 && !lists.lists[static_cast<size_t>(index)].empty() &&
+          lists.orders[static_cast<size_t>(index)] != 0)
+        return true;
+    return false;
+  }
+
  private:
   static void Take(const VariantLists& lists, int index, int n, Random& rng, std::string& field) {
     if (index < 0 || lists.lists[static_cast<size_t>(index)].empty()) return;
     field.assign(PickVariant(lists, static_cast<size_t>(index), n, rng));
   }
   int title_, description_, keywords_, footer_;
+};
+
+// Texts built ahead of the one the run reports, each compared on a second thread while the
+// run writes the ones before it. A few slots, reused in turn, keep memory independent of the
+// number of texts. Each slot keeps the generator as it was before its text drew, so a run
+// that ends early can put it back to where a run in step would have left it.
+class CompareAhead {
+ public:
+  static constexpr int kDepth = 16;
+  struct Slot {
+    std::string text;
+    std::vector<FillSpan> spans;
+    Random rngBefore{0};
+    int percent = 0;
+    std::exception_ptr error;
+  };
+
+  CompareAhead(UniquenessCheck& check, int first) : check_(check), filled_(first) {
+    worker_ = std::thread([this, first] { Work(first); });
+  }
+  ~CompareAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      cancel_ = true;
+    }
+    filledCv_.notify_one();
+    worker_.join();
+  }
+  CompareAhead(const CompareAhead&) = delete;
+  CompareAhead& operator=(const CompareAhead&) = delete;
+
+  Slot& SlotOf(int n) { return slots_[static_cast<size_t>(n) % kDepth]; }
+
+  // Texts below `count` are filled and may be compared.
+  void Filled(int count) {
+    {
+      std::lock_guard lock(mutex_);
+      filled_ = count;
+    }
+    filledCv_.notify_one();
+  }
+
+  // Text n's slot once it is compared.
+  Slot& Compared(int n) {
+    std::unique_lock lock(mutex_);
+    comparedCv_.wait(lock, [&] { return compared_ > n; });
+    return SlotOf(n);
+  }
+
+ private:
+  void Work(int m) {
+    for (;; ++m) {
+      {
+        std::unique_lock lock(mutex_);
+        filledCv_.wait(lock, [&] { return cancel_ || filled_ > m; });
+        if (cancel_) return;
+      }
+      Slot& s = SlotOf(m);
+      try {
+        s.percent = check_.CompareFilled(s.text, s.spans);
+      } catch (...) {
+        s.error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        compared_ = m + 1;
+      }
+      comparedCv_.notify_one();
+      if (s.error) return;  // the run ends at that text
+    }
+  }
+
+  UniquenessCheck& check_;
+  std::array<Slot, kDepth> slots_;
+  std::mutex mutex_;
+  std::condition_variable filledCv_, comparedCv_;
+  int filled_;
+  int compared_ = 0;
+  bool cancel_ = false;
+  std::thread worker_;
 };
 
 }  // namespace
@@ -117,25 +227,22 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   GenerationResult result;
   result.textCount = lists.TextCount;
   obs.TextCountKnown(lists.TextCount);
-  if (cfg.UniqueCheck) job.uniqueness->SetFirst({});
+  UniquenessCheck* check = cfg.UniqueCheck ? job.uniqueness : nullptr;
+  if (check) {
+    check->SetTemplate(compiled.Parts());
+    check->SetFirst({});
+  }
 
   const std::string noComparison = captions::NoComparison();
-  std::string text;  // reused: nothing per text outlives its write
   PageFields fields;
-  for (int n = 0; n < lists.TextCount; ++n) {
-    if (job.stop && job.stop->load(std::memory_order_relaxed)) {
-      result.stopped = true;
-      break;
-    }
-    obs.TextStarted(n, lists.TextCount);
-    text.clear();
-    compiled.Fill(lists, n, job.rng, text);
-
+  auto stopRequested = [&] { return job.stop && job.stop->load(std::memory_order_relaxed); };
+  // Text n from its uniqueness statistics on: `percent` is its comparison when there is one.
+  auto finish = [&](int n, const std::string& text, int percent) {
     if (!cfg.UniqueCheck) {
       obs.NoteCleared();
       obs.UniquenessChanged(noComparison);
     } else if (n > 0) {
-      stats.MatchPercent = job.uniqueness->Compare(text);
+      stats.MatchPercent = percent;
       if (stats.MatchPercent > stats.MaxMatch) stats.MaxMatch = stats.MatchPercent;
       if (stats.MatchPercent < stats.MinMatch || n == 1) stats.MinMatch = stats.MatchPercent;
       obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch));
@@ -145,7 +252,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       ++stats.AcceptedCount;
       if (n == 0) {
         obs.FirstText(text);
-        if (cfg.UniqueCheck) job.uniqueness->SetFirst(text);
+        if (check) check->SetFirst(text);
       }
       if (cfg.SaveHtml) {
         pageFields.Fill(lists, n, job.rng, fields);
@@ -155,6 +262,63 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       }
     }
     result.generated = n + 1;
+  };
+
+  // Comparing ahead needs every draw of a text to come before its comparison is known; page
+  // fields drawn for written texts only would tie the next text's draws to it.
+  const int count = lists.TextCount;
+  const bool ahead = check && check->MayRunAhead() && count > 2 && !(cfg.SaveHtml && pageFields.Draws(lists));
+
+  std::string text;  // reused: nothing per text outlives its write
+  std::vector<FillSpan> spans;
+  for (int n = 0; n < (ahead ? 1 : count); ++n) {
+    if (stopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    obs.TextStarted(n, count);
+    text.clear();
+    spans.clear();
+    compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
+    finish(n, text, check && n > 0 ? check->CompareFilled(text, spans) : 0);
+  }
+
+  if (ahead && !result.stopped) {
+    CompareAhead pipe(*check, 1);
+    int filled = 1;
+    int reached = 1;  // the first text the run has not begun; its draws and later ones are undone
+    auto rewind = [&] {
+      if (reached < filled) job.rng = pipe.SlotOf(reached).rngBefore;
+    };
+    try {
+      for (int n = 1; n < count; ++n) {
+        // Refilled half a ring at a time, so that the worker wakes once per batch.
+        if (filled < count && filled - n <= CompareAhead::kDepth / 2) {
+          for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
+            CompareAhead::Slot& s = pipe.SlotOf(filled);
+            s.rngBefore = job.rng;
+            s.text.clear();
+            s.spans.clear();
+            compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
+          }
+          pipe.Filled(filled);
+        }
+        reached = n;
+        if (stopRequested()) {
+          result.stopped = true;
+          break;
+        }
+        obs.TextStarted(n, count);
+        reached = n + 1;
+        CompareAhead::Slot& s = pipe.Compared(n);
+        if (s.error) std::rethrow_exception(s.error);
+        finish(n, s.text, s.percent);
+      }
+    } catch (...) {
+      rewind();
+      throw;
+    }
+    rewind();
   }
 
   obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)

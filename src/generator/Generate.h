@@ -34,9 +34,12 @@ class CompiledTemplate {
  public:
   CompiledTemplate(std::string templ, char delimiter, const TagStore& tags);
   // Appends text n: every macro replaced at its own position by the variant of its tag,
-  // random tags drawing in template order.
-  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out) const;
+  // random tags drawing in template order. With `spans`, adds where each variant went.
+  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+            std::vector<FillSpan>* spans = nullptr) const;
   size_t MacroCount() const { return slots_.size(); }
+  // The text around the substituted macros: one part before each, and the rest.
+  std::vector<std::string_view> Parts() const;
 
  private:
   struct Slot {

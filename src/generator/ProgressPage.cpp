@@ -105,9 +105,7 @@ QLabel* MakeLabel(const char* name, const QString& caption, QWidget* parent) {
 ProgressPage::ProgressPage(AppState& state, Workspace& workspace, QWidget* parent)
     : QWidget(parent), state_(state), ws_(workspace) {
   setObjectName(QStringLiteral("TabSheet2"));
-#if SCRIPTORIX_HAVE_SHINGLES
   checkFactory_ = [](bool lemmatize) { return MakeShingleCheck(lemmatize); };
-#endif
 
   auto* layout = new QVBoxLayout(this);
   groupBox5_ = new QGroupBox(this);

@@ -1,19 +1,41 @@
 #pragma once
 // How a generation run measures a text against the first text of the run.
 
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
+
+// Where one macro's variant stands in a generated text: bytes [begin, end).
+struct FillSpan {
+  size_t begin;
+  size_t end;
+};
 
 class UniquenessCheck {
  public:
   virtual ~UniquenessCheck() = default;
+  // The run's template cut at the macros it substitutes (one part more than macros), told
+  // once before any text, so a check may prepare for texts that share it.
+  virtual void SetTemplate(std::span<const std::string_view> /*parts*/) {}
   // The text later texts are measured against; an empty text until the first one is accepted.
   virtual void SetFirst(std::string_view first) = 0;
   // Match percentage of the text against the first text.
   virtual int Compare(std::string_view text) = 0;
+  // The same for a text of the template told to SetTemplate, with where each of its
+  // macros' variants stands in it, in template order.
+  virtual int CompareFilled(std::string_view text, std::span<const FillSpan> /*fills*/) { return Compare(text); }
+  // True when comparing has no effect but its result and may run on another thread, ahead
+  // of the text the run is reporting; the calls still come one at a time, in text order.
+  virtual bool MayRunAhead() const { return false; }
 };
 
-#if SCRIPTORIX_HAVE_SHINGLES
-// The shingle comparison with stop words dropped, lemmatizing as asked.
-std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize);
-#endif
+// How the shingle check reads the texts of a run.
+enum class CheckPath {
+  Fast,     // from the template's one reading where that is exact, on a second thread
+  Literal,  // CompareTexts for every text, in step with the run
+};
+
+// The shingle comparison with stop words dropped, lemmatizing as asked: CompareTexts of each
+// text against the first, whichever path reads them.
+std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path = CheckPath::Fast);

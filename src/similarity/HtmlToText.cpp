@@ -32,9 +32,9 @@ const std::array<std::array<char, 4>, 256>& Utf8Of1251() {
 
 void AppendUtf8Of1251(std::string_view text, std::string& out) {
   const auto& t = Utf8Of1251();
-  out.clear();
-  out.resize(text.size() * 3);
-  char* p = out.data();
+  const size_t start = out.size();
+  out.resize(start + text.size() * 3);
+  char* p = out.data() + start;
   for (char c : text) {
     const auto& e = t[static_cast<unsigned char>(c)];
     if (e[0] == 1) {
@@ -182,11 +182,31 @@ bool HasCellBefore(const GumboNode* cell) {
 
 bool IsHtmlSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
+// Marks standing for the holes of a template: private-use characters, which no Windows-1251
+// byte decodes to, so only a numeric reference could put one into a text (see ForgesMark).
+constexpr char32_t kMarkBase = 0xE000;
+constexpr uint32_t kMaxMarks = 0xF900 - 0xE000;
+constexpr char kPlaceholder = '\x01';
+
+// Where the walk met the marks that show.
+struct MarkSink {
+  uint32_t count = 0;
+  struct Hit {
+    size_t at;
+    uint32_t hole;
+    bool pre;
+    bool afterBreak;  // written right after line breaks it brought out
+  };
+  std::vector<Hit> hits;
+};
+
 // Writes the displayed text. Breaks and the collapsed space are held back until the next
 // displayed character, so none is written at the start or the end.
 class TextWriter {
  public:
-  explicit TextWriter(std::string& out) : out_(out) {}  // out's current size is room to write in
+  // out's current size is room to write in. With `marks`, each mark is written as one
+  // placeholder byte, as any displayed character would be, and its place recorded.
+  TextWriter(std::string& out, MarkSink* marks) : out_(out), marks_(marks), markCount_(marks ? marks->count : 0) {}
   ~TextWriter() { out_.resize(len_); }
 
   size_t Written() const { return len_; }
@@ -247,6 +267,8 @@ class TextWriter {
         continue;
       }
       // A run of displayed characters: one byte each at most.
+      const char* runStart = s;
+      const bool breaksBefore = pendingBreaks_ > 0 && len_ > 0;
       char* p = StartContent(static_cast<size_t>(end - s));
       while (s < end) {
         c = static_cast<unsigned char>(*s);
@@ -271,7 +293,13 @@ class TextWriter {
         if (end - s < len) len = static_cast<int>(end - s);  // the parser gives whole characters
         for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
         s += len;
-        *p++ = toByte(u);
+        if (u - kMarkBase < markCount_) [[unlikely]] {
+          marks_->hits.push_back({static_cast<size_t>(p - out_.data()), static_cast<uint32_t>(u - kMarkBase),
+                                  preformatted, breaksBefore && s - len == runStart});
+          *p++ = kPlaceholder;
+        } else {
+          *p++ = toByte(u);
+        }
       }
       len_ = static_cast<size_t>(p - out_.data());
     }
@@ -302,6 +330,8 @@ class TextWriter {
   }
 
   std::string& out_;  // a buffer: its first len_ bytes are written
+  MarkSink* marks_;
+  uint32_t markCount_;  // 0 without marks, so the test above never holds
   size_t len_ = 0;
   int pendingBreaks_ = 0;
   bool pendingSpace_ = false;
@@ -324,8 +354,8 @@ const GumboNode* BodyOf(const GumboOutput* output) {
 
 // Depth-first over the body with an explicit stack, so deeply nested markup cannot exhaust
 // the call stack.
-void Walk(const GumboNode* body, std::string& out) {
-  TextWriter w(out);
+void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
+  TextWriter w(out, marks);
   struct Frame {
     const GumboNode* node;
     size_t next;  // index of the next child to visit
@@ -378,15 +408,8 @@ void Walk(const GumboNode* body, std::string& out) {
   }
 }
 
-}  // namespace
-
-void HtmlToText(std::string_view html, std::string& out) {
-  out.clear();
-  if (html.empty()) return;
-  std::string utf8;
-  AppendUtf8Of1251(html, utf8);
-
-  Arena arena;
+// One parse of a UTF-8 text; the arena holds the tree for as long as it lives.
+const GumboOutput* Parse(const std::string& utf8, Arena& arena) {
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &Arena::Alloc;
   options.deallocator = &Arena::Free;
@@ -394,15 +417,390 @@ void HtmlToText(std::string_view html, std::string& out) {
   options.max_errors = 0;  // the parse errors are of no use here
   GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
   if (!output) throw AppError("Не удалось разобрать текст как HTML");
-  out.resize(html.size() + 16);  // room enough for most texts; the writer grows it if needed
-  if (const GumboNode* body = BodyOf(output)) Walk(body, out);
-  else out.clear();
   // The arena frees the whole tree at once; gumbo_destroy_output would only walk it to call
   // the no-op deallocator.
+  return output;
+}
+
+void WalkOutput(const GumboOutput* output, size_t room, std::string& out, MarkSink* marks) {
+  out.resize(room);  // room enough for most texts; the writer grows it if needed
+  if (const GumboNode* body = BodyOf(output)) Walk(body, out, marks);
+  else out.clear();
+}
+
+// ---- texts that need no parser ---------------------------------------------------------
+
+// Classes of bytes, by what they can do to a parse.
+enum ByteClass : uint8_t {
+  kNotText = 1,      // markup ('<', '&') or a character the parser replaces (controls)
+  kBreakSpace = 2,   // tab, line feed, form feed, carriage return
+  kSpace = 4,        // ' '
+  kDashLike = 8,     // '-', '!', '>': what ends a comment or a script's escaped text
+  kDoubleQuote = 16,
+  kSingleQuote = 32,
+  kUnquoted = 64,    // what an unquoted attribute value cannot hold: quotes, '=', '`', '>'
+};
+
+// The class of every byte. A byte is plain text when the parser shows it as itself between
+// two letters; that is asked of the parser once, so the table follows it exactly.
+const std::array<uint8_t, 256>& ByteClasses() {
+  static const auto table = [] {
+    std::array<uint8_t, 256> t{};
+    std::string html, utf8, out;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      uint8_t k = 0;
+      if (c == ' ') k = kSpace;
+      else if (IsHtmlSpace(static_cast<unsigned char>(c))) k = kBreakSpace;
+      else if (c == '<' || c == '&') k = kNotText;
+      else {
+        html = std::string("a") + c + "a";
+        utf8.clear();
+        AppendUtf8Of1251(html, utf8);
+        Arena arena;
+        WalkOutput(Parse(utf8, arena), 16, out, nullptr);
+        if (out != html) k = kNotText;
+      }
+      if (c == '-' || c == '!' || c == '>') k |= kDashLike;
+      if (c == '"') k |= kDoubleQuote | kUnquoted;
+      if (c == '\'') k |= kSingleQuote | kUnquoted;
+      if (c == '=' || c == '`' || c == '>') k |= kUnquoted;
+      t[b] = k;
+    }
+    return t;
+  }();
+  return table;
+}
+
+uint8_t ClassesOf(std::string_view text) {
+  const auto& classes = ByteClasses();
+  uint8_t k = 0;
+  for (char c : text) k |= classes[static_cast<unsigned char>(c)];
+  return k;
+}
+
+// A text of plain characters and white space parses as one run of text in the body: its
+// white space collapses to single spaces, none at the start or the end.
+void PlainToText(std::string_view text, std::string& out) {
+  out.clear();
+  out.reserve(text.size());
+  bool space = false;
+  for (char c : text) {
+    if (IsHtmlSpace(static_cast<unsigned char>(c))) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+}
+
+// ---- templates -------------------------------------------------------------------------
+
+bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// Whether the tokenizer, having read `before` (the template up to a hole), may still be
+// looking ahead at what comes next: a character reference ("&", "&am", "&#12"), a tag being
+// opened ("<", "</", "</titl"). A fill there could finish it. Reaching the start of the
+// part is fine: the template starts in plain text, and an earlier hole's fill ends in it.
+bool LooksAhead(std::string_view before) {
+  size_t i = before.size();
+  while (i > 0 && (IsAsciiAlnum(before[i - 1]) || before[i - 1] == '#')) --i;
+  if (i == 0) return false;
+  const char c = before[i - 1];
+  if (c == '&' || c == '<') return true;
+  return c == '/' && i >= 2 && before[i - 2] == '<';
+}
+
+// The same inside a comment or a script, where "-", "--", "--!", "<!" and "<!-" wait for
+// what follows as well, and "<!" followed by letters may be the start of a declaration.
+bool LooksAheadInMarkup(std::string_view before) {
+  if (LooksAhead(before)) return true;
+  size_t i = before.size();
+  if (i > 0 && (before[i - 1] == '-' || before[i - 1] == '!')) return true;
+  while (i > 0 && IsAsciiAlnum(before[i - 1])) --i;
+  return i >= 2 && before[i - 1] == '!' && before[i - 2] == '<';
+}
+
+// Whether a numeric reference in the text could stand for one of the marks (values are read
+// as the parser reads them, saturating).
+bool ForgesMark(std::string_view text, uint32_t marks) {
+  for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 2)) {
+    size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = (c | 0x20) - 'a' + 10;
+      else break;
+      value = std::min<uint64_t>(value * (hex ? 16 : 10) + static_cast<uint64_t>(d), 0x110000);
+    }
+    if (value >= kMarkBase && value < kMarkBase + marks) return true;
+  }
+  return false;
+}
+
+bool ContainsWordIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  if (text.size() < lowerWord.size()) return false;
+  for (size_t i = 0; i + lowerWord.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < lowerWord.size() && (text[i + k] | 0x20) == lowerWord[k]) ++k;
+    if (k == lowerWord.size()) return true;
+  }
+  return false;
+}
+
+// Calls f(hole, offset) for each mark in a UTF-8 text.
+template <class F>
+void ForEachMark(const char* text, size_t n, uint32_t marks, F f) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  for (size_t i = 0; i + 2 < n; ++i) {
+    if (s[i] != 0xEE && s[i] != 0xEF) continue;
+    const char32_t u = ((s[i] & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+    if (u - kMarkBase < marks) f(static_cast<uint32_t>(u - kMarkBase), i);
+  }
+}
+
+// Where each hole's mark turned up in the tree.
+struct Found {
+  int texts = 0;       // text nodes
+  int comments = 0;
+  int attributes = 0;  // values of attributes the tree builder does not look at
+  int other = 0;       // anywhere else that was looked at
+  char quote = 0;      // the attribute values' quote ('\0' unquoted)
+  bool quoteMixed = false;
+  bool nonSpaceBefore = false;  // a text node: some non-white-space character precedes it in the node
+  const GumboNode* parent = nullptr;
+};
+
+// Visits every node of the document, head and hidden parts included, and notes each mark.
+void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& found) {
+  std::vector<const GumboNode*> stack{output->document};
+  while (!stack.empty()) {
+    const GumboNode* n = stack.back();
+    stack.pop_back();
+    switch (n->type) {
+      case GUMBO_NODE_DOCUMENT:
+        for (size_t i = n->v.document.children.length; i-- > 0;)
+          stack.push_back(static_cast<const GumboNode*>(n->v.document.children.data[i]));
+        break;
+      case GUMBO_NODE_ELEMENT:
+      case GUMBO_NODE_TEMPLATE: {
+        const GumboVector& attrs = n->v.element.attributes;
+        for (size_t i = 0; i < attrs.length; ++i) {
+          const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
+          // The tree builder reads the values of these two; a fill could change its course.
+          const bool read = std::strcmp(a->name, "type") == 0 || std::strcmp(a->name, "encoding") == 0;
+          const char q = a->original_value.length > 0 && (a->original_value.data[0] == '"' ||
+                                                           a->original_value.data[0] == '\'')
+                             ? a->original_value.data[0]
+                             : '\0';
+          ForEachMark(a->value, std::strlen(a->value), marks, [&](uint32_t h, size_t) {
+            Found& f = found[h];
+            if (read) {
+              ++f.other;
+              return;
+            }
+            if (f.attributes > 0 && f.quote != q) f.quoteMixed = true;
+            f.quote = q;
+            ++f.attributes;
+          });
+          ForEachMark(a->name, std::strlen(a->name), marks, [&](uint32_t h, size_t) { ++found[h].other; });
+        }
+        for (size_t i = n->v.element.children.length; i-- > 0;)
+          stack.push_back(static_cast<const GumboNode*>(n->v.element.children.data[i]));
+        break;
+      }
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_WHITESPACE: {
+        const char* t = n->v.text.text;
+        const size_t len = std::strlen(t);
+        size_t firstNonSpace = 0;
+        while (firstNonSpace < len && IsHtmlSpace(static_cast<unsigned char>(t[firstNonSpace]))) ++firstNonSpace;
+        ForEachMark(t, len, marks, [&](uint32_t h, size_t at) {
+          Found& f = found[h];
+          ++f.texts;
+          f.parent = n->parent;
+          f.nonSpaceBefore = firstNonSpace < at;
+        });
+        break;
+      }
+      case GUMBO_NODE_COMMENT: {
+        const char* t = n->v.text.text;
+        ForEachMark(t, std::strlen(t), marks, [&](uint32_t h, size_t) { ++found[h].comments; });
+        break;
+      }
+      default: {  // CDATA: its own rules, not worth following
+        const char* t = n->v.text.text;
+        ForEachMark(t, std::strlen(t), marks, [&](uint32_t h, size_t) { ++found[h].other; });
+        break;
+      }
+    }
+  }
+}
+
+// Elements whose text the tree builder takes as it comes ("text" insertion mode), ended only
+// by their own end tag.
+bool IsRawText(const GumboNode* e) {
+  if (!e || e->type != GUMBO_NODE_ELEMENT || !IsHtml(e)) return false;
+  switch (e->v.element.tag) {
+    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_STYLE: case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsScript(const GumboNode* e) {
+  return e && e->type == GUMBO_NODE_ELEMENT && IsHtml(e) && e->v.element.tag == GUMBO_TAG_SCRIPT;
+}
+
+}  // namespace
+
+void ParseHtmlToText(std::string_view html, std::string& out) {
+  out.clear();
+  if (html.empty()) return;
+  std::string utf8;
+  AppendUtf8Of1251(html, utf8);
+  Arena arena;
+  WalkOutput(Parse(utf8, arena), html.size() + 16, out, nullptr);
+}
+
+void HtmlToText(std::string_view html, std::string& out) {
+  if (!(ClassesOf(html) & kNotText)) {
+    PlainToText(html, out);
+    return;
+  }
+  ParseHtmlToText(html, out);
 }
 
 std::string HtmlToText(std::string_view html) {
   std::string out;
   HtmlToText(html, out);
   return out;
+}
+
+HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
+  if (parts.empty()) return;
+  const size_t holes = parts.size() - 1;
+  if (holes > kMaxMarks) return;
+  holes_.resize(holes);
+  const uint32_t marks = static_cast<uint32_t>(holes);
+  std::string utf8;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    // isindex turns an attribute into displayed text; a forged mark would be taken for a hole.
+    if (ContainsWordIgnoringCase(parts[i], "isindex") || ForgesMark(parts[i], marks)) return;
+    AppendUtf8Of1251(parts[i], utf8);
+    if (i < holes) {
+      const char32_t u = kMarkBase + static_cast<char32_t>(i);
+      utf8 += static_cast<char>(0xE0 | (u >> 12));
+      utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  Arena arena;
+  const GumboOutput* output = Parse(utf8, arena);
+  MarkSink sink;
+  sink.count = marks;
+  size_t room = holes;
+  for (std::string_view p : parts) room += p.size();
+  WalkOutput(output, room + 16, displayed_, &sink);
+  std::vector<Found> found(holes);
+  FindMarks(output, marks, found);
+
+  std::vector<int> shows(holes, 0);
+  std::vector<bool> afterBreak(holes, false);
+  for (const MarkSink::Hit& h : sink.hits) {
+    ++shows[h.hole];
+    afterBreak[h.hole] = h.afterBreak;
+  }
+  for (size_t i = 0; i < holes; ++i) {
+    const Found& f = found[i];
+    Hole& h = holes_[i];
+    const int places = f.texts + f.comments + f.attributes + f.other;
+    if (f.other > 0 || f.quoteMixed || places == 0) return;
+    if (f.attributes == places) {
+      // Only the value changes; values of these attributes are not read.
+      if (f.quote) {
+        h.forbidden = kNotText | (f.quote == '"' ? kDoubleQuote : kSingleQuote);
+        h.emptyOk = true;
+      } else {
+        h.forbidden = kNotText | kBreakSpace | kSpace | kUnquoted;
+      }
+      continue;
+    }
+    if (places != 1) return;
+    if (f.comments == 1 || (f.texts == 1 && shows[i] == 0 && IsScript(f.parent))) {
+      if (LooksAheadInMarkup(parts[i])) return;
+      h.forbidden = kNotText | kDashLike;
+      h.emptyOk = true;
+    } else if (f.texts == 1 && shows[i] == 0 && IsRawText(f.parent)) {
+      if (LooksAhead(parts[i])) return;
+      h.forbidden = kNotText;
+      h.emptyOk = true;
+    } else if (f.texts == 1 && shows[i] <= 1) {
+      // Text the tree builder places by the rules for characters: a fill must begin and end
+      // as the mark does, with a character that is not white space. An empty fill is exact
+      // where the node already has such a character before it, unless line breaks of
+      // preformatted text wait for the mark (without it they might never be written).
+      if (LooksAhead(parts[i])) return;
+      h.forbidden = kNotText | kBreakSpace;
+      h.tight = true;
+      h.emptyOk = f.nonSpaceBefore && !afterBreak[i];
+    } else {
+      return;
+    }
+  }
+  for (const MarkSink::Hit& hit : sink.hits) marks_.push_back(Mark{hit.at, hit.hole, hit.pre});
+  usable_ = true;
+}
+
+bool HtmlTemplate::Accepts(const Hole& h, std::string_view fill) const {
+  if (fill.empty()) return h.emptyOk;
+  const uint8_t k = ClassesOf(fill);
+  if (k & h.forbidden) return false;
+  if (h.tight && (k & kSpace)) {
+    if (fill.front() == ' ' || fill.back() == ' ' || fill.find("  ") != std::string_view::npos) return false;
+  }
+  return true;
+}
+
+bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out) const {
+  if (!usable_ || fills.size() != holes_.size()) return false;
+  size_t size = displayed_.size();
+  for (size_t i = 0; i < holes_.size(); ++i) {
+    if (!Accepts(holes_[i], fills[i])) return false;
+    size += fills[i].size();
+  }
+  out.clear();
+  out.reserve(size);
+  // An empty fill after a collapsed space: the space stays only if displayed text follows
+  // on the same line, as the writer would have held it back until then.
+  bool spaceOnHold = false;
+  auto append = [&](std::string_view piece) {
+    if (piece.empty()) return;
+    if (spaceOnHold) {
+      const char c = piece.front();
+      if (c == ' ' || c == '\r' || c == '\t') out.pop_back();
+      spaceOnHold = false;
+    }
+    out.append(piece);
+  };
+  size_t pos = 0;
+  const std::string_view shown(displayed_);
+  for (const Mark& m : marks_) {
+    append(shown.substr(pos, m.at - pos));
+    const std::string_view fill = fills[m.hole];
+    if (!fill.empty()) append(fill);
+    else if (!m.pre && !out.empty() && out.back() == ' ') spaceOnHold = true;
+    pos = m.at + 1;
+  }
+  append(shown.substr(pos));
+  if (spaceOnHold) out.pop_back();
+  return true;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The text the body of an HTML document displays, for the shingle comparison.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // `html` is any Windows-1251 text, HTML or plain; the result is Windows-1251 too.
 // - Markup, comments and what is never rendered (head, title, script, style, template,
@@ -21,3 +25,47 @@ std::string HtmlToText(std::string_view html);
 
 // The same, written into `out` (cleared first), so a caller can keep one buffer.
 void HtmlToText(std::string_view html, std::string& out);
+
+// The same, always through the parser: a text without markup, references or control
+// characters is otherwise read without it, which gives the same result.
+void ParseHtmlToText(std::string_view html, std::string& out);
+
+// Many texts made from one template by putting a fill into each of its holes, read without
+// parsing each of them. The template is parsed once with a mark in every hole; a text whose
+// fills cannot change how the template parses (no markup in them, nothing that would end
+// the attribute, comment or script a hole stands in, no white space where collapsing it
+// would depend on its neighbours) is then the template's displayed text with the fills put
+// in at the marks. Any other text is left to HtmlToText. Const calls may run from several
+// threads at once.
+class HtmlTemplate {
+ public:
+  // The template's fixed parts; a hole stands between each two, so there is one part more
+  // than there are holes.
+  explicit HtmlTemplate(std::span<const std::string_view> parts);
+
+  size_t Holes() const { return holes_.size(); }
+  // False when no text of this template can be read without the parser.
+  bool Usable() const { return usable_; }
+
+  // HtmlToText of the parts with fills[i] in hole i, written into `out`; false when that
+  // text needs the parser (out is then of no use).
+  bool Displayed(std::span<const std::string_view> fills, std::string& out) const;
+
+ private:
+  struct Hole {
+    uint8_t forbidden = 0;  // classes of characters a fill may not hold
+    bool tight = false;     // spaces only singly and between other characters
+    bool emptyOk = false;   // an empty fill is read exactly
+  };
+  struct Mark {
+    size_t at;      // offset of the mark's placeholder in displayed_
+    uint32_t hole;
+    bool pre;       // inside preformatted text, where spaces do not collapse
+  };
+  bool Accepts(const Hole& h, std::string_view fill) const;
+
+  bool usable_ = false;
+  std::vector<Hole> holes_;
+  std::vector<Mark> marks_;  // the holes that show, in the order they show
+  std::string displayed_;    // the template's displayed text, one placeholder byte per mark
+};

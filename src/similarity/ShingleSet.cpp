@@ -25,9 +25,24 @@ const std::array<unsigned char, 256>& FoldTable() {
   return table;
 }
 
+// A word of up to 3 bytes as one number: its bytes and its length.
+uint32_t Packed(const char* w, size_t n) {
+  uint32_t v = static_cast<uint32_t>(n) << 24;
+  for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(w[i])) << (8 * i);
+  return v;
+}
+
 bool IsStopWord(const char* w, size_t n) {
-  for (const std::string& s : StopWords())
-    if (s.size() == n && std::memcmp(s.data(), w, n) == 0) return true;
+  static const auto packed = [] {
+    std::array<uint32_t, 14> p{};
+    const WordList& stops = StopWords();
+    for (size_t i = 0; i < p.size(); ++i) p[i] = Packed(stops[i].data(), stops[i].size());
+    return p;
+  }();
+  static_assert(std::tuple_size_v<decltype(packed)> == 14);
+  const uint32_t v = Packed(w, n);
+  for (uint32_t s : packed)
+    if (s == v) return true;
   return false;
 }
 
@@ -76,44 +91,50 @@ void ForEachShingle(const TextWords& w, F f) {
 void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out,
                    std::string& scratch) {
   HtmlToText(text, scratch);
-  if (scratch.size() >= std::numeric_limits<uint32_t>::max()) throw AppError("Текст слишком велик для сравнения");
+  ReadDisplayedWords(scratch, dropStopWords, lemmatize, out);
+}
+
+void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out) {
+  if (displayed.size() >= std::numeric_limits<uint32_t>::max()) throw AppError("Текст слишком велик для сравнения");
   const auto& fold = FoldTable();
   // Every word ends at a separator or at the end, and its space takes that place, so the
   // words never need more than the text's length and one more byte.
-  out.chars.resize(scratch.size() + 1);
+  out.chars.resize(displayed.size() + 1);
   out.start.clear();
   out.hash.clear();
-  char* base = out.chars.data();
+  out.start.reserve(displayed.size() / 4 + 2);  // words of 3 bytes and a separator, on average at most
+  out.hash.reserve(displayed.size() / 4 + 1);
+  char* const base = out.chars.data();
   char* put = base;
-  char* wordStart = base;
-  auto endWord = [&] {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(displayed.data());
+  const unsigned char* const end = p + displayed.size();
+  while (p < end) {
+    if (!fold[*p]) {  // outside words; a CR LF pair here joins nothing
+      ++p;
+      continue;
+    }
+    char* const wordStart = put;
+    while (p < end) {
+      if (const unsigned char f = fold[*p]) {
+        *put++ = static_cast<char>(f);
+        ++p;
+      } else if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+        p += 2;  // a CR LF pair joins what stands on either side
+      } else {
+        break;
+      }
+    }
     size_t n = static_cast<size_t>(put - wordStart);
     if (dropStopWords && n <= 3 && IsStopWord(wordStart, n)) {
       put = wordStart;
-      return;
+      continue;
     }
     if (lemmatize) n = StemLength(n);
     out.start.push_back(static_cast<uint32_t>(wordStart - base));
     out.hash.push_back(WordHash(wordStart, n));
     put = wordStart + n;
     *put++ = ' ';
-    wordStart = put;
-  };
-  const char* p = scratch.data();
-  const char* end = p + scratch.size();
-  while (p < end) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (unsigned char f = fold[c]) {
-      *put++ = static_cast<char>(f);
-      ++p;
-    } else if (c == '\r' && p + 1 < end && p[1] == '\n') {
-      p += 2;  // a CR LF pair joins what stands on either side
-    } else {
-      ++p;
-      if (put != wordStart) endWord();
-    }
   }
-  if (put != wordStart) endWord();
   out.chars.resize(static_cast<size_t>(put - base));
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
@@ -178,6 +199,24 @@ ShingleMatch ShingleSet::Match(std::string_view a) const {
   TextWords wa;
   std::string scratch;
   ReadTextWords(a, dropStopWords_, lemmatize_, wa, scratch);
+  return MatchWords(wa);
+}
+
+ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed) const {
+  TextWords wa;
+  ReadDisplayedWords(displayed, dropStopWords_, lemmatize_, wa);
+  return MatchWords(wa);
+}
+
+ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()) {}
+ShingleScratch::~ShingleScratch() = default;
+
+ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, ShingleScratch& scratch) const {
+  ReadDisplayedWords(displayed, dropStopWords_, lemmatize_, *scratch.words_);
+  return MatchWords(*scratch.words_);
+}
+
+ShingleMatch ShingleSet::MatchWords(const TextWords& wa) const {
   const TextWords& wb = d_->words;
   ShingleMatch m;
   if (wa.Count() <= ShingleSize) {

@@ -5,12 +5,28 @@
 #include <memory>
 #include <string_view>
 
+struct TextWords;
+
 // One comparison's count: M of A's |SA| shingles were found among B's.
 struct ShingleMatch {
   size_t matched = 0;
   size_t shingles = 1;  // never 0: a text of up to 10 words has one shingle
   // floor(100 * matched / shingles), 0 to 100.
   int Percent() const { return static_cast<int>(matched * 100 / shingles); }
+};
+
+// Buffers for the words of one text, kept by a caller that measures many texts in turn, so
+// that they are not allocated for each. One per thread.
+class ShingleScratch {
+ public:
+  ShingleScratch();
+  ~ShingleScratch();
+  ShingleScratch(const ShingleScratch&) = delete;
+  ShingleScratch& operator=(const ShingleScratch&) = delete;
+
+ private:
+  friend class ShingleSet;
+  std::unique_ptr<TextWords> words_;
 };
 
 // Text B of CompareTexts, read once. MatchPercent(a) equals
@@ -28,8 +44,14 @@ class ShingleSet {
 
   int MatchPercent(std::string_view a) const { return Match(a).Percent(); }
   ShingleMatch Match(std::string_view a) const;
+  // The same for a text A that has been through HtmlToText already.
+  ShingleMatch MatchDisplayed(std::string_view displayedA) const;
+  // The same with buffers the caller keeps from one text to the next.
+  ShingleMatch MatchDisplayed(std::string_view displayedA, class ShingleScratch& scratch) const;
 
  private:
+  ShingleMatch MatchWords(const TextWords& wa) const;
+
   struct Data;
   std::unique_ptr<Data> d_;
   bool dropStopWords_;
