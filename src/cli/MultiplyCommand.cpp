@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "editor/TemplateFile.h"
 #include "generator/Generate.h"
 #include "macros/TagFile.h"
 #include "text/CodePage.h"
@@ -151,7 +152,7 @@ int RunMultiply(const Args& args) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   try {
     // The template as the editor holds a loaded file: its lines, each followed by CR LF.
-    std::string templ = JoinLinesCrLf(SplitLines(ReadFileBytes(*templatePath)));
+    std::string templ = ReadTemplateFile(*templatePath);
     TagStore tags;
     tags.SetLines(ReadTagFile(*tagsPath));
     // The window refuses such a file when it is loaded, so it never multiplies with one.

@@ -25,6 +25,8 @@ VariantSource SourceOf(const std::string& variants, std::string_view programDir)
   size_t keep = dirText.size() < kFieldMax ? kFieldMax - dirText.size() : 0;
   std::string relative = rest.substr(0, keep);
   std::replace(relative.begin(), relative.end(), '\\', '/');
+  // A doubled backslash must not make the name absolute and leave the program's folder.
+  relative.erase(0, relative.find_first_not_of('/'));
   return {std::move(text), fs::path(std::string(programDir)) / FsPathFromText(relative)};
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "generator/Variants.h"
@@ -60,6 +61,19 @@ TEST(BuildVariantLists, BackslashesLeadIntoFoldersOfTheProgramDir) {
   VariantLists lists = ListsOf({"a|||0|||\\sub\\deeper\\list.txt", W("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
   EXPECT_EQ(lists.lists[0], (Strings{"x", "y"}));
   EXPECT_EQ(lists.lists[1], (Strings{W("яблоко"), W("груша")}));
+}
+
+TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
+  TempDir dir, outside;
+  dir.Write("sub/list.txt", "in\r\n");
+  outside.Write("list.txt", "out\r\n");
+  // "\\<absolute folder>" must not read the file outside the program's folder.
+  std::string outsideName = outside.Path().string();
+  std::replace(outsideName.begin(), outsideName.end(), '/', '\\');
+  VariantLists lists = ListsOf({"a|||0|||\\\\sub\\list.txt", "b|||0|||\\\\" + outsideName + "\\list.txt"}, dir.Dir());
+  EXPECT_EQ(lists.lists[0], (Strings{"in"}));
+  ASSERT_EQ(lists.lists[1].size(), 1u);
+  EXPECT_EQ(lists.lists[1][0].rfind(dir.Dir(), 0), 0u) << "no file read: the name itself, in the program folder";
 }
 
 TEST(BuildVariantLists, NameThatIsNoFileIsSplitAsVariants) {
