@@ -189,6 +189,30 @@ TEST_F(CheckPathsTest, StoppingLeavesTheSameFilesAndGenerator) {
   }
 }
 
+TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
+  // What the check is told: the template's parts, and where each text's variants stand.
+  const CompiledTemplate compiled(templ, '$', tags);
+  const std::vector<std::string_view> parts = compiled.Parts();
+  ASSERT_EQ(parts.size(), compiled.MacroCount() + 1);
+  const VariantLists lists = BuildVariantLists(tags, "");
+  Random rng(3), again(3);
+  for (int n = 0; n < 12; ++n) {
+    std::string text, plain;
+    std::vector<FillSpan> spans;
+    compiled.Fill(lists, n, rng, text, &spans);
+    compiled.Fill(lists, n, again, plain);
+    EXPECT_EQ(text, plain);  // asking for the spans changes nothing else
+    ASSERT_EQ(spans.size(), compiled.MacroCount());
+    std::string rebuilt(parts[0]);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      ASSERT_LE(spans[i].begin, spans[i].end);
+      rebuilt += text.substr(spans[i].begin, spans[i].end - spans[i].begin);
+      rebuilt += parts[i + 1];
+    }
+    EXPECT_EQ(rebuilt, text) << n;
+  }
+}
+
 // Answers from a formula and fails at one call; may or may not run ahead.
 struct FailingCheck : UniquenessCheck {
   FailingCheck(bool ahead, int failAt) : ahead(ahead), failAt(failAt) {}
