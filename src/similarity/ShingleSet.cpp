@@ -233,11 +233,6 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed) const {
 ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()) {}
 ShingleScratch::~ShingleScratch() = default;
 
-ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, ShingleScratch& scratch) const {
-  ReadDisplayedWords(displayed, dropStopWords_, lemmatize_, *scratch.words_);
-  return MatchWords(*scratch.words_);
-}
-
 TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize)
     : dropStopWords_(dropStopWords), lemmatize_(lemmatize) {
   runs_.resize(t.FixedRuns());

@@ -64,12 +64,10 @@ class ShingleSet {
   ShingleMatch Match(std::string_view a) const;
   // The same for a text A that has been through HtmlToText already.
   ShingleMatch MatchDisplayed(std::string_view displayedA) const;
-  // The same with buffers the caller keeps from one text to the next.
-  ShingleMatch MatchDisplayed(std::string_view displayedA, class ShingleScratch& scratch) const;
   // The same for a text given by HtmlTemplate::Displayed with cuts, whose fixed runs were read
-  // into `fixed` (with this set's options).
+  // into `fixed` (with this set's options), with buffers the caller keeps from text to text.
   ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
-                              const class TemplateWords& fixed, ShingleScratch& scratch) const;
+                              const TemplateWords& fixed, ShingleScratch& scratch) const;
 
  private:
   ShingleMatch MatchWords(const TextWords& wa) const;
