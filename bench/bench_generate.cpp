@@ -96,7 +96,8 @@ TmyConfig Settings(bool uniqueCheck) {
   TmyConfig c;
   c.Delimiter = '$';
   c.UniqueCheck = uniqueCheck;
-  c.UniqueLimit = 50;
+  // Every text is compared, and every one passes, so the run writes the floor's files.
+  c.UniqueLimit = 100;
   return c;
 }
 

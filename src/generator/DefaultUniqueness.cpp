@@ -33,8 +33,10 @@ class ShingleCheck : public UniquenessCheck {
     // step, as it would without it.
     try {
       template_.emplace(parts);
-      if (!template_->Usable()) template_.reset();
+      if (template_->Usable()) words_.emplace(*template_, true, lemmatize_);
+      else template_.reset();
     } catch (const std::exception&) {
+      words_.reset();
       template_.reset();
     }
   }
@@ -44,7 +46,8 @@ class ShingleCheck : public UniquenessCheck {
     if (template_ && spans.size() == template_->Holes()) {
       fills_.clear();
       for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
-      if (template_->Displayed(fills_, displayed_)) return first_->MatchDisplayed(displayed_, scratch_).Percent();
+      if (template_->Displayed(fills_, displayed_, cuts_))
+        return first_->MatchDisplayed(displayed_, cuts_, *words_, scratch_).Percent();
     }
     return Compare(text);
   }
@@ -53,6 +56,8 @@ class ShingleCheck : public UniquenessCheck {
  private:
   bool lemmatize_;
   std::optional<HtmlTemplate> template_;
+  std::optional<TemplateWords> words_;  // the words of the template's fixed runs
+  std::vector<HtmlTemplate::Cut> cuts_;
   std::optional<ShingleSet> first_;
   std::vector<std::string_view> fills_;
   std::string displayed_;

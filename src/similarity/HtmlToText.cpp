@@ -757,6 +757,28 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
     }
   }
   for (const MarkSink::Hit& hit : sink.hits) marks_.push_back(Mark{hit.at, hit.hole, hit.pre});
+
+  // The fixed runs: in each stretch between marks, from just after its first separator that
+  // cannot join anything to just before its last one. The stretch's own last character does
+  // not count: an empty fill after it may take that space away. Short runs are not worth
+  // the bother.
+  constexpr size_t kShortestRun = 32;
+  auto separates = [](char c) { return !IsWordChar(c) && c != '\r' && c != '\n'; };
+  fixedOf_.assign(marks_.size() + 1, 0);
+  for (size_t k = 0; k <= marks_.size(); ++k) {
+    const size_t begin = k == 0 ? 0 : marks_[k - 1].at + 1;
+    const size_t end = k == marks_.size() ? displayed_.size() : marks_[k].at;
+    if (end - begin < kShortestRun + 3) continue;
+    size_t first = begin;
+    while (first < end && !separates(displayed_[first])) ++first;
+    size_t last = end - 1;
+    while (last > first && !separates(displayed_[last - 1])) --last;
+    if (last == 0 || last - 1 <= first) continue;
+    const Span run{first + 1, last - 1};
+    if (run.end - run.begin < kShortestRun) continue;
+    fixed_.push_back(run);
+    fixedOf_[k] = static_cast<uint32_t>(fixed_.size());
+  }
   usable_ = true;
 }
 
@@ -771,6 +793,15 @@ bool HtmlTemplate::Accepts(const Hole& h, std::string_view fill) const {
 }
 
 bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out) const {
+  return Assemble(fills, out, nullptr);
+}
+
+bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts) const {
+  cuts.clear();
+  return Assemble(fills, out, &cuts);
+}
+
+bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts) const {
   if (!usable_ || fills.size() != holes_.size()) return false;
   size_t size = displayed_.size();
   for (size_t i = 0; i < holes_.size(); ++i) {
@@ -791,16 +822,28 @@ bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::strin
     }
     out.append(piece);
   };
-  size_t pos = 0;
   const std::string_view shown(displayed_);
-  for (const Mark& m : marks_) {
-    append(shown.substr(pos, m.at - pos));
+  // The stretch before mark k (or after the last): a fixed run in it is left to the caller,
+  // who is told where it goes. A run begins after a separator, so no space is on hold there.
+  auto stretch = [&](size_t k, size_t begin, size_t end) {
+    if (cuts && fixedOf_[k]) {
+      const Span& run = fixed_[fixedOf_[k] - 1];
+      append(shown.substr(begin, run.begin - begin));
+      cuts->push_back(Cut{out.size(), fixedOf_[k] - 1});
+      begin = run.end;
+    }
+    append(shown.substr(begin, end - begin));
+  };
+  size_t pos = 0;
+  for (size_t k = 0; k < marks_.size(); ++k) {
+    const Mark& m = marks_[k];
+    stretch(k, pos, m.at);
     const std::string_view fill = fills[m.hole];
     if (!fill.empty()) append(fill);
     else if (!m.pre && !out.empty() && out.back() == ' ') spaceOnHold = true;
     pos = m.at + 1;
   }
-  append(shown.substr(pos));
+  stretch(marks_.size(), pos, shown.size());
   if (spaceOnHold) out.pop_back();
   return true;
 }

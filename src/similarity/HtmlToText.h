@@ -51,6 +51,19 @@ class HtmlTemplate {
   // text needs the parser (out is then of no use).
   bool Displayed(std::span<const std::string_view> fills, std::string& out) const;
 
+  // Stretches of the template's displayed text that every text shows as they are, each
+  // between two characters that neither belong to a word nor can pair into a CR LF; so the
+  // words of a text are the words of the rest with those of the stretches put in.
+  size_t FixedRuns() const { return fixed_.size(); }
+  std::string_view FixedRun(size_t k) const { return std::string_view(displayed_).substr(fixed_[k].begin, fixed_[k].end - fixed_[k].begin); }
+  // Where a fixed run was left out of `out`.
+  struct Cut {
+    size_t at;   // offset in out
+    size_t run;  // index of the run
+  };
+  // The same as Displayed, but the fixed runs are left out and their places noted in `cuts`.
+  bool Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts) const;
+
  private:
   struct Hole {
     uint8_t forbidden = 0;  // classes of characters a fill may not hold
@@ -63,9 +76,15 @@ class HtmlTemplate {
     bool pre;       // inside preformatted text, where spaces do not collapse
   };
   bool Accepts(const Hole& h, std::string_view fill) const;
+  bool Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts) const;
+  struct Span {
+    size_t begin, end;
+  };
 
   bool usable_ = false;
   std::vector<Hole> holes_;
   std::vector<Mark> marks_;  // the holes that show, in the order they show
   std::string displayed_;    // the template's displayed text, one placeholder byte per mark
+  std::vector<Span> fixed_;  // the fixed runs, in displayed_
+  std::vector<uint32_t> fixedOf_;  // for each stretch between marks, its fixed run + 1, or 0
 };

@@ -94,18 +94,19 @@ void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, Te
   ReadDisplayedWords(scratch, dropStopWords, lemmatize, out);
 }
 
-void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out) {
-  if (displayed.size() >= std::numeric_limits<uint32_t>::max()) throw AppError("Текст слишком велик для сравнения");
+namespace {
+
+// Adds the words of `displayed` to `out`, whose `start` has no closing entry yet.
+void AppendWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out) {
+  const size_t before = out.chars.size();
+  if (before + displayed.size() >= std::numeric_limits<uint32_t>::max())
+    throw AppError("Текст слишком велик для сравнения");
   const auto& fold = FoldTable();
   // Every word ends at a separator or at the end, and its space takes that place, so the
   // words never need more than the text's length and one more byte.
-  out.chars.resize(displayed.size() + 1);
-  out.start.clear();
-  out.hash.clear();
-  out.start.reserve(displayed.size() / 4 + 2);  // words of 3 bytes and a separator, on average at most
-  out.hash.reserve(displayed.size() / 4 + 1);
+  out.chars.resize(before + displayed.size() + 1);
   char* const base = out.chars.data();
-  char* put = base;
+  char* put = base + before;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(displayed.data());
   const unsigned char* const end = p + displayed.size();
   while (p < end) {
@@ -136,6 +137,27 @@ void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lem
     *put++ = ' ';
   }
   out.chars.resize(static_cast<size_t>(put - base));
+}
+
+// Adds words read before, with their hashes.
+void AppendWords(const TextWords& words, TextWords& out) {
+  const uint32_t offset = static_cast<uint32_t>(out.chars.size());
+  if (offset + words.chars.size() >= std::numeric_limits<uint32_t>::max())
+    throw AppError("Текст слишком велик для сравнения");
+  out.chars.append(words.chars);
+  for (size_t i = 0; i < words.Count(); ++i) out.start.push_back(words.start[i] + offset);
+  out.hash.insert(out.hash.end(), words.hash.begin(), words.hash.end());
+}
+
+}  // namespace
+
+void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out) {
+  out.chars.clear();
+  out.start.clear();
+  out.hash.clear();
+  out.start.reserve(displayed.size() / 4 + 2);  // words of 3 bytes and a separator, on average at most
+  out.hash.reserve(displayed.size() / 4 + 1);
+  AppendWords(displayed, dropStopWords, lemmatize, out);
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
 
@@ -211,9 +233,31 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed) const {
 ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()) {}
 ShingleScratch::~ShingleScratch() = default;
 
-ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, ShingleScratch& scratch) const {
-  ReadDisplayedWords(displayed, dropStopWords_, lemmatize_, *scratch.words_);
-  return MatchWords(*scratch.words_);
+TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize)
+    : dropStopWords_(dropStopWords), lemmatize_(lemmatize) {
+  runs_.resize(t.FixedRuns());
+  for (size_t k = 0; k < runs_.size(); ++k) ReadDisplayedWords(t.FixedRun(k), dropStopWords, lemmatize, runs_[k]);
+}
+
+TemplateWords::~TemplateWords() = default;
+
+ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts,
+                                        const TemplateWords& fixed, ShingleScratch& scratch) const {
+  if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
+    throw AppError("Слова шаблона прочитаны с другими настройками");
+  TextWords& wa = *scratch.words_;
+  wa.chars.clear();
+  wa.start.clear();
+  wa.hash.clear();
+  size_t pos = 0;
+  for (const HtmlTemplate::Cut& cut : cuts) {
+    AppendWords(displayed.substr(pos, cut.at - pos), dropStopWords_, lemmatize_, wa);
+    AppendWords(fixed.runs_[cut.run], wa);
+    pos = cut.at;
+  }
+  AppendWords(displayed.substr(pos), dropStopWords_, lemmatize_, wa);
+  wa.start.push_back(static_cast<uint32_t>(wa.chars.size()));
+  return MatchWords(wa);
 }
 
 ShingleMatch ShingleSet::MatchWords(const TextWords& wa) const {

@@ -3,9 +3,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
-struct TextWords;
+#include "similarity/HtmlToText.h"
+#include "similarity/TextWords.h"
 
 // One comparison's count: M of A's |SA| shingles were found among B's.
 struct ShingleMatch {
@@ -29,6 +32,21 @@ class ShingleScratch {
   std::unique_ptr<TextWords> words_;
 };
 
+// The words of a template's fixed runs, read once with a set's options.
+class TemplateWords {
+ public:
+  TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize);
+  ~TemplateWords();
+  TemplateWords(const TemplateWords&) = delete;
+  TemplateWords& operator=(const TemplateWords&) = delete;
+
+ private:
+  friend class ShingleSet;
+  std::vector<TextWords> runs_;
+  bool dropStopWords_;
+  bool lemmatize_;
+};
+
 // Text B of CompareTexts, read once. MatchPercent(a) equals
 // CompareTexts(a, b, dropStopWords, lemmatize) but reads only `a`, so a run that checks
 // every text against its first one builds one ShingleSet from the first text
@@ -46,8 +64,10 @@ class ShingleSet {
   ShingleMatch Match(std::string_view a) const;
   // The same for a text A that has been through HtmlToText already.
   ShingleMatch MatchDisplayed(std::string_view displayedA) const;
-  // The same with buffers the caller keeps from one text to the next.
-  ShingleMatch MatchDisplayed(std::string_view displayedA, class ShingleScratch& scratch) const;
+  // The same for a text given by HtmlTemplate::Displayed with cuts, whose fixed runs were read
+  // into `fixed` (with this set's options), with buffers the caller keeps from text to text.
+  ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
+                              const TemplateWords& fixed, ShingleScratch& scratch) const;
 
  private:
   ShingleMatch MatchWords(const TextWords& wa) const;

@@ -48,7 +48,7 @@ struct RunRecord {
   uint32_t nextDraw = 0;  // where the run left the generator
 };
 
-struct RunSpec {
+struct RunInputs {
   std::string templ;
   const TagStore& tags;
   TmyConfig cfg;
@@ -56,7 +56,7 @@ struct RunSpec {
   int stopAfter = -1;  // the text after which stop is pressed
 };
 
-RunRecord Record(const RunSpec& run, UniquenessCheck& check) {
+RunRecord Record(const RunInputs& run, UniquenessCheck& check) {
   TempDir dir;
   RunRecord r;
   Random rng(run.seed);
@@ -89,7 +89,7 @@ RunRecord Record(const RunSpec& run, UniquenessCheck& check) {
   return r;
 }
 
-void ExpectSameRun(const RunSpec& run, bool lemmatize) {
+void ExpectSameRun(const RunInputs& run, bool lemmatize) {
   auto fast = MakeShingleCheck(lemmatize, CheckPath::Fast);
   auto literal = MakeShingleCheck(lemmatize, CheckPath::Literal);
   RunRecord a = Record(run, *fast), b = Record(run, *literal);
@@ -156,7 +156,7 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
     SCOPED_TRACE(m.what);
     TagStore store = tags;
     if (m.randomPageTitle) store.AddTag("html-title", W("Заголовок один&Заголовок два&Заголовок три"), 1);
-    RunSpec run{templ, store, cfg, 20240611};
+    RunInputs run{templ, store, cfg, 20240611};
     run.cfg.UniqueLimit = m.limit;
     run.cfg.SaveHtml = m.html;
     run.cfg.SaveOneFile = m.oneFile;
@@ -168,7 +168,7 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
 
 TEST_F(CheckPathsTest, TheFixtureRunPassesSomeTextsAndDropsOthers) {
   // Otherwise the comparison of the two paths above would prove little.
-  RunSpec run{templ, tags, cfg, 20240611};
+  RunInputs run{templ, tags, cfg, 20240611};
   auto fast = MakeShingleCheck(true, CheckPath::Fast);
   RunRecord r = Record(run, *fast);
   EXPECT_GT(r.stats.AcceptedCount, 1);
@@ -183,9 +183,33 @@ TEST_F(CheckPathsTest, TheFixtureRunPassesSomeTextsAndDropsOthers) {
 TEST_F(CheckPathsTest, StoppingLeavesTheSameFilesAndGenerator) {
   for (int stopAfter : {0, 1, 2, 7, 38, 39}) {
     SCOPED_TRACE(stopAfter);
-    RunSpec run{templ, tags, cfg, 99};
+    RunInputs run{templ, tags, cfg, 99};
     run.stopAfter = stopAfter;
     ExpectSameRun(run, true);
+  }
+}
+
+TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
+  // What the check is told: the template's parts, and where each text's variants stand.
+  const CompiledTemplate compiled(templ, '$', tags);
+  const std::vector<std::string_view> parts = compiled.Parts();
+  ASSERT_EQ(parts.size(), compiled.MacroCount() + 1);
+  const VariantLists lists = BuildVariantLists(tags, "");
+  Random rng(3), again(3);
+  for (int n = 0; n < 12; ++n) {
+    std::string text, plain;
+    std::vector<FillSpan> spans;
+    compiled.Fill(lists, n, rng, text, &spans);
+    compiled.Fill(lists, n, again, plain);
+    EXPECT_EQ(text, plain);  // asking for the spans changes nothing else
+    ASSERT_EQ(spans.size(), compiled.MacroCount());
+    std::string rebuilt(parts[0]);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      ASSERT_LE(spans[i].begin, spans[i].end);
+      rebuilt += text.substr(spans[i].begin, spans[i].end - spans[i].begin);
+      rebuilt += parts[i + 1];
+    }
+    EXPECT_EQ(rebuilt, text) << n;
   }
 }
 
@@ -206,7 +230,7 @@ struct FailingCheck : UniquenessCheck {
 TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
   for (int failAt : {1, 2, 5, 39}) {
     SCOPED_TRACE(failAt);
-    RunSpec run{templ, tags, cfg, 5};
+    RunInputs run{templ, tags, cfg, 5};
     FailingCheck ahead(true, failAt), inStep(false, failAt);
     RunRecord a = Record(run, ahead), b = Record(run, inStep);
     EXPECT_EQ(a.error, "сравнение не удалось");
@@ -251,7 +275,7 @@ TEST(CheckPaths, GeneratedTemplatesAgree) {
     cfg.Delimiter = '$';
     cfg.UniqueCheck = 1;
     cfg.UniqueLimit = static_cast<int>(below(101));
-    ExpectSameRun(RunSpec{templ, tags, cfg, t + 1u}, below(2) == 0);
+    ExpectSameRun(RunInputs{templ, tags, cfg, t + 1u}, below(2) == 0);
   }
 }
 

@@ -230,6 +230,10 @@ class CaseMaker {
   static constexpr const char* kText[] = {
       " ", " ", "  ", "\r\n", "\n", "\t", "слово", "текст", "word", "x1", ";", "Статья", " и ",
       "ёж", " - ", ", ", ".", "\xc2\xa0",
+      // long enough to hold stretches every text shows alike, with line breaks near their ends
+      "Длинная фраза из многих слов, чтобы шинглы целиком лежали в ней. ",
+      "строка\r\nпродолжение строки, и ещё несколько слов подряд\r\n",
+      " раз два три четыре пять шесть семь восемь девять десять ",
   };
   static constexpr const char* kFills[] = {
       "", "", "x", "слово", "Два слова", "три разных слова", "Ёлка", "кто-то", "a1", "1", "100%",
@@ -255,6 +259,8 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
     const std::string first = Joined(parts, firstFills);
     const bool lemmatize = maker.Below(2) == 0;
     const ShingleSet firstSet(first, true, lemmatize);
+    const TemplateWords fixedWords(tmpl, true, lemmatize);
+    ShingleScratch scratch;
     for (int k = 0; k < 8; ++k) {
       std::vector<std::string> fills(parts.size() - 1);
       for (std::string& f : fills) f = maker.Fill();
@@ -269,6 +275,22 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
       ASSERT_TRUE(o.agrees) << "text: " << holes << "\ngot:      " << Shown(o.got)
                             << "\nexpected: " << Shown(o.expected);
       ASSERT_EQ(firstSet.MatchDisplayed(o.got).Percent(), firstSet.MatchPercent(text)) << Shown(text);
+      // The same text with the template's fixed runs left out and read apart.
+      std::vector<std::string_view> f(fills.begin(), fills.end());
+      std::string rest;
+      std::vector<HtmlTemplate::Cut> cuts;
+      ASSERT_TRUE(tmpl.Displayed(f, rest, cuts));
+      std::string whole;
+      size_t pos = 0;
+      for (const HtmlTemplate::Cut& c : cuts) {
+        whole += rest.substr(pos, c.at - pos);
+        whole += tmpl.FixedRun(c.run);
+        pos = c.at;
+      }
+      whole += rest.substr(pos);
+      ASSERT_EQ(Shown(whole), Shown(o.got));
+      ASSERT_EQ(firstSet.MatchDisplayed(rest, cuts, fixedWords, scratch).matched, firstSet.MatchDisplayed(o.got).matched)
+          << Shown(text);
       ++samePercent;
     }
   }
