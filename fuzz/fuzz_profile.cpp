@@ -31,7 +31,7 @@ bool ReferenceInt(std::string_view t, int32_t& out) {
     i += 1;
   }
   std::string digits(t.substr(i));
-  if (digits.empty() || digits.size() > 40) return false;
+  if (digits.empty()) return false;
   for (char c : digits) {
     bool ok = base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) : (c >= '0' && c <= '9');
     if (!ok) return false;
