@@ -66,3 +66,15 @@ int TagStore::FindTag(std::string_view name) const {
     if (NameField(lines_[i]) == lowered) return static_cast<int>(i);
   return -1;
 }
+
+namespace {
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+}  // namespace
+
+bool TagStore::NameFitsLine(std::string_view name) {
+  if (name.find(TagSeparator) != std::string_view::npos) return false;
+  if (!name.empty() && name.back() == '|') return false;
+  return !HoldsLineBreak(name);
+}
+
+bool TagStore::VariantsFitLine(std::string_view variants) { return !HoldsLineBreak(variants); }

@@ -39,6 +39,13 @@ class TagStore {
   // The text before the first "|||" (empty for a line without one).
   static std::string_view NameField(std::string_view line);
 
+  // Whether a name typed by the user reads back as itself from a tag line. The line format
+  // has no escape: a name holding "|||" or ending with "|" would move the first separator,
+  // and a line break or NUL would split or cut the line in a tag file.
+  static bool NameFitsLine(std::string_view name);
+  // Variants may hold "|||"; only a line break or NUL would break the line.
+  static bool VariantsFitLine(std::string_view variants);
+
  private:
   std::vector<std::string> lines_;
 };

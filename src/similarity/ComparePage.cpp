@@ -1,7 +1,140 @@
 #include "similarity/ComparePage.h"
 
-ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
-  setObjectName(QStringLiteral("TabSheet6"));
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <exception>
+#include <filesystem>
+
+#include "app/QtText.h"
+#include "similarity/Shingles.h"
+#include "text/FileIo.h"
+#include "text/Lines.h"
+
+namespace {
+
+QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QLatin1String(name));
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return memo;
 }
 
-void ComparePage::FitMemos(int) {}
+// The memo's lines joined by CR LF, in Windows-1251. The raw text, because the plain one
+// turns no-break spaces into spaces, and the HTML step tells them apart.
+std::string MemoText(const QPlainTextEdit* memo) {
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+  return To1251(text);
+}
+
+}  // namespace
+
+ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent), platform_(platform) {
+  setObjectName(QStringLiteral("TabSheet6"));
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+
+  auto* top = new QGroupBox(this);
+  top->setObjectName(QStringLiteral("GroupBox12"));
+  top->setFixedHeight(73);
+  auto* topRows = new QVBoxLayout(top);
+  topRows->setContentsMargins(6, 4, 6, 4);
+  auto* label8 = new QLabel(
+      QStringLiteral("Сравнение двух текстов методом шинглов (html отбрасывается, стоп-слова и лемматизация по "
+                     "выбору). Тексты от 10 слов, чем больше, тем точнее."),
+      top);
+  label8->setObjectName(QStringLiteral("Label8"));
+  topRows->addWidget(label8);
+  auto* row = new QHBoxLayout;
+  auto* load1 = new QPushButton(QStringLiteral("Загрузить текст 1"), top);
+  load1->setObjectName(QStringLiteral("bLoad1"));
+  auto* load2 = new QPushButton(QStringLiteral("Загрузить текст 2"), top);
+  load2->setObjectName(QStringLiteral("bLoad2"));
+  auto* compare = new QPushButton(QStringLiteral("Сравнить"), top);
+  compare->setObjectName(QStringLiteral("bCompare"));
+  stops_ = new QCheckBox(QStringLiteral("Отбрасывать стоп-слова"), top);
+  stops_->setObjectName(QStringLiteral("bStops"));
+  stops_->setChecked(false);
+  lemma_ = new QCheckBox(QStringLiteral("Эмулировать лемматизацию"), top);
+  lemma_->setObjectName(QStringLiteral("bLemma"));
+  lemma_->setChecked(true);
+  for (QWidget* w : {static_cast<QWidget*>(load1), static_cast<QWidget*>(load2), static_cast<QWidget*>(compare),
+                     static_cast<QWidget*>(stops_), static_cast<QWidget*>(lemma_)})
+    row->addWidget(w);
+  row->addStretch(1);
+  topRows->addLayout(row);
+  page->addWidget(top);
+
+  auto* memos = new QHBoxLayout;
+  memos->setContentsMargins(0, 0, 0, 0);
+  memos->setSpacing(0);
+  memo1_ = MakeMemo("Memo1", this);
+  memo2_ = MakeMemo("Memo2", this);
+  memos->addWidget(memo1_);
+  memos->addWidget(memo2_);
+  memos->addStretch(1);
+  page->addLayout(memos, 1);
+
+  auto* bottom = new QGroupBox(this);
+  bottom->setObjectName(QStringLiteral("GroupBox13"));
+  bottom->setFixedHeight(71);
+  auto* bottomRow = new QHBoxLayout(bottom);
+  comp_ = new QLabel(bottom);
+  comp_->setObjectName(QStringLiteral("sComp"));
+  QFont georgia(QStringLiteral("Georgia"));
+  georgia.setPixelSize(19);
+  comp_->setFont(georgia);
+  bottomRow->addWidget(comp_);
+  page->addWidget(bottom);
+
+  connect(load1, &QPushButton::clicked, this, [this] { bLoad1Click(); });
+  connect(load2, &QPushButton::clicked, this, [this] { bLoad2Click(); });
+  connect(compare, &QPushButton::clicked, this, [this] { bCompareClick(); });
+}
+
+void ComparePage::FitMemos(int windowWidth) {
+  int w = (windowWidth - 4) / 2;
+  if (w < 0) w = 0;
+  memo1_->setFixedWidth(w);
+  memo2_->setFixedWidth(w);
+}
+
+void ComparePage::bLoad1Click() { LoadInto(memo1_); }
+void ComparePage::bLoad2Click() { LoadInto(memo2_); }
+
+void ComparePage::LoadInto(QPlainTextEdit* memo) {
+  std::optional<QString> name = platform_.dialogs.Open(0);  // the filter stays as last chosen
+  if (!name) return;
+  try {
+    std::string bytes = ReadFileBytes(std::filesystem::path(name->toStdString()));
+    QStringList lines;
+    for (const std::string& line : SplitLines(bytes)) lines << QFrom1251(line);
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+  } catch (const std::exception& e) {
+    platform_.errors.ShowError(QString::fromStdString(e.what()));
+  }
+}
+
+void ComparePage::bCompareClick() {
+  if (memo1_->toPlainText().isEmpty() || memo2_->toPlainText().isEmpty()) {
+    comp_->setText(QStringLiteral("Сначала не помешает загрузить тексты, которые будем сравнивать! И им надо быть "
+                                  "более, чем из 10 слов."));
+    return;
+  }
+  try {
+    int p = CompareTexts(MemoText(memo1_), MemoText(memo2_), stops_->isChecked(), lemma_->isChecked());
+    comp_->setText(QStringLiteral("Процент совпадений в текстах: ") + QString::number(p) + QLatin1Char('%'));
+  } catch (const std::exception& e) {
+    platform_.errors.ShowError(QString::fromStdString(e.what()));
+  }
+}

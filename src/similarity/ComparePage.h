@@ -3,7 +3,12 @@
 
 #include "app/Platform.h"
 
-// The text comparison page (TabSheet6).
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+
+// The text comparison page (TabSheet6): two texts side by side and their shingle match
+// percentage. Nothing on it is kept between runs of the program.
 class ComparePage : public QWidget {
   Q_OBJECT
  public:
@@ -11,6 +16,17 @@ class ComparePage : public QWidget {
   // Each memo takes (window width - 4) / 2.
   void FitMemos(int windowWidth);
 
+  void bLoad1Click();
+  void bLoad2Click();
+  void bCompareClick();
+
  private:
+  void LoadInto(QPlainTextEdit* memo);
+
   Platform& platform_;
+  QPlainTextEdit* memo1_ = nullptr;
+  QPlainTextEdit* memo2_ = nullptr;
+  QCheckBox* stops_ = nullptr;
+  QCheckBox* lemma_ = nullptr;
+  QLabel* comp_ = nullptr;
 };

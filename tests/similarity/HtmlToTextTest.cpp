@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "similarity/HtmlToText.h"
+#include "text/CodePage.h"
+
+namespace {
+
+struct Row {
+  const char* name;
+  const char* html;      // UTF-8 here, Windows-1251 when given to HtmlToText
+  const char* expected;  // UTF-8
+};
+
+// Makes CR, LF and tab visible in failure messages.
+std::string Shown(const std::string& cp1251Text) {
+  std::string s;
+  for (char c : cp1251::ToUtf8(cp1251Text)) {
+    if (c == '\r') s += "\\r";
+    else if (c == '\n') s += "\\n";
+    else if (c == '\t') s += "\\t";
+    else s += c;
+  }
+  return s;
+}
+
+class HtmlToTextRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(HtmlToTextRows, GivesTheDisplayedText) {
+  const Row& r = GetParam();
+  EXPECT_EQ(Shown(HtmlToText(W(r.html))), Shown(W(r.expected))) << r.html;
+}
+
+const Row kRows[] = {
+    // plain text: words in order, single spaces, source line breaks are white space
+    {"PlainText", "  Дом  стоит\tна\r\nхолме\nи\rв лесу  ", "Дом стоит на холме и в лесу"},
+    {"PlainTextAmpersandAndAngle", "a & b < c > d", "a & b < c > d"},
+    // blocks and breaks
+    {"Paragraphs", "<p>Первый</p><p>Второй</p>", "Первый\r\nВторой"},
+    {"HeadingThenParagraph", "<h1>Заголовок</h1><p>Текст</p>", "Заголовок\r\nТекст"},
+    {"NestedBlocksBreakOnce", "<div><div><p>a</p></div></div><section><p>b</p></section>", "a\r\nb"},
+    {"SpacesAroundBlocksGo", "<p>  a  </p>\n  <p>\n b \n</p>", "a\r\nb"},
+    {"TextBesideBlock", "a<div>b</div>c", "a\r\nb\r\nc"},
+    {"ListItems", "<ul><li>один<li>два</ul><ol><li>три</li></ol>", "один\r\nдва\r\nтри"},
+    {"Br", "a<br>b", "a\r\nb"},
+    {"EachBrIsABreak", "a<br><br>b", "a\r\n\r\nb"},
+    {"BrEndingABlock", "<p>a<br></p><p>b</p>", "a\r\nb"},
+    {"BrAfterABlock", "<p>a</p><br>b", "a\r\n\r\nb"},
+    {"NoBreakAtStartOrEnd", "<br><p>a</p><br><br>", "a"},
+    {"SpaceAfterBrDropped", "a <br> b", "a\r\nb"},
+    // inline elements add nothing
+    {"InlineJoins", "foo<b>bar</b>", "foobar"},
+    {"InlineKeepsSpaces", "a <i> b </i> c<span>d</span> <a href='x'>e</a>", "a b cd e"},
+    {"ImageAddsNothing", "до<img src='x.png' alt='картинка'>после", "допосле"},
+    // not rendered
+    {"HeadAndTitle", "<html><head><title>Заглавие</title><meta charset='x'></head><body>тело</body></html>", "тело"},
+    {"ScriptStyleNoscriptTemplate",
+     "a<script>var x = 1;</script>b<style>p{}</style>c<noscript>d</noscript>e<template>f</template>g", "abceg"},
+    {"Comments", "a<!-- скрыто -->b<!---->c", "abc"},
+    {"UnclosedComment", "a<!-- b", "a"},
+    // references
+    {"NamedEntities", "&lt;p&gt; &amp; &quot;x&quot; &laquo;ёж&raquo;&mdash;&copy;", "<p> & \"x\" «ёж»—©"},
+    {"NumericReferences", "&#1071;&#x44f;&#8470;&#8364;", "Яя№€"},
+    {"NbspIsNotCollapsed", "a&nbsp;&nbsp;b", "a\u00A0\u00A0b"},
+    {"EntityWithoutSemicolon", "AT&T &copy 2000", "AT&T © 2000"},
+    // characters without a Windows-1251 form
+    {"UnmappableCharacters", "&#x4E2D;&#128512;&#x04D5;&alpha;", "????"},
+    // preformatted text keeps its white space
+    {"Pre", "<pre>  a\n   b  c</pre>d", "  a\r\n   b  c\r\nd"},
+    {"PreFirstNewlineIsMarkup", "<pre>\nx</pre>", "x"},
+    {"PreEmptyLines", "<pre>a\n\nb</pre>", "a\r\n\r\nb"},
+    {"PreInlineChild", "<pre>a  <b>b  c</b></pre>", "a  b  c"},
+    // tables
+    {"TableCellsTabRowsBreak", "<table><tr><td>a</td><td> b </td></tr><tr><th>c</th><td>d</td></tr></table>",
+     "a\tb\r\nc\td"},
+    {"TableEmptyCells", "<table><tr><td></td><td>b</td><td></td><td>d</td></tr></table>", "\tb\t\td"},
+    {"TableImpliedTags", "<table><tr><td>1<td>2<tr><td>3<td>4</table>после", "1\t2\r\n3\t4\r\nпосле"},
+    {"BlocksInsideCells", "<table><tr><td><p>a</p><p>b</p></td><td>c</td></tr></table>", "a\r\nb\tc"},
+    // nothing displayed
+    {"Empty", "", ""},
+    {"OnlyWhiteSpace", " \r\n\t ", ""},
+    {"OnlyMarkup", "<html><head><title>t</title></head><body><p> </p><br></body></html>", ""},
+    {"FramesetHasNoBody", "<frameset><frame src='a.html'></frameset>", ""},
+    // what a browser keeps whole stays whole, whatever the markup's faults
+    {"UnclosedTags", "<p>a<b>b<p>c", "ab\r\nc"},
+    {"TextAfterBodyEnd", "<body>a</body></html>b", "ab"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Html, HtmlToTextRows, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HtmlToText, EveryPrintableWindows1251CharacterSurvives) {
+  // Every byte but the markup characters and the controls, as text: each comes back as itself.
+  std::string in;
+  for (int b = 0x21; b < 0x100; ++b)
+    if (b != '<' && b != '&' && b != 0x7F && b != 0x98) in += static_cast<char>(b);
+  EXPECT_EQ(HtmlToText(in), in);
+}
+
+TEST(HtmlToText, ControlCharactersBecomeQuestionMarks) {
+  // The parser replaces them; 0x98, which Windows-1251 leaves undefined, is one of them.
+  EXPECT_EQ(HtmlToText("a\x01" "b\x7F" "c\x98" "d"), "a?b?c?d");
+}
+
+TEST(HtmlToText, DeepNestingIsWalkedWithoutRecursion) {
+  // Deep enough that walking the tree on the call stack would overflow it.
+  const int depth = 300000;
+  std::string html;
+  html.reserve(depth * 6 + 10);
+  for (int i = 0; i < depth; ++i) html += "<span>";
+  html += "x";
+  EXPECT_EQ(HtmlToText(html), "x");
+}
+
+TEST(HtmlToText, WritesIntoAReusedBuffer) {
+  std::string out = "old content";
+  HtmlToText("<p>a</p>", out);
+  EXPECT_EQ(out, "a");
+  HtmlToText("", out);
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
