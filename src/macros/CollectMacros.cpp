@@ -16,7 +16,10 @@ size_t CollectMacros(std::string_view text, char delimiter, TagStore& store) {
 
   size_t added = 0;
   ScanMacros(t, delimiter, [&](const MacroHit& hit) {
-    if (hit.name.empty() || store.FindTag(hit.name) != -1) return;
+    // A name holding a NUL byte would cut the tag file short at that tag when it is read back,
+    // losing every tag after it; such a name comes only from binary junk in the text.
+    if (hit.name.empty() || hit.name.find('\0') != std::string_view::npos) return;
+    if (store.FindTag(hit.name) != -1) return;
     store.AddTag(hit.name, hit.name, static_cast<int>(TagOrder::Sequential));
     ++added;
   });
