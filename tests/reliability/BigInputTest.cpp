@@ -122,3 +122,22 @@ TEST(BinaryFile, AsTemplateIsScannedAndCollected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HugeFile, TooLargeToHoldIsAClearError) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit does not mix with the sanitizer";
+  TempDir dir;
+  const fs::path p = dir / "huge.txt";
+  { std::ofstream(p) << "x"; }
+  fs::resize_file(p, 8ull << 30);  // sparse: takes no room on the disk
+  const rlim_t oneGigabyte = 1ull << 30;
+  ChildOutcome out = RunWithLimits({{RLIMIT_AS, oneGigabyte}}, [&] {
+    ReadFileBytes(p);
+    ReadTagFile(p);
+  });
+  ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+  EXPECT_NE(out.message.find("huge.txt"), std::string::npos) << out.message;
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "text/Errors.h"
@@ -20,7 +21,13 @@ struct ChildOutcome {
   int exitCode = -1;
 };
 
-inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<void()>& work) {
+// A resource limit for the child: RLIMIT_FSIZE, RLIMIT_AS, ...
+struct ChildLimit {
+  int resource;
+  rlim_t value;
+};
+
+inline ChildOutcome RunWithLimits(std::initializer_list<ChildLimit> limits, const std::function<void()>& work) {
   int fds[2];
   if (::pipe(fds) != 0) return {ChildOutcome::Crashed, "pipe failed"};
   pid_t pid = ::fork();
@@ -28,8 +35,10 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes, const std::functio
   if (pid == 0) {
     ::close(fds[0]);
     ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
-    rlimit lim{maxFileBytes, maxFileBytes};
-    ::setrlimit(RLIMIT_FSIZE, &lim);
+    for (const ChildLimit& l : limits) {
+      rlimit lim{l.value, l.value};
+      ::setrlimit(l.resource, &lim);
+    }
     auto report = [&](int code, const std::string& text) {
       size_t done = 0;
       while (done < text.size()) {
@@ -75,6 +84,23 @@ inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes, const std::functio
   }
   return out;
 }
+
+inline ChildOutcome RunWithFileSizeLimit(rlim_t maxFileBytes, const std::function<void()>& work) {
+  return RunWithLimits({{RLIMIT_FSIZE, maxFileBytes}}, work);
+}
+
+// The sanitizers reserve far more address space than any limit a test could set.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
 
 inline std::string Describe(const ChildOutcome& o) {
   static const char* names[] = {"returned", "threw AppError", "threw another exception", "crashed"};
