@@ -64,8 +64,9 @@ void CheckCollect(std::string_view text, char delimiter) {
     if (h.pos + 1 + n.size() > trimmedEnd) n = n.substr(0, trimmedEnd - h.pos - 1);
     if (!n.empty() && store.FindTag(n) < 0) Fail();
   });
-  // The collected store passes the tag table's first-line check.
+  // The collected store passes the tag table's first-line check, and a tag file keeps it.
   if (FirstLineNamesNoTag(store.Lines())) Fail();
+  if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) Fail();
 }
 
 }  // namespace
