@@ -54,7 +54,8 @@ void CheckCollect(std::string_view text, char delimiter) {
     if (e.Name != cp1251::Lower(e.Name)) Fail();
     if (store.FindTag(TagStore::NameField(store.Line(i))) != static_cast<int>(i)) Fail();
   }
-  // Every named macro of the text now has a tag.
+  // Every named macro of the text now has a tag, but for names with a NUL byte, which a tag
+  // file could not keep.
   size_t trimmedEnd = text.size();
   while (trimmedEnd > 0 && static_cast<unsigned char>(text[trimmedEnd - 1]) <= 32) --trimmedEnd;
   ScanMacros(text, delimiter, [&](const MacroHit& h) {
@@ -62,7 +63,7 @@ void CheckCollect(std::string_view text, char delimiter) {
     // A name reaching into the blanks at the text's end loses them to the trim.
     std::string_view n = h.name;
     if (h.pos + 1 + n.size() > trimmedEnd) n = n.substr(0, trimmedEnd - h.pos - 1);
-    if (!n.empty() && store.FindTag(n) < 0) Fail();
+    if (!n.empty() && n.find('\0') == std::string_view::npos && store.FindTag(n) < 0) Fail();
   });
   // The collected store passes the tag table's first-line check, and a tag file keeps it.
   if (FirstLineNamesNoTag(store.Lines())) Fail();
