@@ -24,6 +24,10 @@
 #define SCRIPTORIX_BANNER_URL "https://www.debian.org/"
 #endif
 
+// The window's pictures live in the static UI library, whose resources must be registered
+// by hand before first use.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
 namespace {
 QFont WindowFont(int pixelSize) {
   // Georgia where it is installed; otherwise whatever serif face fontconfig offers.
@@ -36,6 +40,7 @@ QFont WindowFont(int pixelSize) {
 
 Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
     : QWidget(parent), platform_(platform), state_(platform.seed), bannerUrl_(QStringLiteral(SCRIPTORIX_BANNER_URL)) {
+  InitResources();
   state_.programDir = std::move(programDir);
   if (!state_.programDir.empty() && state_.programDir.back() != '/') state_.programDir += '/';
   FormCreate();

@@ -1,3 +1,74 @@
-#include "cli/Commands.h"
+// scriptorix-cli dict import DAT [--dict FILE] | dict list [--dict FILE]
+#include <cstdio>
+#include <iostream>
 
-int RunDict(const Args&) { return Usage("this command is not available yet"); }
+#include "cli/Commands.h"
+#include "dictionary/Dictionary.h"
+#include "dictionary/Thesaurus.h"
+#include "text/FileIo.h"
+
+namespace {
+
+constexpr const char* kDictHelp =
+    "Usage: scriptorix-cli dict import DAT [--dict FILE]\n"
+    "       scriptorix-cli dict list [--dict FILE]\n"
+    "\n"
+    "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
+    "           CP1251) to the dictionary, linking each headword to its synonyms, and saves it\n"
+    "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
+    "           (Windows-1251, CR LF)\n"
+    "  --dict FILE   the dictionary file; base.dic beside the program when not given\n";
+
+fs::path ProgramDirFile(const char* name) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path(name) : exe.parent_path() / name;
+}
+
+}  // namespace
+
+int RunDict(const Args& args) {
+  std::vector<std::string> positional;
+  fs::path dictPath = ProgramDirFile("base.dic");
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << kDictHelp;
+      return 0;
+    }
+    if (a == "--dict") {
+      if (i + 1 >= args.size()) return Usage("dict: --dict needs a file");
+      dictPath = args[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("dict: unknown option '" + a + "'");
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.empty()) return Usage("dict: expected 'import DAT' or 'list'");
+  const std::string& sub = positional[0];
+
+  TudDictionary dictionary;
+  if (sub == "import") {
+    if (positional.size() != 2) return Usage("dict import: expected one thesaurus file");
+    dictionary.LoadFromFile(dictPath);
+    const std::string bytes = ReadFileBytes(positional[1]);
+    ThesaurusImport r = ImportThesaurus(dictionary, bytes);
+    dictionary.SaveToFile(dictPath);
+    std::cout << "added " << r.added << ", linked " << r.linked << ", skipped " << r.skipped << "\n";
+    return 0;
+  }
+  if (sub == "list") {
+    if (positional.size() != 1) return Usage("dict list: takes no file argument (use --dict)");
+    dictionary.LoadFromFile(dictPath);
+    std::string out;
+    for (int32_t p = 0; p < dictionary.Count(); ++p) {
+      const TudWord& w = dictionary.GetWord(p);
+      out += std::to_string(w.Id()) + "\t" + w.Text() + "\t" + std::to_string(w.Morphology) + "\t" +
+             dictionary.SynonymsText(w, '&') + "\r\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+  }
+  return Usage("dict: unknown subcommand '" + sub + "'");
+}

@@ -46,10 +46,11 @@ TEST_F(MainformTest, WindowHasItsCaptionSizeAndPages) {
   EXPECT_EQ(form.findChild<QSplitter*>("Split")->handleWidth(), 4);
 }
 
-TEST_F(MainformTest, BannerClickOpensTheAddress) {
+TEST_F(MainformTest, BannerShowsItsPictureAndAClickOpensTheAddress) {
   Tmainform form(platform.Get(), dir.Dir());
   form.show();
   auto* image = form.findChild<QLabel*>("Image1");
+  EXPECT_FALSE(image->pixmap().isNull()) << "the picture resource must be registered";
   QTest::mouseClick(image, Qt::LeftButton);
   ASSERT_EQ(platform.urls.opened.size(), 1u);
   EXPECT_EQ(platform.urls.opened[0], form.BannerUrl());

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "dictionary/Dictionary.h"
+#include "macros/TagFile.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
+
+namespace {
+
+const fs::path kData = SCX_TEST_DATA;
+
+struct CliRun {
+  int code;
+  std::string out;
+};
+
+// Runs scriptorix-cli with the arguments (each quoted) and returns its exit code and stdout;
+// stderr goes to err.txt in the folder.
+CliRun Cli(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string cmd = "'" SCX_CLI "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>'" + (dir / "err.txt").string() + "'";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = ::pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+TEST(DictCli, ImportThenListThenMarkATemplate) {
+  TempDir dir;
+  const std::string dict = (dir / "my.dic").string();
+  CliRun r = Cli(dir, {"dict", "import", (kData / "thes_small.dat").string(), "--dict", dict});
+  ASSERT_EQ(r.code, 0) << ReadAll(dir / "err.txt");
+  EXPECT_EQ(r.out, "added 8, linked 7, skipped 1\n");
+
+  r = Cli(dir, {"dict", "list", "--dict", dict});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")), "0\t" + W("хлеб\t0\tбатон&булка&каравай"));
+
+  dir.Write("t.txt", W("Свежий хлеб.\nБелый батон"));
+  dir.Write("t.tag", "h1|||0|||a&b\r\n");
+  r = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
+  ASSERT_EQ(r.code, 0) << ReadAll(dir / "err.txt");
+  EXPECT_EQ(r.out, W("Свежий $хлеб_0.\r\n$Белый_4 $батон_1\r\n"));
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"),
+            (std::vector<std::string>{"h1|||0|||a&b", W("хлеб_0|||1|||хлеб&батон&булка&каравай"),
+                                      W("батон_1|||1|||батон&хлеб&булка"), W("белый_4|||1|||белый&светлый")}));
+
+  r = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--delimiter", "%"});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, W("Свежий %хлеб_0.\r\n%Белый_4 %батон_1\r\n"));
+}
+
+TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
+  TempDir dir;
+  fs::copy_file(kData / "dict_cut_in_third_record.dic", dir / "bad.dic");
+  dir.Write("t.txt", "x");
+  struct Row {
+    std::vector<std::string> args;
+  };
+  for (const Row& r : std::vector<Row>{
+           {{"dict"}},
+           {{"dict", "frob"}},
+           {{"dict", "import"}},
+           {{"dict", "import", (dir / "none.dat").string(), "--dict", (dir / "x.dic").string()}},
+           {{"dict", "list", "--dict", (dir / "bad.dic").string()}},
+           {{"dict", "import", (kData / "thes_small.dat").string(), "--dict", (dir / "bad.dic").string()}},
+           {{"synonyms"}},
+           {{"synonyms", (dir / "t.txt").string(), "--delimiter", "#"}},
+           {{"synonyms", (dir / "t.txt").string(), "--dict", (dir / "bad.dic").string()}},
+           {{"synonyms", (dir / "none.txt").string()}},
+       }) {
+    CliRun run = Cli(dir, r.args);
+    EXPECT_EQ(run.code, 2) << r.args.back();
+    EXPECT_FALSE(ReadAll(dir / "err.txt").empty()) << r.args.back();
+  }
+  // A damaged dictionary is not overwritten by a failed import.
+  EXPECT_EQ(ReadAll(dir / "bad.dic"), ReadAll(kData / "dict_cut_in_third_record.dic"));
+}
