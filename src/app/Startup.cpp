@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 
 #include "app/Mainform.h"
+#include "dictionary/DictionaryPage.h"
 #include "app/Profile.h"
 #include "editor/TemplateEditor.h"
 #include "macros/TagFile.h"
@@ -46,7 +47,7 @@ void Tmainform::LoadTagFile(const std::string& path) {
 }
 
 // Fills in the dictionary; a missing base.dic leaves it empty.
-void Tmainform::LoadDictionary() { state_.dictionary = TudDictionary(); }
+void Tmainform::LoadDictionary() { dictionaryPage_->LoadDictionary(); }
 
 void Tmainform::StartUp() {
   // Each step shows its own error and the next one runs all the same, so the window always

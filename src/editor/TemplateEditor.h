@@ -7,8 +7,14 @@
 #include "app/Platform.h"
 #include "app/Workspace.h"
 
-class QTextEdit;
+class QKeyEvent;
 class QLabel;
+class QTextEdit;
+class QToolButton;
+class MacroHighlighter;
+namespace rtf {
+struct RtfDocument;
+}
 
 // The left half of the editor page (GroupBox2): the toolbar, the template editor eText and
 // the status line sLT.
@@ -17,22 +23,59 @@ class TemplateEditor : public QWidget {
  public:
   TemplateEditor(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent = nullptr);
 
-  // Every line followed by CR LF, in Windows-1251.
+  // Every line followed by CR LF, in Windows-1251; "" for an empty editor.
   std::string Text() const;
+  // Replaces the whole text (lines split at CR LF, CR or LF); formatting is dropped.
   void SetText(std::string_view text);
   // Loads a Rich Text Format or plain Windows-1251 file; throws AppError.
   void LoadFile(const std::string& path);
+  // The highlighting pass: marks the macros (when Highlight is on), puts the caret back
+  // without a selection and shows TextFileName in sLT.
   void HighlightMacros();
+
+  // The toolbar's and the editor's handlers.
+  void bTextClearClick();
+  void bTextLoadClick();
+  void bTextSaveClick();
+  void bTextCutClick();
+  void bTextCopyClick();
+  void bTextPasteClick();
+  void eTextSelectionChange();
+  void eTextKeyPress(const QKeyEvent& event);
+  void eTextKeyUp(const QKeyEvent& event);
+
+  // Whether releasing this key runs a pass: the main 4 and 5 keys (Shift gives "$" and "%"),
+  // keypad * and +, Enter, Backspace, Space and Delete, whatever the modifiers.
+  // `scanCode` is the event's native scan code, read only when `x11KeyCodes` says it is an
+  // X11 or Wayland keycode.
+  static bool IsPassKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, bool x11KeyCodes);
 
  signals:
   void bGetTagsClicked();
   void bGetSynsClicked();
   void bOptionsClicked();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void BuildToolbar(class QToolBar* toolbar);
+  void ApplyStyleRuns(const rtf::RtfDocument& doc);
+  void ClearDocumentStyles();
+  // Brings the highlighter's delimiter and colour up to date; true when they changed.
+  bool UpdateMarking();
+
   AppState& state_;
   Workspace& ws_;
   Platform& platform_;
   QTextEdit* eText_ = nullptr;
   QLabel* sLT_ = nullptr;
+  QToolButton* bTextCut_ = nullptr;
+  QToolButton* bTextCopy_ = nullptr;
+  QToolButton* bTextPaste_ = nullptr;
+  MacroHighlighter* highlighter_ = nullptr;
+  bool x11KeyCodes_ = false;
+  // The document holds bold, italic or underline from a loaded Rich Text Format file; the
+  // next pass with Highlight on sets the text to regular style.
+  bool documentStyled_ = false;
 };

@@ -1,0 +1,33 @@
+#include "baseline/LiteralGenerate.h"
+
+#include "generator/Writers.h"
+#include "macros/MacroSyntax.h"
+#include "text/CodePage.h"
+
+std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
+                            int n, Random& rng) {
+  std::string work(templ);
+  ScanMacros(templ, delimiter, [&](const MacroHit& hit) {
+    int index = tags.FindTag(hit.name);
+    if (index < 0) return;
+    std::string variant = ChooseVariant(lists, static_cast<size_t>(index), n, StartsUpper(hit.name), rng);
+    std::string pattern = cp1251::Lower(std::string(1, delimiter) + std::string(hit.name));
+    size_t at = cp1251::Lower(work).find(pattern);
+    if (at != std::string::npos) work.replace(at, pattern.size(), variant);
+  });
+  return work;
+}
+
+void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const TmyConfig& config,
+                          std::string_view programDir, const fs::path& outputDir, Random& rng) {
+  std::string t = config.OneLine ? ToOneLine(templ) : std::string(templ);
+  if (config.ClearFolder) ClearOutputFolder(outputDir);
+  VariantLists lists = BuildVariantLists(tags, programDir);
+  for (int n = 0; n < lists.TextCount; ++n) {
+    std::string text = LiteralFillText(t, config.Delimiter, tags, lists, n, rng);
+    if (config.SaveHtml)
+      WriteHtmlPage(outputDir, text, n, DefaultPageFields(n));
+    else
+      WriteTextFile(outputDir, text, n, config.SaveOneFile);
+  }
+}

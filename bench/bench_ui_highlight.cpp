@@ -1,0 +1,181 @@
+// The cost of macro highlighting in the template editor, on a 2 MB template:
+// typing one character (with its key press and release) with Highlight on against off, and
+// loading the template with the pass against without it. Also the floors: reading the file,
+// and what a pass over the whole text costs (selecting another tag forces one).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/Platform.h"
+#include "app/Workspace.h"
+#include "editor/TemplateEditor.h"
+#include "text/CodePage.h"
+#include "text/FileIo.h"
+
+namespace {
+
+class NoDialogs : public FileDialogs {
+ public:
+  std::optional<QString> Open(int) override { return std::nullopt; }
+  std::optional<QString> Save(int) override { return std::nullopt; }
+};
+class NoErrors : public ErrorBox {
+ public:
+  void ShowError(const QString&) override {}
+};
+class NoUrls : public UrlOpener {
+ public:
+  void OpenUrl(const QUrl&) override {}
+};
+
+class BenchWorkspace : public Workspace {
+ public:
+  TemplateEditor* editor = nullptr;
+  std::string TemplateText() const override { return editor->Text(); }
+  void SetTemplateText(std::string_view text) override { editor->SetText(text); }
+  void LoadTemplateFile(const std::string& path) override { editor->LoadFile(path); }
+  void HighlightMacros() override { editor->HighlightMacros(); }
+  void RefreshTagGrid() override {}
+  void eTemplatesClick() override {}
+  void ShowPage(int) override {}
+  void ShowError(const std::string&) override {}
+};
+
+// About 2 MB of HTML with a few macros on every line.
+const std::string& Template() {
+  static const std::string text = [] {
+    std::string t;
+    const std::string line = W("<p>Программа $name для $what текстов: $1 быстро и $2, без ошибок.</p>");
+    for (int i = 0; t.size() < 2'000'000; ++i) {
+      t += line;
+      t += std::to_string(i);
+      t += "\r\n";
+    }
+    return t;
+  }();
+  return text;
+}
+
+const std::string& TemplatePath() {
+  static const std::string path = [] {
+    auto p = std::filesystem::temp_directory_path() / ("scx-bench-highlight-" + std::to_string(::getpid()) + ".txt");
+    WriteFileAtomic(p, Template());
+    return p.string();
+  }();
+  return path;
+}
+
+struct Fixture {
+  NoDialogs dialogs;
+  NoErrors errors;
+  NoUrls urls;
+  Platform platform{dialogs, errors, urls, 1};
+  AppState state{1};
+  BenchWorkspace workspace;
+  std::unique_ptr<TemplateEditor> editor;
+  QTextEdit* eText = nullptr;
+
+  explicit Fixture(bool highlight) {
+    state.config.Delimiter = '$';
+    state.config.Highlight = highlight ? 1 : 0;
+    state.tags.AddTag("name", "a&b", 0);
+    state.tags.AddTag("what", "c&d", 0);
+    state.selectedTag = 0;
+    editor = std::make_unique<TemplateEditor>(state, workspace, platform);
+    workspace.editor = editor.get();
+    eText = editor->findChild<QTextEdit*>("eText");
+    editor->resize(800, 600);
+    editor->show();
+  }
+
+  // A key's press and release, as the keyboard delivers them.
+  void Key(int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(eText, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(eText, &release);
+  }
+
+  void Settle() {
+    // Let the lazy layout and any deferred work finish before timing.
+    for (int i = 0; i < 200; ++i) QCoreApplication::processEvents();
+  }
+};
+
+void BM_TypeOneCharacter(benchmark::State& st) {
+  Fixture f(st.range(0) != 0);
+  f.editor->LoadFile(TemplatePath());
+  f.editor->HighlightMacros();
+  f.Settle();
+  QTextCursor c(f.eText->document());
+  c.setPosition(f.eText->document()->characterCount() / 2);
+  f.eText->setTextCursor(c);
+  f.eText->setFocus();
+  for (auto _ : st) {
+    // A letter (pass at the press) and then Backspace (pass at the release), so the text
+    // stays the same size; each with the repaint it causes.
+    f.Key(Qt::Key_A, QStringLiteral("a"));
+    f.Key(Qt::Key_Backspace, QStringLiteral("\b"));
+    QCoreApplication::processEvents();
+  }
+  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
+}
+BENCHMARK(BM_TypeOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadTemplate(benchmark::State& st) {
+  Fixture f(st.range(0) != 0);
+  for (auto _ : st) {
+    // What the load command does after its dialog.
+    f.editor->LoadFile(TemplatePath());
+    f.editor->HighlightMacros();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * Template().size()));
+  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
+}
+BENCHMARK(BM_LoadTemplate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Floor: reading the file's bytes and nothing else.
+void BM_ReadFileFloor(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(ReadFileBytes(TemplatePath()));
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * Template().size()));
+}
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMillisecond);
+
+// A pass that has to mark the whole text again, as selecting another tag does.
+void BM_SelectAnotherTag(benchmark::State& st) {
+  Fixture f(true);
+  f.editor->LoadFile(TemplatePath());
+  f.editor->HighlightMacros();
+  f.Settle();
+  int tag = 0;
+  for (auto _ : st) {
+    f.state.selectedTag = tag ^= 1;
+    f.editor->HighlightMacros();
+  }
+}
+BENCHMARK(BM_SelectAnotherTag)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove(TemplatePath(), ec);
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "generator/CliRunner.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
+
+namespace {
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+}
+
+TEST(MultiplyCommand, WritesIntoArticlesOfTheProgramDir) {
+  TempDir dir;
+  dir.Write("t.txt", "x $a\ny $b");
+  dir.Write("t.tag", "a|||0|||1&2\r\nb|||1|||q\r\n");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--program-dir", dir.Dir(), "--no-unique", "--seed", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "x 1\r\ny q\r\n\r\n");
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), "x 2\r\ny q\r\n\r\n");
+  EXPECT_NE(r.output.find("2 texts generated, 2 written"), std::string::npos) << r.output;
+}
+
+TEST(MultiplyCommand, OutClearAndModesAsAsked) {
+  TempDir dir;
+  dir.Write("t.txt", "$a");
+  dir.Write("t.tag", "a|||0|||1&2\r\n");
+  dir.Write("out/old.txt", "old");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/old.txt"));
+  EXPECT_EQ(ReadAll(dir / "out/articles.txt"), "1  \r\n2  \r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+}
+
+TEST(MultiplyCommand, OtherDelimiter) {
+  TempDir dir;
+  dir.Write("t.txt", "*a $a");
+  dir.Write("t.tag", "a|||0|||v\r\n");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--out", (dir / "o").string(), "--delimiter", "*", "--no-unique"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "o/0.txt"), "v $a\r\n\r\n");
+}
+
+TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
+  TempDir dir;
+  dir.Write("t.txt", "$a");
+  dir.Write("t.tag", "a|||0|||1&2&3\r\n");
+  dir.Write("bad.tag", "a|||zero|||1\r\n");
+  std::filesystem::create_directories(dir / "out/1.txt");
+  const std::string t = (dir / "t.txt").string(), tags = (dir / "t.tag").string(), out = (dir / "out").string();
+  struct Row {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Row rows[] = {
+      {{"multiply", "--tags", tags}, "--template"},
+      {{"multiply", "--template", t}, "--tags"},
+      {{"multiply", "--template", t, "--tags", tags, "--frobnicate"}, "--frobnicate"},
+      {{"multiply", "--template", t, "--tags", tags, "--delimiter", "x"}, "--delimiter"},
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "5x"}, "--unique-limit"},
+      {{"multiply", "--template", t, "--tags", tags, "--seed", "-1"}, "--seed"},
+      {{"multiply", "--template", (dir / "missing.txt").string(), "--tags", tags}, "missing.txt"},
+      {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out}, "zero"},
+      {{"multiply", "--template", t, "--tags", tags, "--no-unique", "--out", out}, "1.txt"},
+  };
+  for (const Row& r : rows) {
+    CliOutcome o = RunCli(r.args);
+    EXPECT_EQ(o.exitCode, 2) << r.mentions << ": " << o.output;
+    EXPECT_NE(o.output.find(r.mentions), std::string::npos) << o.output;
+  }
+  EXPECT_EQ(ReadAll(dir / "out/0.txt"), "1\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/2.txt"));
+}
+
+TEST(MultiplyCommand, SameSeedSameTexts) {
+  TempDir a, b;
+  for (TempDir* d : {&a, &b}) {
+    std::vector<std::string> args = {"multiply",       "--template",  kData + "gen_cli_template.html",
+                                     "--tags",         kData + "gen_cli_tags.tag",
+                                     "--program-dir",  d->Dir(),      "--no-unique",
+                                     "--seed",         "991"};
+    std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
+    ASSERT_EQ(RunCli(args).exitCode, 0);
+  }
+  for (int n = 0; n < 6; ++n) {
+    std::string name = "articles/" + std::to_string(n) + ".txt";
+    EXPECT_EQ(ReadAll(a / name), ReadAll(b / name)) << name;
+  }
+}
