@@ -1,17 +1,24 @@
-// The macro scan over a template, and collecting its macros into tags.
-// Input: one byte choosing the delimiter, then the template.
+// The macro scan over a template, collecting its macros into tags, and the substitution of
+// the run's first texts, held to a plain positional reading of the same rules.
+// Input: one byte choosing the delimiter, the template up to the first 0x1E byte, then a tag
+// file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "app/Config.h"
+#include "generator/Generate.h"
+#include "generator/Variants.h"
 #include "macros/CollectMacros.h"
 #include "macros/MacroSyntax.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
 #include "text/CodePage.h"
+#include "text/Errors.h"
 #include "text/Lines.h"
+#include "text/Random.h"
 
 namespace {
 
@@ -70,13 +77,67 @@ void CheckCollect(std::string_view text, char delimiter) {
   if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) Fail();
 }
 
+// Text n as the run builds it, spelled out: every named macro whose name has a tag, at its
+// own position, replaced by the tag's variant for n.
+std::string ReferenceText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
+                          int n, Random& rng) {
+  std::string out;
+  size_t pos = 0;
+  ScanMacros(templ, delimiter, [&](const MacroHit& h) {
+    if (h.name.empty()) return;
+    const int tag = tags.FindTag(h.name);
+    if (tag < 0) return;
+    out.append(templ.substr(pos, h.pos - pos));
+    const auto& list = lists.lists[static_cast<size_t>(tag)];
+    std::string v;
+    if (!list.empty())
+      v = lists.orders[static_cast<size_t>(tag)] != 0 ? list[rng.Below(static_cast<uint32_t>(list.size()))]
+                                                       : list[static_cast<size_t>(n) % list.size()];
+    if (StartsUpper(h.name)) CapitaliseVariant(v);
+    out += v;
+    pos = h.pos + 1 + h.name.size();
+  });
+  out.append(templ.substr(pos));
+  return out;
+}
+
+void CheckSubstitution(std::string_view templ, char delimiter, std::string_view tagFile) {
+  TagStore tags;
+  tags.SetLines(ParseTagFileBytes(tagFile));
+  // The lists as a run builds them when no variants string names a file.
+  VariantLists lists;
+  for (size_t i = 0; i < tags.Count(); ++i) {
+    TagEntry e;  // a line without "|||" gives an empty entry: one empty variant
+    try {
+      tags.ParseTag(i, e);
+    } catch (const ConversionError&) {
+      return;  // the run stops at this tag with the conversion error
+    }
+    lists.lists.push_back(SplitVariants(e.Variants));
+    lists.orders.push_back(e.Order);
+    lists.TextCount = std::max(lists.TextCount, static_cast<int>(lists.lists.back().size()));
+  }
+  const CompiledTemplate compiled{std::string(templ), delimiter, tags};
+  Random rng(42), referenceRng(42);
+  std::string text;
+  for (int n = 0; n < std::min(lists.TextCount, 4); ++n) {
+    text.clear();
+    compiled.Fill(lists, n, rng, text);
+    if (text != ReferenceText(templ, delimiter, tags, lists, n, referenceRng)) Fail();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char delimiter = kDelimiters[data[0] % 4];
-  std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t cut = rest.find('\x1e');
+  std::string_view text = rest.substr(0, cut);
+  std::string_view tagFile = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
   CheckScan(text, delimiter);
   CheckCollect(text, delimiter);
+  CheckSubstitution(text, delimiter, tagFile);
   return 0;
 }
