@@ -9,6 +9,7 @@
 #include "FaultInjection.h"
 #include "app/Config.h"
 #include "app/Profile.h"
+#include "dictionary/Dictionary.h"
 #include "macros/TagFile.h"
 #include "support/TempDir.h"
 #include "text/FileIo.h"
@@ -40,6 +41,15 @@ const SaveKind kKinds[] = {
          for (int i = 0; i < 5000; ++i) lines.push_back("t" + std::to_string(i) + "|||1|||" + Filler(60, 'v'));
        WriteTagFile(dir / "tags.tag", lines);
        return dir / "tags.tag";
+     }},
+    {"dictionary",
+     [](const fs::path& dir, bool big) {
+       TudDictionary d;
+       d.Add(TudWord("old"), true);
+       if (big)
+         for (int i = 0; i < 200; ++i) d.Add(TudWord("entry " + std::to_string(i)), true);
+       d.SaveToFile(dir / "base.dic");
+       return dir / "base.dic";
      }},
 };
 
