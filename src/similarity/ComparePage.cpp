@@ -1,7 +1,10 @@
 #include "similarity/ComparePage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,6 +57,8 @@ ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent),
                      "выбору). Тексты от 10 слов, чем больше, тем точнее."),
       top);
   label8->setObjectName(QStringLiteral("Label8"));
+  // A long one-line caption must not set the window's smallest width; it is cut instead.
+  label8->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   topRows->addWidget(label8);
   auto* row = new QHBoxLayout;
   auto* load1 = new QPushButton(QStringLiteral("Загрузить текст 1"), top);
@@ -75,15 +80,15 @@ ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent),
   topRows->addLayout(row);
   page->addWidget(top);
 
-  auto* memos = new QHBoxLayout;
-  memos->setContentsMargins(0, 0, 0, 0);
-  memos->setSpacing(0);
-  memo1_ = MakeMemo("Memo1", this);
-  memo2_ = MakeMemo("Memo2", this);
-  memos->addWidget(memo1_);
-  memos->addWidget(memo2_);
-  memos->addStretch(1);
-  page->addLayout(memos, 1);
+  // The memos take their widths from the window (FitMemos), not from a layout: a layout
+  // would turn those widths into a minimum and keep the window from ever getting narrower.
+  memoArea_ = new QWidget(this);
+  memoArea_->setObjectName(QStringLiteral("MemoArea"));
+  memoArea_->setMinimumSize(0, 0);
+  memoArea_->installEventFilter(this);
+  memo1_ = MakeMemo("Memo1", memoArea_);
+  memo2_ = MakeMemo("Memo2", memoArea_);
+  page->addWidget(memoArea_, 1);
 
   auto* bottom = new QGroupBox(this);
   bottom->setObjectName(QStringLiteral("GroupBox13"));
@@ -103,10 +108,19 @@ ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent),
 }
 
 void ComparePage::FitMemos(int windowWidth) {
-  int w = (windowWidth - 4) / 2;
-  if (w < 0) w = 0;
-  memo1_->setFixedWidth(w);
-  memo2_->setFixedWidth(w);
+  memoWidth_ = std::max(0, (windowWidth - 4) / 2);
+  PlaceMemos();
+}
+
+void ComparePage::PlaceMemos() {
+  const int h = memoArea_->height();
+  memo1_->setGeometry(0, 0, memoWidth_, h);
+  memo2_->setGeometry(memoWidth_, 0, memoWidth_, h);
+}
+
+bool ComparePage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memoArea_ && event->type() == QEvent::Resize) PlaceMemos();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ComparePage::bLoad1Click() { LoadInto(memo1_); }

@@ -24,6 +24,11 @@ class ComparePage : public QWidget {
   void LoadInto(QPlainTextEdit* memo);
 
   Platform& platform_;
+  void PlaceMemos();
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  QWidget* memoArea_ = nullptr;
+  int memoWidth_ = 0;
   QPlainTextEdit* memo1_ = nullptr;
   QPlainTextEdit* memo2_ = nullptr;
   QCheckBox* stops_ = nullptr;

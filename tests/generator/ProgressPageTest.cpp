@@ -287,5 +287,6 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     EXPECT_EQ(winFiles.size(), m.oneFile ? 1u : 6u);
     for (const std::string& name : winFiles)
       EXPECT_EQ(ReadAll(winDir / "articles" / name), ReadAll(cliDir / "articles" / name)) << name;
+    form.reset();  // closes while its program folder still exists
   }
 }

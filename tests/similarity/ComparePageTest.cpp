@@ -192,17 +192,20 @@ TEST_F(ComparePageTest, PageAndCommandLineAgreeOnFiles) {
   EXPECT_TRUE(platform.errors.shown.empty());
 }
 
-TEST(ComparePageInWindow, MemosFollowTheWindowWidth) {
+TEST(ComparePageInWindow, MemosFollowTheWindowWidthBothWays) {
   TempDir dir;
   FakePlatform platform;
   Tmainform form(platform.Get(), dir.Dir());
-  form.resize(1004, 810);
-  form.FormResize();
-  for (const char* name : {"Memo1", "Memo2"}) {
-    auto* memo = form.findChild<QPlainTextEdit*>(name);
-    ASSERT_NE(memo, nullptr) << name;
-    EXPECT_EQ(memo->minimumWidth(), 500) << name;
-    EXPECT_EQ(memo->maximumWidth(), 500) << name;
+  form.show();
+  // Growing and then shrinking again: the memos must not hold the window at its widest.
+  for (int width : {1004, 1200, 800}) {
+    form.resize(width, 810);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.width() == width; }, 2000)) << width;
+    for (const char* name : {"Memo1", "Memo2"}) {
+      auto* memo = form.findChild<QPlainTextEdit*>(name);
+      ASSERT_NE(memo, nullptr) << name;
+      EXPECT_EQ(memo->width(), (width - 4) / 2) << name << " at " << width;
+    }
   }
 }
 
