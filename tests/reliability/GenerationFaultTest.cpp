@@ -61,6 +61,8 @@ class RunFixture {
   TagStore tags;
 };
 
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
 class FullDisk : public ::testing::TestWithParam<OutputCase> {};
 
 TEST_P(FullDisk, StopsWithTheFileNamedAndKeepsTheTextsWrittenBefore) {

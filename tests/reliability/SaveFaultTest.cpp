@@ -53,6 +53,8 @@ const SaveKind kKinds[] = {
      }},
 };
 
+void PrintTo(const SaveKind& k, std::ostream* os) { *os << k.name; }
+
 class SaveFault : public ::testing::TestWithParam<SaveKind> {};
 
 std::vector<std::string> FolderEntries(const fs::path& dir) {
