@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sys/resource.h>
 
 #include "app/Mainform.h"
@@ -158,6 +159,45 @@ TEST_F(WindowFaultTest, MultiplyOnAFullDiskCanBeLeft) {
   ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
   EXPECT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_TRUE(fs::exists(dir / "articles" / "9.txt"));
+}
+
+// A picture or a program chosen in the open dialog by mistake.
+std::string BinaryFile(size_t n) {
+  std::mt19937 rng(5);
+  std::string b(n, '\0');
+  for (char& c : b) c = static_cast<char>(rng() & 0xFF);
+  b.replace(100, 8, "$h1 $Abc");  // a few macros among the junk
+  return b;
+}
+
+TEST_F(WindowFaultTest, LoadingABinaryFileAsTemplateThenCollectingAndSavingTags) {
+  const fs::path bin = dir.Write("picture.png", BinaryFile(512 * 1024));
+  Start();
+  platform.dialogs.answers.push_back(QString::fromStdString(bin.string()));
+  Find<QToolButton>("ToolButton4")->click();
+  EXPECT_TRUE(platform.errors.shown.empty());
+  EXPECT_EQ(form->State().config.TextFileName, bin.string());
+  form->State().tags.Clear();
+  Find<QToolButton>("bGetTags")->click();
+  EXPECT_GE(form->State().tags.FindTag("h1"), 0);
+  // The tags collected from junk save and load back as they are.
+  const fs::path tags = dir / "junk.tag";
+  platform.dialogs.answers.push_back(QString::fromStdString(tags.string()));
+  Find<QPushButton>("bTempSave")->click();
+  EXPECT_EQ(ReadTagFile(tags), form->State().tags.Lines());
+  EXPECT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
+}
+
+TEST_F(WindowFaultTest, LoadingABinaryFileAsTagFileIsRejected) {
+  const fs::path bin = dir.Write("picture.tag", BinaryFile(64 * 1024));
+  Start();
+  form->State().tags.SetLines({"h1|||0|||a&b"});
+  platform.dialogs.answers.push_back(QString::fromStdString(bin.string()));
+  Find<QPushButton>("bTempLoad")->click();
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_EQ(To1251(platform.errors.shown[0]), To1251(QString::fromUtf8(kWrongTagFileMessage)));
+  EXPECT_TRUE(form->State().tags.Empty());
+  EXPECT_EQ(form->State().config.TagFileName, "");
 }
 
 }  // namespace
