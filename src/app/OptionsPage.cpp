@@ -158,6 +158,9 @@ void OptionsPage::ApplyOptions() {
   // text is put back whole even when nothing changed, which drops its formatting.
   std::string text = ws_.TemplateText();
   std::replace(text.begin(), text.end(), c.Delimiter, delimiter);
+  // The editor marks a new text as it goes in while highlighting is on; the switch the user
+  // chose must already hold, or a text meant to lose its marks would be marked again.
+  c.Highlight = bHighlight_->isChecked();
   ws_.SetTemplateText(text);
   c.Delimiter = delimiter;
   c.SaveHtml = bSetHTML_->isChecked();
@@ -167,7 +170,6 @@ void OptionsPage::ApplyOptions() {
   c.OneLine = bOneLine_->isChecked();
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
-  c.Highlight = bHighlight_->isChecked();
   ws_.HighlightMacros();
 }
 

@@ -12,6 +12,10 @@ const QStringList& Filters() {
                                       QStringLiteral("Все файлы (*)")};
   return filters;
 }
+
+// The extension a name typed without one receives: that of the kind of file chosen, so a
+// tag file saved as such is found again under "*.tag"; text otherwise.
+QString SuffixFor(int filterIndex) { return filterIndex == 2 ? QStringLiteral("tag") : QStringLiteral("txt"); }
 }  // namespace
 
 std::optional<QString> QtFileDialogs::Run(bool save, int filterIndex) {
@@ -21,7 +25,10 @@ std::optional<QString> QtFileDialogs::Run(bool save, int filterIndex) {
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(Filters());
   dialog.selectNameFilter(Filters().value(filterIndex_ - 1));
-  dialog.setDefaultSuffix(QStringLiteral("txt"));
+  dialog.setDefaultSuffix(SuffixFor(filterIndex_));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(SuffixFor(static_cast<int>(Filters().indexOf(filter)) + 1));
+  });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   int chosen = static_cast<int>(Filters().indexOf(dialog.selectedNameFilter()));
   if (chosen >= 0) filterIndex_ = chosen + 1;

@@ -13,10 +13,14 @@
 
 bool Tmainform::LoadProfile() {
   auto load = [this](ProfileFile which, const std::string& path) {
-    if (which == ProfileFile::Text)
+    if (which == ProfileFile::Text) {
       LoadTemplateFile(path);
-    else
-      LoadTagFile(path);
+      return;
+    }
+    state_.tags.SetLines(ReadTagFile(path));
+    // A file that is no tag file is rejected here and ends the reading. A malformed later
+    // line is left to the refresh after the last setting, so it costs no settings.
+    if (FirstLineNamesNoTag(state_.tags.Lines())) RefreshTagGrid();
   };
   if (!ReadProfile(state_.programDir, state_.config, load)) return false;
   HighlightMacros();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "editor/TemplateFile.h"
 #include "macros/CollectMacros.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
@@ -24,9 +25,6 @@ constexpr const char* kCollectHelp =
     "\n"
     "  --tags FILE      start from the tags in FILE (if it exists) and write the result back\n"
     "  --delimiter C    the macro delimiter: $ (default), *, + or %\n";
-
-// The template as the editor holds it after loading: every line followed by CR LF.
-std::string ReadTemplate(const std::string& path) { return JoinLinesCrLf(SplitLines(ReadFileBytes(path))); }
 
 }  // namespace
 
@@ -60,7 +58,7 @@ int RunCollect(const Args& args) {
   }
   if (templatePath.empty()) return Usage("collect needs a template file");
 
-  const std::string text = ReadTemplate(templatePath);
+  const std::string text = ReadTemplateFile(templatePath);
 
   TagStore store;
   if (haveTags && fs::exists(tagsPath)) {

@@ -95,9 +95,11 @@ int RunMultiply(const Args& args) {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
+    // An empty name is refused: an empty --program-dir would otherwise put the output
+    // folder at the root of the file system.
     auto need = [&](std::optional<std::string>& into) {
       into = value();
-      return into.has_value();
+      return into.has_value() && !into->empty();
     };
     if (a == "--help" || a == "-h") {
       std::cout << kMultiplyHelp;
@@ -152,6 +154,9 @@ int RunMultiply(const Args& args) {
     std::string templ = JoinLinesCrLf(SplitLines(ReadFileBytes(*templatePath)));
     TagStore tags;
     tags.SetLines(ReadTagFile(*tagsPath));
+    // The window refuses such a file when it is loaded, so it never multiplies with one.
+    if (FirstLineNamesNoTag(tags.Lines()))
+      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
 
     std::unique_ptr<UniquenessCheck> check;
 #if SCRIPTORIX_HAVE_SHINGLES

@@ -7,7 +7,9 @@
 #include "cli/Commands.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/Synonyms.h"
+#include "editor/TemplateFile.h"
 #include "macros/TagFile.h"
+#include "text/Errors.h"
 #include "text/FileIo.h"
 #include "text/Lines.h"
 
@@ -62,11 +64,16 @@ int RunSynonyms(const Args& args) {
   if (positional.size() != 1) return Usage("synonyms: expected one template file");
 
   // The text as the editor hands it over: every line followed by CR LF.
-  std::string text = JoinLinesCrLf(SplitLines(ReadFileBytes(positional[0])));
+  std::string text = ReadTemplateFile(positional[0]);
   TudDictionary dictionary;
   dictionary.LoadFromFile(dictPath);
   TagStore tags;
-  if (tagsPath && IsRegularFile(*tagsPath)) tags.SetLines(ReadTagFile(*tagsPath));
+  if (tagsPath && IsRegularFile(*tagsPath)) {
+    tags.SetLines(ReadTagFile(*tagsPath));
+    // Rewriting a file that is no tag file (a template given by mistake) would destroy it.
+    if (FirstLineNamesNoTag(tags.Lines()))
+      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
+  }
   FindSynonyms(text, tags, dictionary, delimiter);
   if (tagsPath) WriteTagFile(*tagsPath, tags.Lines());
   std::fwrite(text.data(), 1, text.size(), stdout);

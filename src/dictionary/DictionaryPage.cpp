@@ -140,7 +140,8 @@ void DictionaryPage::BoxWordsClick() {
   if (bShowDic_->isChecked()) {
     CurrentWord() = row;
   } else {
-    if (row >= foundWords_.Count()) return;
+    // A search row whose entry has since been deleted opens nothing.
+    if (row >= foundWords_.Count() || !state_.dictionary.IsPosition(foundWords_[row])) return;
     CurrentWord() = foundWords_[row];
   }
   PageDic_->setCurrentIndex(kEdit);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
 #include <mutex>
@@ -65,15 +66,25 @@ class ProgressPage::Relay : public GenerationObserver {
  private:
   static constexpr std::chrono::milliseconds kInterval{30};
 
+  // A report that comes too soon after the last update is shown by a delayed one, so the
+  // page never lags behind while the run spends long on one text.
   template <typename F>
   void Update(F&& f) {
     std::lock_guard lock(mutex_);
     f(pending_);
-    auto now = std::chrono::steady_clock::now();
-    if (posted_ || now - lastPost_ < kInterval) return;
+    if (posted_) return;
     posted_ = true;
-    lastPost_ = now;
-    QMetaObject::invokeMethod(page_, [page = page_] { page->ApplyPending(); }, Qt::QueuedConnection);
+    const auto now = std::chrono::steady_clock::now();
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(lastPost_ + kInterval - now);
+    if (wait.count() <= 0) {
+      lastPost_ = now;
+      QMetaObject::invokeMethod(page_, [page = page_] { page->ApplyPending(); }, Qt::QueuedConnection);
+      return;
+    }
+    lastPost_ = now + wait;
+    QMetaObject::invokeMethod(
+        page_, [page = page_, wait] { QTimer::singleShot(wait, page, [page] { page->ApplyPending(); }); },
+        Qt::QueuedConnection);
   }
 
   ProgressPage* page_;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -67,6 +68,16 @@ class TagTable : public QTableWidget {
     if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
       return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return flags;
+  }
+
+ public:
+  // Whole rows are chosen, so a row is brought into view upwards or downwards only. The
+  // columns are wider than the panel; scrolling sideways to a clicked variants cell would
+  // push the names out of sight.
+  void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+    const int sideways = horizontalScrollBar()->value();
+    QTableWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
   }
 };
 

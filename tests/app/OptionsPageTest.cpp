@@ -9,6 +9,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <memory>
 
@@ -38,6 +42,13 @@ class OptionsPageTest : public ::testing::Test {
   void Open() { Find<QToolButton>("bOptions")->click(); }
   void Apply() { QTest::mouseClick(Find<QPushButton>("bApplyOptions"), Qt::LeftButton); }
   void Cancel() { QTest::mouseClick(Find<QPushButton>("bCancelOptions"), Qt::LeftButton); }
+  // The characters the editor shows marked (bold or coloured), line by line.
+  QStringList MarkedNames() {
+    QStringList names;
+    for (QTextBlock b = Find<QTextEdit>("eText")->document()->begin(); b.isValid(); b = b.next())
+      for (const QTextLayout::FormatRange& r : b.layout()->formats()) names << b.text().mid(r.start, r.length);
+    return names;
+  }
 };
 
 // Each check box and the setting it shows.
@@ -145,6 +156,33 @@ TEST_F(OptionsPageTest, ApplyRewritesEveryDelimiterInTheText) {
   Apply();
   EXPECT_EQ(form->TemplateText(), "*h1 costs *5\r\n*a +b *c\r\n");
   EXPECT_EQ(Config().DelimiterIndex, 1);
+}
+
+TEST_F(OptionsPageTest, ApplyMarksTheNewTextOnlyWhenHighlightingStaysOn) {
+  // Replacing the text drops every mark; only the pass that follows marks it again.
+  struct Row {
+    bool highlight;
+    int delimiter;
+    QStringList marked;
+  } rows[] = {
+      {true, 0, {"a", "b"}},
+      {false, 0, {}},
+      {true, 3, {"a", "b"}},
+      {false, 3, {}},
+  };
+  for (const Row& r : rows) {
+    Config().Highlight = 1;
+    Config().DelimiterIndex = 0;
+    Config().Delimiter = '$';
+    form->SetTemplateText("$a x\r\n$b");
+    form->HighlightMacros();
+    ASSERT_EQ(MarkedNames(), QStringList({"a", "b"}));
+    Open();
+    Find<QCheckBox>("bHighlight")->setChecked(r.highlight);
+    Find<QComboBox>("DelBox")->setCurrentIndex(r.delimiter);
+    Apply();
+    EXPECT_EQ(MarkedNames(), r.marked) << r.highlight << " " << r.delimiter;
+  }
 }
 
 TEST_F(OptionsPageTest, CancelStoresNothingAndReopeningShowsTheRecord) {

@@ -206,6 +206,21 @@ TEST_F(StartupTest, ARememberedFileThatIsNoTagFileEmptiesTheStoreAndStopsTheProf
   EXPECT_EQ(Config().TextFileName, text.string());
 }
 
+TEST_F(StartupTest, AMalformedLaterLineOfTheRememberedTagFileKeepsEverySetting) {
+  // The file is a tag file: its lines are taken, and the bad order field of a later line is
+  // reported once every setting has been read, not in place of the settings after it.
+  const std::string tags = std::string(SCX_TEST_DATA) + "/tags_later_line_bad_order.tag";
+  WriteProfile({"2# " + tags, "7# 3", "9# 70", "10#420"});
+  Start();
+  ExpectReady();
+  EXPECT_FALSE(platform.errors.shown.empty());
+  EXPECT_EQ(Config().TagFileName, tags);
+  EXPECT_EQ(Config().Delimiter, '%');
+  EXPECT_EQ(Config().UniqueLimit, 70);
+  EXPECT_EQ(Config().TagPanelWidth, 420);
+  EXPECT_EQ(form->State().tags.Count(), 3u);
+}
+
 TEST_F(StartupTest, MaximisedStateIsRestoredAndRecordedAtClose) {
   WriteProfile({"7# 0", "11#1"});
   Start();

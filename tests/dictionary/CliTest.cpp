@@ -63,6 +63,7 @@ TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
   TempDir dir;
   fs::copy_file(kData / "dict_cut_in_third_record.dic", dir / "bad.dic");
   dir.Write("t.txt", "x");
+  fs::copy_file(kData / "tags_first_line_bad.tag", dir / "plain.tag");
   struct Row {
     std::vector<std::string> args;
   };
@@ -77,11 +78,14 @@ TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
            {{"synonyms", (dir / "t.txt").string(), "--delimiter", "#"}},
            {{"synonyms", (dir / "t.txt").string(), "--dict", (dir / "bad.dic").string()}},
            {{"synonyms", (dir / "none.txt").string()}},
+           {{"synonyms", (dir / "t.txt").string(), "--tags", (dir / "plain.tag").string()}},
        }) {
     CliRun run = Cli(dir, r.args);
     EXPECT_EQ(run.code, 2) << r.args.back();
     EXPECT_FALSE(ReadAll(dir / "err.txt").empty()) << r.args.back();
   }
-  // A damaged dictionary is not overwritten by a failed import.
+  // A damaged dictionary is not overwritten by a failed import, nor a text that is no tag file
+  // by the synonyms command.
   EXPECT_EQ(ReadAll(dir / "bad.dic"), ReadAll(kData / "dict_cut_in_third_record.dic"));
+  EXPECT_EQ(ReadAll(dir / "plain.tag"), ReadAll(kData / "tags_first_line_bad.tag"));
 }

@@ -275,6 +275,27 @@ TEST_F(DictionaryPageTest, WordSearchListsEntriesWhoseRootTheQueryContains) {
   EXPECT_FALSE(Get<QPushButton>("bFindWord")->isEnabled());
 }
 
+TEST_F(DictionaryPageTest, ASearchRowWhoseEntryWasDeletedOpensNothing) {
+  for (const char* t : {"лопат'а", "вилы", "лопата"}) Dict().Add(TudWord(W(t)), true);
+  form->findChild<DictionaryPage*>("TabSheet7")->RefreshWordList();
+  Click("bShowDic");
+  Type("eFindWord", "лопатами");
+  Click("bFindWord");
+  ASSERT_EQ(Rows("BoxWords"), (QStringList{"лопат'а", "лопата"}));
+  ClickRow("BoxWords", 1);
+  Click("bDelWord");  // the results are not searched again: row 1 still names position 2
+  ASSERT_EQ(Dict().Count(), 2);
+  ClickRow("BoxWords", 0);
+  ChooseSynonym("вилы", 0);
+  ASSERT_EQ(Current(), 0);
+
+  ClickRow("BoxWords", 1);
+  EXPECT_EQ(Current(), 0);
+  EXPECT_EQ(PageDic(), 1);
+  EXPECT_EQ(Get<QLineEdit>("eEditWord")->text(), "лопат'а");
+  EXPECT_EQ(Rows("BoxSyn"), QStringList{"вилы"});
+}
+
 TEST_F(DictionaryPageTest, SwitchingTabsBringsNewForward) {
   AddWord("A");
   EXPECT_EQ(PageDic(), 1);

@@ -57,6 +57,8 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
   const Row rows[] = {
       {{"multiply", "--tags", tags}, "--template"},
       {{"multiply", "--template", t}, "--tags"},
+      {{"multiply", "--template", t, "--tags", tags, "--program-dir", ""}, "--program-dir"},
+      {{"multiply", "--template", t, "--tags", tags, "--out", ""}, "--out"},
       {{"multiply", "--template", t, "--tags", tags, "--frobnicate"}, "--frobnicate"},
       {{"multiply", "--template", t, "--tags", tags, "--delimiter", "x"}, "--delimiter"},
       {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "5x"}, "--unique-limit"},
@@ -64,6 +66,8 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
       {{"multiply", "--template", (dir / "missing.txt").string(), "--tags", tags}, "missing.txt"},
       {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out}, "zero"},
       {{"multiply", "--template", t, "--tags", tags, "--no-unique", "--out", out}, "1.txt"},
+      {{"multiply", "--template", t, "--tags", kData + "tags_first_line_bad.tag", "--no-unique", "--out", out},
+       "tags_first_line_bad.tag"},
   };
   for (const Row& r : rows) {
     CliOutcome o = RunCli(r.args);

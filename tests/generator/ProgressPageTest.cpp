@@ -217,6 +217,40 @@ TEST_F(ProgressPageTest, StopEndsTheRunAfterTheCurrentText) {
   EXPECT_TRUE(platform.errors.shown.empty());
 }
 
+TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
+  // Once text 0 is accepted the run waits until the page has taken every report so far, goes
+  // on into text 1 at once and is held inside its comparison: the page must come to show
+  // text 1 although no report follows.
+  auto gate = std::make_shared<GateCheck>();
+  Page()->SetUniquenessFactory([gate, page = Page()](bool) {
+    struct Forward : UniquenessCheck {
+      std::shared_ptr<GateCheck> g;
+      ProgressPage* page;
+      void SetFirst(std::string_view first) override {
+        if (!first.empty()) QMetaObject::invokeMethod(page, [] {}, Qt::BlockingQueuedConnection);
+      }
+      int Compare(std::string_view t) override { return g->Compare(t); }
+    };
+    auto f = std::make_unique<Forward>();
+    f->g = gate;
+    f->page = page;
+    return f;
+  });
+  form->State().config.UniqueCheck = 1;
+  form->State().config.UniqueLimit = 50;
+  form->SetTemplateText("$a");
+  form->State().tags.AddTag("a", "t0&t1&t2", 0);
+
+  Find<QPushButton>("bGo")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Caption("sNum") == "2/3"; }, 5000)) << Caption("sNum").toStdString();
+  EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("t0\n"));
+  gate->open.set_value();
+  auto* ok = Find<QPushButton>("bOK");
+  ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+  EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
+}
+
 TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
   auto gate = std::make_shared<GateCheck>();
   Page()->SetUniquenessFactory([gate](bool) {

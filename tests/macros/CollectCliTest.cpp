@@ -52,6 +52,15 @@ TEST(CollectCli, PrintsTheTagsOfATemplate) {
   EXPECT_EQ(o.out, "");
 }
 
+TEST(CollectCli, ARichTextTemplateIsReadForItsText) {
+  // Names written as hex escapes, a name inside a bold group, and a hidden title that the
+  // editor never shows.
+  TempDir dir;
+  Outcome o = RunCli(dir, {"collect", std::string(SCX_TEST_DATA) + "/collect_rtf_template.rtf"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.out, W("заголовок|||0|||заголовок\r\na|||0|||a\r\nb|||0|||b\r\n"));
+}
+
 TEST(CollectCli, AddsToATagFileAndRewritesIt) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", "*a *new $old\r\n");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -421,6 +422,27 @@ TEST_F(TagPanelTest, KeyboardMovesLoadTheRow) {
   EXPECT_EQ(Selected(), 2);
   ExpectFields(Q("1"), Q("сделана&создана&предназначена"), 0);
   EXPECT_EQ(State().selectedTag, 1);
+}
+
+TEST_F(TagPanelTest, MovingToARowKeepsTheNamesInSight) {
+  // The columns are wider than the panel, so the table scrolls sideways; choosing a row by
+  // its variants cell, by the keyboard or by its name must not push the names out of view.
+  QTableWidget* t = Table();
+  QScrollBar* sideways = t->horizontalScrollBar();
+  ASSERT_GT(sideways->maximum(), 0);
+  auto clickVariants = [&](int row) {
+    const QRect cell = t->visualRect(t->model()->index(row - 1, 2));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+  };
+  clickVariants(3);
+  EXPECT_EQ(Selected(), 3);
+  EXPECT_EQ(sideways->value(), 0);
+  QTest::keyClick(t, Qt::Key_Down);
+  EXPECT_EQ(Selected(), 4);
+  EXPECT_EQ(sideways->value(), 0);
+  TypeKey(QStringLiteral("1"));
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(sideways->value(), 0);
 }
 
 TEST_F(TagPanelTest, SaveAndLoadGiveTheSameStore) {
