@@ -171,10 +171,14 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
     const std::string lowerWord = cp1251::Lower(word.Text());
     if (!marker.MayOccur(lowerWord)) continue;
+    // An entry whose tag line would not read back (a line break or NUL in a text, "|||" in
+    // the name, from a damaged or foreign base.dic) would break the tag table or cut the tag
+    // file short when saved; it is left out, unmarked.
+    const std::string name = word.Text() + "_" + std::to_string(i);
+    if (!TagStore::NameFitsLine(name) || !TagStore::VariantsFitLine(dictionary.Variants(word))) continue;
     const bool marked = wholeWords && AllWordChars(lowerWord) ? marker.MarkWord(lowerWord, i)
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
-    const std::string name = word.Text() + "_" + std::to_string(i);
     if (names.count(cp1251::Lower(name))) continue;
     tags.AddTag(name, dictionary.Variants(word), static_cast<int>(TagOrder::Random));
     names.emplace(TagStore::NameField(tags.Line(tags.Count() - 1)));

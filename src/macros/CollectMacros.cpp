@@ -1,6 +1,10 @@
 #include "macros/CollectMacros.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "macros/MacroSyntax.h"
+#include "text/CodePage.h"
 
 namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -14,9 +18,19 @@ size_t CollectMacros(std::string_view text, char delimiter, TagStore& store) {
   while (end > begin && IsBlank(text[end - 1])) --end;
   const std::string_view t = text.substr(begin, end - begin);
 
+  // The store's name fields in a set: a scan of every line for every macro took minutes on
+  // a long text with many names.
+  std::unordered_set<std::string> known;
+  for (const std::string& line : store.Lines()) known.emplace(TagStore::NameField(line));
+  std::unordered_set<std::string_view> seen;  // names as written, already dealt with
+
   size_t added = 0;
   ScanMacros(t, delimiter, [&](const MacroHit& hit) {
-    if (hit.name.empty() || store.FindTag(hit.name) != -1) return;
+    // A name holding a NUL byte would cut the tag file short at that tag when it is read back,
+    // losing every tag after it; such a name comes only from binary junk in the text.
+    if (hit.name.empty() || hit.name.find('\0') != std::string_view::npos) return;
+    if (!seen.insert(hit.name).second) return;
+    if (!known.insert(cp1251::Lower(hit.name)).second) return;  // FindTag would find it
     store.AddTag(hit.name, hit.name, static_cast<int>(TagOrder::Sequential));
     ++added;
   });

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
+#include <stdexcept>
 
 #include "text/CodePage.h"
 #include "text/Errors.h"
@@ -47,17 +49,28 @@ std::string ReadFileBytes(const fs::path& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) Fail("Не удалось открыть файл", path, errno);
   std::string out;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t r = ::read(fd, buf, sizeof buf);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      Fail("Не удалось прочитать файл", path, err);
+  try {
+    // A file too large to hold fails here at once, before memory is used up on it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+      ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        int err = errno;
+        ::close(fd);
+        Fail("Не удалось прочитать файл", path, err);
+      }
+      if (r == 0) break;
+      out.append(buf, static_cast<size_t>(r));
     }
-    if (r == 0) break;
-    out.append(buf, static_cast<size_t>(r));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    Fail("Не удалось прочитать файл", path, ENOMEM);
+  } catch (const std::length_error&) {
+    ::close(fd);
+    Fail("Не удалось прочитать файл", path, EFBIG);
   }
   ::close(fd);
   return out;

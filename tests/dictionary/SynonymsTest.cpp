@@ -194,7 +194,14 @@ void ExpectSameAsLiteral(Generator& g, size_t entries, size_t tokens) {
   std::string literal = text;
   const char delimiter = g.Delimiter();
   FindSynonyms(text, fastTags, d, delimiter);
-  LiteralFindSynonyms(literal, literalTags, d, delimiter);
+  // The command leaves out entries whose tag line would not read back (a line break in a
+  // text); the literal form leaves out entries without links.
+  TudDictionary forLiteral = d;
+  for (int32_t p = 0; p < d.Count(); ++p)
+    if (!TagStore::NameFitsLine(d.GetWord(p).Text() + "_" + std::to_string(p)) ||
+        !TagStore::VariantsFitLine(d.Variants(d.GetWord(p))))
+      forLiteral.GetWord(p).SetSynonyms({});
+  LiteralFindSynonyms(literal, literalTags, forLiteral, delimiter);
   ASSERT_EQ(text, literal) << "delimiter " << delimiter;
   ASSERT_EQ(fastTags.Lines(), literalTags.Lines());
 }

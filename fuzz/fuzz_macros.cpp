@@ -1,0 +1,143 @@
+// The macro scan over a template, collecting its macros into tags, and the substitution of
+// the run's first texts, held to a plain positional reading of the same rules.
+// Input: one byte choosing the delimiter, the template up to the first 0x1E byte, then a tag
+// file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/Config.h"
+#include "generator/Generate.h"
+#include "generator/Variants.h"
+#include "macros/CollectMacros.h"
+#include "macros/MacroSyntax.h"
+#include "macros/TagFile.h"
+#include "macros/TagStore.h"
+#include "text/CodePage.h"
+#include "text/Errors.h"
+#include "text/Lines.h"
+#include "text/Random.h"
+
+namespace {
+
+[[noreturn]] void Fail() { __builtin_trap(); }
+
+void CheckScan(std::string_view text, char delimiter) {
+  size_t hits = 0;
+  size_t last = 0;
+  ScanMacros(text, delimiter, [&](const MacroHit& h) {
+    if (hits > 0 && h.pos <= last) Fail();
+    last = h.pos;
+    ++hits;
+    if (h.pos >= text.size() || text[h.pos] != delimiter) Fail();
+    if (h.name.data() != text.data() + h.pos + 1) Fail();
+    const size_t end = h.pos + 1 + h.name.size();
+    if (end > text.size()) Fail();
+    for (char c : h.name)
+      if (IsMacroTerminator(c)) Fail();
+    if (end < text.size() && !IsMacroTerminator(text[end])) Fail();
+    // The 1-based form agrees: the terminator after the delimiter, or 0 for none.
+    const size_t oneBased = MacroNameEnd(h.pos + 1, text);
+    if (oneBased != (end < text.size() ? end + 1 : 0)) Fail();
+  });
+  size_t delimiters = 0;
+  for (char c : text) delimiters += c == delimiter;
+  if (hits != delimiters) Fail();
+}
+
+void CheckCollect(std::string_view text, char delimiter) {
+  TagStore store;
+  store.AddTag("existing", "old&variants", 1);
+  const std::string before = store.Line(0);
+  const size_t added = CollectMacros(text, delimiter, store);
+  if (store.Count() != added + 1 || store.Line(0) != before) Fail();
+  if (CollectMacros(text, delimiter, store) != 0) Fail();  // nothing new the second time
+  TagEntry e;
+  for (size_t i = 1; i < store.Count(); ++i) {
+    store.ParseTag(i, e);  // a collected tag always has a valid order field
+    if (e.Order != 0 || e.Name.empty() || e.Name.size() > 255 || e.Variants.size() > 255) Fail();
+    if (e.Name != cp1251::Lower(e.Name)) Fail();
+    if (store.FindTag(TagStore::NameField(store.Line(i))) != static_cast<int>(i)) Fail();
+  }
+  // Every named macro of the text now has a tag, but for names with a NUL byte, which a tag
+  // file could not keep.
+  size_t trimmedEnd = text.size();
+  while (trimmedEnd > 0 && static_cast<unsigned char>(text[trimmedEnd - 1]) <= 32) --trimmedEnd;
+  ScanMacros(text, delimiter, [&](const MacroHit& h) {
+    if (h.name.empty()) return;
+    // A name reaching into the blanks at the text's end loses them to the trim.
+    std::string_view n = h.name;
+    if (h.pos + 1 + n.size() > trimmedEnd) n = n.substr(0, trimmedEnd - h.pos - 1);
+    if (!n.empty() && n.find('\0') == std::string_view::npos && store.FindTag(n) < 0) Fail();
+  });
+  // The collected store passes the tag table's first-line check, and a tag file keeps it.
+  if (FirstLineNamesNoTag(store.Lines())) Fail();
+  if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) Fail();
+}
+
+// Text n as the run builds it, spelled out: every named macro whose name has a tag, at its
+// own position, replaced by the tag's variant for n.
+std::string ReferenceText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
+                          int n, Random& rng) {
+  std::string out;
+  size_t pos = 0;
+  ScanMacros(templ, delimiter, [&](const MacroHit& h) {
+    if (h.name.empty()) return;
+    const int tag = tags.FindTag(h.name);
+    if (tag < 0) return;
+    out.append(templ.substr(pos, h.pos - pos));
+    const auto& list = lists.lists[static_cast<size_t>(tag)];
+    std::string v;
+    if (!list.empty())
+      v = lists.orders[static_cast<size_t>(tag)] != 0 ? list[rng.Below(static_cast<uint32_t>(list.size()))]
+                                                       : list[static_cast<size_t>(n) % list.size()];
+    if (StartsUpper(h.name)) CapitaliseVariant(v);
+    out += v;
+    pos = h.pos + 1 + h.name.size();
+  });
+  out.append(templ.substr(pos));
+  return out;
+}
+
+void CheckSubstitution(std::string_view templ, char delimiter, std::string_view tagFile) {
+  TagStore tags;
+  tags.SetLines(ParseTagFileBytes(tagFile));
+  // The lists as a run builds them when no variants string names a file.
+  VariantLists lists;
+  for (size_t i = 0; i < tags.Count(); ++i) {
+    TagEntry e;  // a line without "|||" gives an empty entry: one empty variant
+    try {
+      tags.ParseTag(i, e);
+    } catch (const ConversionError&) {
+      return;  // the run stops at this tag with the conversion error
+    }
+    lists.lists.push_back(SplitVariants(e.Variants));
+    lists.orders.push_back(e.Order);
+    lists.TextCount = std::max(lists.TextCount, static_cast<int>(lists.lists.back().size()));
+  }
+  const CompiledTemplate compiled{std::string(templ), delimiter, tags};
+  Random rng(42), referenceRng(42);
+  std::string text;
+  for (int n = 0; n < std::min(lists.TextCount, 4); ++n) {
+    text.clear();
+    compiled.Fill(lists, n, rng, text);
+    if (text != ReferenceText(templ, delimiter, tags, lists, n, referenceRng)) Fail();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const char delimiter = kDelimiters[data[0] % 4];
+  std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t cut = rest.find('\x1e');
+  std::string_view text = rest.substr(0, cut);
+  std::string_view tagFile = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+  CheckScan(text, delimiter);
+  CheckCollect(text, delimiter);
+  CheckSubstitution(text, delimiter, tagFile);
+  return 0;
+}

@@ -1,0 +1,143 @@
+// Inputs far outside the usual: a 50 MB template, binary files chosen in error, files too
+// large to hold. Each works or is refused with a clear message; none brings the program down.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FaultInjection.h"
+#include "app/Config.h"
+#include "app/Profile.h"
+#include "macros/CollectMacros.h"
+#include "macros/MacroSyntax.h"
+#include "macros/TagFile.h"
+#include "macros/TagStore.h"
+#include "support/TempDir.h"
+#include "text/FileIo.h"
+#include "text/Lines.h"
+
+namespace {
+
+// About `bytes` of HTML with a macro every few words, drawn from `names` distinct names.
+std::string BigTemplate(size_t bytes, size_t names) {
+  std::string t;
+  t.reserve(bytes + 256);
+  size_t k = 0;
+  while (t.size() < bytes) {
+    t += "<p>Some words of the article $m";
+    t += std::to_string(k++ % names);
+    t += " and more words, $City, $h1.</p>\r\n";
+  }
+  return t;
+}
+
+// Bytes such as a picture or a program hold: every value, NULs among them.
+std::string BinaryBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string b(n, '\0');
+  for (char& c : b) c = static_cast<char>(rng() & 0xFF);
+  return b;
+}
+
+TEST(BigTemplate, FiftyMegabytesScanAndCollect) {
+  const std::string t = BigTemplate(50u << 20, 1000);
+  size_t hits = 0, named = 0;
+  ScanMacros(t, '$', [&](const MacroHit& h) {
+    ++hits;
+    named += !h.name.empty();
+  });
+  EXPECT_GT(hits, 2'000'000u);
+  EXPECT_EQ(hits, named);
+
+  TagStore store;
+  EXPECT_EQ(CollectMacros(t, '$', store), 1002u);  // m0..m999, city, h1
+  EXPECT_GE(store.FindTag("m999"), 0);
+  EXPECT_GE(store.FindTag("city"), 0);
+}
+
+TEST(BigTemplate, ManyDistinctNamesAreCollected) {
+  // A text in which nearly every word is a different macro, as a pasted word list would be.
+  const std::string t = BigTemplate(8u << 20, 100'000);
+  TagStore store;
+  EXPECT_EQ(CollectMacros(t, '$', store), 100'002u);
+  EXPECT_EQ(store.FindTag("m99999"), 100'001);
+}
+
+struct BinaryCase {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<BinaryCase> BinaryCases() {
+  std::vector<BinaryCase> cases;
+  cases.push_back({"random", BinaryBytes(1 << 20, 7)});
+  cases.push_back({"this_program", ReadFileBytes("/proc/self/exe")});
+  std::string noNul = BinaryBytes(1 << 20, 11);
+  for (char& c : noNul)
+    if (c == '\0' || c == '|') c = 'x';
+  cases.push_back({"no_nul_no_separator", noNul});
+  return cases;
+}
+
+TEST(BinaryFile, AsTagFileIsRejectedByTheFirstLineCheck) {
+  TempDir dir;
+  for (const BinaryCase& c : BinaryCases()) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = dir.Write(std::string(c.name) + ".tag", c.bytes);
+    const std::vector<std::string> lines = ReadTagFile(p);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(FirstLineNamesNoTag(lines));
+  }
+}
+
+TEST(BinaryFile, AsProfileLeavesAUsableRecord) {
+  TempDir dir;
+  for (const BinaryCase& c : BinaryCases()) {
+    SCOPED_TRACE(c.name);
+    dir.Write("profile.txt", c.bytes);
+    TmyConfig config;
+    config.SetStartValues();
+    int loads = 0;
+    EXPECT_TRUE(ReadProfile(dir.Dir(), config, [&](ProfileFile, const std::string&) { ++loads; }));
+    EXPECT_GE(config.DelimiterIndex, 0);
+    EXPECT_LE(config.DelimiterIndex, 3);
+    // and it can be written back
+    SaveProfile(dir.Dir(), config);
+  }
+}
+
+TEST(BinaryFile, AsTemplateIsScannedAndCollected) {
+  for (const BinaryCase& c : BinaryCases()) {
+    SCOPED_TRACE(c.name);
+    TagStore store;
+    CollectMacros(c.bytes, '$', store);
+    // Whatever was collected survives a save and a load of the tag file.
+    TempDir dir;
+    WriteTagFile(dir / "t.tag", store.Lines());
+    EXPECT_EQ(ReadTagFile(dir / "t.tag"), store.Lines());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HugeFile, TooLargeToHoldIsAClearError) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit does not mix with the sanitizer";
+  TempDir dir;
+  const fs::path p = dir / "huge.txt";
+  { std::ofstream(p) << "x"; }
+  fs::resize_file(p, 8ull << 30);  // sparse: takes no room on the disk
+  const rlim_t oneGigabyte = 1ull << 30;
+  ChildOutcome out = RunWithLimits({{RLIMIT_AS, oneGigabyte}}, [&] {
+    ReadFileBytes(p);
+    ReadTagFile(p);
+  });
+  ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+  EXPECT_NE(out.message.find("huge.txt"), std::string::npos) << out.message;
+}
+
+}  // namespace

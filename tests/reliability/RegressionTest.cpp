@@ -1,0 +1,47 @@
+// Inputs that once did harm, kept as files in tests/data and read back here.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dictionary/Dictionary.h"
+#include "dictionary/Synonyms.h"
+#include "macros/CollectMacros.h"
+#include "macros/TagFile.h"
+#include "macros/TagStore.h"
+#include "support/TempDir.h"
+#include "text/CodePage.h"
+#include "text/FileIo.h"
+
+namespace {
+
+std::string Data(const char* name) { return ReadFileBytes(std::string(SCX_TEST_DATA) + "/" + name); }
+
+TEST(Regression, CollectedTagsSurviveATagFileWhenTheTemplateHoldsANul) {
+  TagStore store;
+  CollectMacros(Data("fault_template_macro_name_with_nul.txt"), '$', store);
+  EXPECT_GE(store.FindTag("h1"), 0);
+  EXPECT_GE(store.FindTag("city"), 0);
+  TempDir dir;
+  WriteTagFile(dir / "t.tag", store.Lines());
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"), store.Lines());
+}
+
+TEST(Regression, FindSynonymsLeavesOutEntriesWhoseTagLineWouldNotReadBack) {
+  // Entries with a NUL, "|||" or a line break in a text, as a damaged base.dic holds them.
+  TudDictionary d;
+  d.LoadFromFile(std::string(SCX_TEST_DATA) + "/fuzz_dict_entries_breaking_tag_lines.dic");
+  ASSERT_EQ(d.Count(), 6);
+  std::string text = W("хлеб, булка, a|||b и строка\r\nразрыв");
+  TagStore tags;
+  FindSynonyms(text, tags, d, '$');
+
+  // The sound entry is marked and tagged; the others leave text and store alone.
+  EXPECT_EQ(text, W("$хлеб_0, булка, a|||b и строка\r\nразрыв"));
+  EXPECT_EQ(tags.Lines(), std::vector<std::string>{W("хлеб_0|||1|||хлеб&батон")});
+  TempDir dir;
+  WriteTagFile(dir / "t.tag", tags.Lines());
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"), tags.Lines());
+}
+
+}  // namespace
