@@ -286,12 +286,25 @@ class TextWriter {
         } else if ((c & 0xF0) == 0xE0) {
           u = c & 0x0F;
           len = 3;
-        } else {
+        } else if ((c & 0xF8) == 0xF0) {
           u = c & 0x07;
           len = 4;
+        } else {
+          u = 0xFFFD;
+          len = 1;
         }
-        if (end - s < len) len = static_cast<int>(end - s);  // the parser gives whole characters
-        for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        // The parser can give a malformed sequence (a numeric reference past 32 bits leaves a
+        // lone lead byte): it reads as one unknown character, and the byte after it is read
+        // afresh, so a following character (a template's mark above all) is not swallowed.
+        const int whole = len;
+        if (end - s < len) len = static_cast<int>(end - s);
+        int k = 1;
+        for (; k < len && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; ++k)
+          u = (u << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+        if (k < whole) {
+          u = 0xFFFD;
+          len = k;
+        }
         s += len;
         if (u - kMarkBase < markCount_) [[unlikely]] {
           marks_->hits.push_back({static_cast<size_t>(p - out_.data()), static_cast<uint32_t>(u - kMarkBase),

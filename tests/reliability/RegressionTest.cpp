@@ -7,6 +7,7 @@
 #include "dictionary/Dictionary.h"
 #include "dictionary/Synonyms.h"
 #include "macros/CollectMacros.h"
+#include "similarity/HtmlToText.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
 #include "support/TempDir.h"
@@ -42,6 +43,23 @@ TEST(Regression, FindSynonymsLeavesOutEntriesWhoseTagLineWouldNotReadBack) {
   TempDir dir;
   WriteTagFile(dir / "t.tag", tags.Lines());
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), tags.Lines());
+}
+
+TEST(Regression, TemplateWithAReferencePastThirtyTwoBitsReadsAsTheParserReadsIt) {
+  // The parser leaves a lone lead byte for such a reference; the bytes after it, the hole's
+  // mark among them, must not be taken into it. '$' stands for the hole.
+  const std::string templ = Data("fuzz_template_reference_overflow.html");
+  const size_t hole = templ.find('$');
+  const std::string before = templ.substr(0, hole), after = templ.substr(hole + 1);
+  const std::vector<std::string_view> parts = {before, after};
+  const HtmlTemplate t(parts);
+  for (std::string_view fill : {"", "ab", "word"}) {
+    SCOPED_TRACE(std::string(fill));
+    std::string displayed, parsed;
+    ParseHtmlToText(before + std::string(fill) + after, parsed);
+    if (t.Displayed(std::vector<std::string_view>{fill}, displayed)) EXPECT_EQ(displayed, parsed);
+    EXPECT_NE(parsed.find(std::string(fill) + " tail"), std::string::npos) << parsed;
+  }
 }
 
 }  // namespace
