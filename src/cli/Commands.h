@@ -14,4 +14,7 @@ int RunDict(const Args& args);
 int RunSynonyms(const Args& args);
 
 // Common helpers for the commands.
+// The folder of this program, ending with '/' ("./" when it cannot be told): where files the
+// program finds by itself lie, as for the window.
+std::string ProgramDir();
 int Usage(const std::string& message);  // prints "scriptorix-cli: message" and the hint; returns 2

@@ -19,17 +19,11 @@ constexpr const char* kDictHelp =
     "           (Windows-1251, CR LF)\n"
     "  --dict FILE   the dictionary file; base.dic beside the program when not given\n";
 
-fs::path ProgramDirFile(const char* name) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path(name) : exe.parent_path() / name;
-}
-
 }  // namespace
 
 int RunDict(const Args& args) {
   std::vector<std::string> positional;
-  fs::path dictPath = ProgramDirFile("base.dic");
+  fs::path dictPath = fs::path(ProgramDir()) / "base.dic";
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {

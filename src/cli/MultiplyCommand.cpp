@@ -38,13 +38,6 @@ constexpr const char* kMultiplyHelp =
     "  --no-lemma          uniqueness check without lemmatizing\n"
     "  --seed N            seed of the random choice, for reproducible runs\n";
 
-std::string ExecutableDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "./";
-  return exe.parent_path().string() + "/";
-}
-
 bool ParseSeed(const std::string& text, uint64_t& seed) {
   if (text.empty() || text.size() > 20) return false;
   uint64_t v = 0;
@@ -148,7 +141,7 @@ int RunMultiply(const Args& args) {
   if (!templatePath) return Usage("multiply: --template is missing");
   if (!tagsPath) return Usage("multiply: --tags is missing");
 
-  std::string dir = programDir ? *programDir : ExecutableDir();
+  std::string dir = programDir ? *programDir : ProgramDir();
   if (dir.empty() || dir.back() != '/') dir += '/';
   try {
     // The template as the editor holds a loaded file: its lines, each followed by CR LF.

@@ -24,17 +24,11 @@ constexpr const char* kSynonymsHelp =
     "  --tags FILE        a tag file to which the new tags are added (created when missing)\n"
     "  --delimiter C      the macro delimiter: $ (default), *, + or %\n";
 
-fs::path ProgramDirFile(const char* name) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path(name) : exe.parent_path() / name;
-}
-
 }  // namespace
 
 int RunSynonyms(const Args& args) {
   std::vector<std::string> positional;
-  fs::path dictPath = ProgramDirFile("base.dic");
+  fs::path dictPath = fs::path(ProgramDir()) / "base.dic";
   std::optional<fs::path> tagsPath;
   char delimiter = '$';
   for (size_t i = 0; i < args.size(); ++i) {

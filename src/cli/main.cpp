@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 
 #include "cli/Commands.h"
@@ -22,6 +23,12 @@ constexpr const char* kHelp =
     "Files are read and written in Windows-1251. Exit code 0 on success, 2 on an error.\n";
 
 }  // namespace
+
+std::string ProgramDir() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("./") : exe.parent_path().string() + "/";
+}
 
 int Usage(const std::string& message) {
   std::cerr << "scriptorix-cli: " << message << "\nTry 'scriptorix-cli --help'.\n";
