@@ -590,8 +590,26 @@ struct Found {
   const GumboNode* parent = nullptr;
 };
 
+// The quote around an attribute's value ('\0' for none), read from the source after the
+// name and its "=": the parser's record of the value leaves out a character reference the
+// value starts with, so alt=&laquo;"x" would look quoted there. -1 when the source does not
+// hold a name and "=" where the parser says.
+int QuoteOf(const GumboAttribute* a, std::string_view source) {
+  const char* p = a->original_name.data;
+  const char* end = source.data() + source.size();
+  if (!p || p < source.data() || p > end || a->original_name.length > static_cast<size_t>(end - p)) return -1;
+  p += a->original_name.length;
+  while (p < end && IsHtmlSpace(static_cast<unsigned char>(*p))) ++p;
+  if (p == end || *p != '=') return -1;
+  ++p;
+  while (p < end && IsHtmlSpace(static_cast<unsigned char>(*p))) ++p;
+  if (p == end) return -1;
+  return *p == '"' || *p == '\'' ? *p : '\0';
+}
+
 // Visits every node of the document, head and hidden parts included, and notes each mark.
-void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& found) {
+// `source` is the text the parser read.
+void FindMarks(const GumboOutput* output, std::string_view source, uint32_t marks, std::vector<Found>& found) {
   std::vector<const GumboNode*> stack{output->document};
   while (!stack.empty()) {
     const GumboNode* n = stack.back();
@@ -608,16 +626,14 @@ void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& fo
           const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
           // The tree builder reads the values of these two; a fill could change its course.
           const bool read = std::strcmp(a->name, "type") == 0 || std::strcmp(a->name, "encoding") == 0;
-          const char q = a->original_value.length > 0 && (a->original_value.data[0] == '"' ||
-                                                           a->original_value.data[0] == '\'')
-                             ? a->original_value.data[0]
-                             : '\0';
           ForEachMark(a->value, std::strlen(a->value), marks, [&](uint32_t h, size_t) {
             Found& f = found[h];
-            if (read) {
+            const int quote = QuoteOf(a, source);
+            if (read || quote < 0) {
               ++f.other;
               return;
             }
+            const char q = static_cast<char>(quote);
             if (f.attributes > 0 && f.quote != q) f.quoteMixed = true;
             f.quote = q;
             ++f.attributes;
@@ -724,7 +740,7 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
   for (std::string_view p : parts) room += p.size();
   WalkOutput(output, room + 16, displayed_, &sink);
   std::vector<Found> found(holes);
-  FindMarks(output, marks, found);
+  FindMarks(output, utf8, marks, found);
 
   std::vector<int> shows(holes, 0);
   std::vector<bool> afterBreak(holes, false);

@@ -140,6 +140,16 @@ const Row kRows[] = {
     {"UnquotedAttributeSpace", "<img alt=$>после", {"два слова"}, false},
     {"UnquotedAttributeGt", "<img alt=$>после", {"x>видно"}, false},
     {"UnquotedAttributeEmpty", "<img alt=$ src=x>после", {""}, false},
+    // an unquoted value that starts with a reference, then a quote: still unquoted
+    {"UnquotedAttributeStartingWithAReference",
+     "<p><img src=a.jpg alt=&laquo;\"$\"&raquo;> один два три четыре пять шесть семь восемь девять десять "
+     "одиннадцать двенадцать</p>",
+     {"Фото>альфа бета гамма дельта эпсилон дзета эта тета йота каппа лямбда мю"}, false},
+    {"UnquotedAttributeStartingWithAReferencePlainFill", "<img alt=&laquo;\"$\"&raquo;>после", {"Фото"}, true},
+    {"UnquotedAttributeStartingWithNbsp", "<img alt=&nbsp;'$'>после", {"x>видно"}, false},
+    {"UnquotedAttributeStartingWithHexReference", "<img alt=&#x20;\"$>после", {"x>видно"}, false},
+    {"UnquotedAttributeStartingWithAReferenceSpace", "<img alt=&amp;'$' src=x>после", {"два слова"}, false},
+    {"QuotedAttributeAfterSpaces", "<img alt \n=\n '$'>после", {"два \" слова >"}, true},
     {"MetaDescription", "<head><meta name=\"description\" content=\"$\"></head><p>$</p>", {"описание, с запятой", "текст"}, true},
     {"Comment", "a<!-- $ -->b", {"что угодно \"'= <без> тире"}, false},
     {"CommentPlain", "a<!-- $ -->b", {"что угодно \"'= без тире"}, true},
@@ -226,6 +236,7 @@ class CaseMaker {
       "</template>", "<select><option>", "</option></select>", "<xmp>", "</xmp>", "</title></svg>",
       "<math><mi>", "</mi></math>", "<![CDATA[", "]]>", "<input type=\"", "<meta content=\"",
       "<?", "<!DOC", "TYPE html>", "<frameset>", "<listing>", "</listing>", "<caption>", "</caption>",
+      "<img alt=&laquo;\"", "\"&raquo;>", "<img alt=&#x20;'",
   };
   static constexpr const char* kText[] = {
       " ", " ", "  ", "\r\n", "\n", "\t", "слово", "текст", "word", "x1", ";", "Статья", " и ",
