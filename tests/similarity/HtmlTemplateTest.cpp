@@ -160,6 +160,13 @@ const Row kRows[] = {
     {"ScriptDash", "<script><!-- <script>$> </script> видно </script>", {"--"}, false},
     {"Style", "<style>p { content: \"$\" }</style>текст", {"x -- y"}, true},
     {"NoscriptInBody", "<p>a</p><noscript>$</noscript>b", {"скрыто"}, true},
+    {"HiddenElement", "<p hidden>$</p><p>$</p>", {"скрыто", "видно"}, true},
+    {"HiddenAttributeValue", "<p hidden=\"$\">скрыто</p>текст", {"until-found"}, true},
+    {"ClosedDialog", "a<dialog>$</dialog>b", {"скрыто"}, true},
+    {"OpenDialog", "a<dialog open>$</dialog>b", {"видно"}, true},
+    {"VideoFallback", "a<video>$</video>b", {"скрыто"}, true},
+    {"TextareaBetweenWords", "слово<textarea>$</textarea>дальше", {"внутри"}, true},
+    {"TextareaEmptyAfterText", "a<textarea>x$</textarea>b", {""}, true},
     // templates no fill can be read from
     {"InTagName", "<h$>текст</h1>", {"1"}, false},
     {"InAttributeName", "<p $=\"x\">текст</p>", {"class"}, false},
@@ -236,7 +243,8 @@ class CaseMaker {
       "</template>", "<select><option>", "</option></select>", "<xmp>", "</xmp>", "</title></svg>",
       "<math><mi>", "</mi></math>", "<![CDATA[", "]]>", "<input type=\"", "<meta content=\"",
       "<?", "<!DOC", "TYPE html>", "<frameset>", "<listing>", "</listing>", "<caption>", "</caption>",
-      "<img alt=&laquo;\"", "\"&raquo;>", "<img alt=&#x20;'",
+      "<img alt=&laquo;\"", "\"&raquo;>", "<img alt=&#x20;'", "<p hidden>", "<dialog>", "<dialog open>",
+      "</dialog>", "<video>", "</video>",
   };
   static constexpr const char* kText[] = {
       " ", " ", "  ", "\r\n", "\n", "\t", "слово", "текст", "word", "x1", ";", "Статья", " и ",
