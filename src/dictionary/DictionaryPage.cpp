@@ -170,7 +170,7 @@ void DictionaryPage::bAddWordClick() {
 }
 
 void DictionaryPage::bAddNewWordsClick() {
-  // Read raw: an expression joined by a no-break space keeps it (хлеб⍽белый).
+  // Read raw: a no-break space inside an expression stays one, not a space.
   const std::vector<std::string> lines = SplitLines(RawTextTo1251(eNewWords_->document()->toRawText()));
   if (lines.empty()) return;
   std::vector<int32_t> added;
