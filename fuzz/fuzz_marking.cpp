@@ -14,6 +14,7 @@
 #include "dictionary/Synonyms.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
+#include "text/CodePage.h"
 #include "text/Lines.h"
 
 namespace {
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string v2 = LiteralMarkInText(d, i, literal, delimiter);
     if (fast != literal || v1 != v2) Fail();
     if (v1.empty() != (fast == text)) Fail();  // variants exactly when something was marked
-    if (fast.size() < text.size()) Fail();      // marking only inserts
+    if (fast.size() < text.size()) Fail();      // marking never shortens the text
   }
 
   // The whole command, onto a store that already holds a tag. Entries whose tag line could
@@ -52,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TudDictionary forLiteral = d;
   for (int32_t i = 0; i < d.Count(); ++i) {
     const TudWord& w = d.GetWord(i);
-    if (!TagStore::NameFitsLine(w.Text() + "_" + std::to_string(i)) || !TagStore::VariantsFitLine(d.Variants(w)))
-      forLiteral.GetWord(i).SetSynonyms({});
+    if (!TagStore::VariantsFitLine(d.Variants(w))) forLiteral.GetWord(i).SetSynonyms({});
   }
   TagStore fastTags, literalTags;
   fastTags.AddTag("h1", "a&b", 0);
@@ -64,12 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fast != literal || fastTags.Lines() != literalTags.Lines()) Fail();
   if (added != static_cast<int>(fastTags.Count()) - 1) Fail();
 
-  // The tags it adds are whole tag lines: they read back from a tag file and parse.
+  // The tags it adds are whole tag lines: they read back from a tag file and parse; their
+  // names are made of word characters, so the macros that stand for them read whole.
   if (ParseTagFileBytes(JoinLinesCrLf(fastTags.Lines())) != fastTags.Lines()) Fail();
   TagEntry e;
   for (size_t i = 1; i < fastTags.Count(); ++i) {
     fastTags.ParseTag(i, e);
     if (e.Order != 1) Fail();
+    for (char c : TagStore::NameField(fastTags.Line(i)))
+      if (!IsWordChar(c)) Fail();
   }
   return 0;
 }

@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QTranslator>
 
 #include "app/Mainform.h"
 #include "text/Random.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QTranslator qtRussian;
+  InstallQtTranslation(qtRussian);
   QtFileDialogs dialogs;
   QtErrorBox errors;
   QtUrlOpener urls;

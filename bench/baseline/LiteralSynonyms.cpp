@@ -26,6 +26,9 @@ std::string LiteralMarkInText(const TudDictionary& dictionary, int32_t position,
     bool freeStart = p == 1 || (text[p - 2] != delimiter && !IsWordChar(text[p - 2]));
     bool freeEnd = p + L - 1 == text.size() || !IsWordChar(text[p + L - 1]);
     if (freeStart && freeEnd) {
+      // A character that would end the macro name is written as "_".
+      for (size_t k = p - 1; k < p - 1 + L; ++k)
+        if (!IsWordChar(text[k])) text[k] = '_';
       text.insert(p + L - 1, "_" + std::to_string(position));
       text.insert(p - 1, 1, delimiter);
       marked = true;
@@ -44,6 +47,8 @@ void LiteralFindSynonyms(std::string& text, TagStore& tags, const TudDictionary&
   for (int32_t i = 0; i < dictionary.Count(); ++i) {
     std::string variants = LiteralMarkInText(dictionary, i, working, delimiter);
     std::string name = dictionary.GetWord(i).Text() + "_" + std::to_string(i);
+    for (char& c : name)
+      if (!IsWordChar(c)) c = '_';
     if (tags.FindTag(name) < 0 && !variants.empty()) tags.AddTag(name, variants, 1);
   }
   text = working;

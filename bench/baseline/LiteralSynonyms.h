@@ -1,7 +1,8 @@
 #pragma once
-// Find Synonyms exactly as first described: for every entry, MarkInText over the whole text,
+// Find Synonyms by the literal algorithm: for every entry, MarkInText over the whole text,
 // lower-casing the changed text afresh and searching it again from one character on after
-// every occurrence; FindTag over the store for every marked entry.
+// every occurrence; FindTag over the store for every marked entry. A marked occurrence and
+// its tag name have every non-word character written as "_", so the macro reads whole.
 
 #include <string>
 

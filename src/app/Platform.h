@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+class QTranslator;
 class QWidget;
 
 // The shared open and save dialogs. Both offer the filter
 // "Текстовые файлы (*.txt)|Файлы с макросами (*.tag)|Все файлы"; a command selects an
-// entry (1-based) or passes 0 to keep the entry the last command left.
+// entry (1-based) or passes 0 to keep the entry the same dialog was left with.
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
@@ -46,9 +47,12 @@ class QtFileDialogs : public FileDialogs {
   std::optional<QString> Save(int filterIndex) override;
 
  private:
-  std::optional<QString> Run(bool save, int filterIndex);
+  std::optional<QString> Run(bool save, int& lastFilter, int filterIndex);
   QWidget* parent_;
-  int filterIndex_ = 1;
+  // Each dialog keeps its own entry: a save with the tag filter must not leave the next open
+  // showing tag files only.
+  int openFilter_ = 1;
+  int saveFilter_ = 1;
 };
 
 class QtErrorBox : public ErrorBox {
@@ -65,3 +69,9 @@ class QtUrlOpener : public UrlOpener {
  public:
   void OpenUrl(const QUrl& url) override;
 };
+
+// Qt's own texts (the editors' context menus, the file dialogs, the question before a file is
+// overwritten) in Russian, as the rest of the interface: loads qtbase_ru from Qt's
+// translations folder (Debian package qt6-translations-l10n) into `translator` and installs
+// it. False when the translation is not there; Qt's texts then stay English.
+bool InstallQtTranslation(QTranslator& translator);

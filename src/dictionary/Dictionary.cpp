@@ -156,7 +156,23 @@ size_t FindBytes(const std::string& hay, std::string_view needle, size_t from) {
   return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string::npos;
 }
 
+// Rewrites text[at, at + length) in MacroNameForm.
+void WriteNameForm(std::string& text, size_t at, size_t length) {
+  for (size_t i = at; i < at + length; ++i)
+    if (!IsWordChar(text[i])) text[i] = '_';
+}
+
 }  // namespace
+
+std::string MacroNameForm(std::string_view text) {
+  std::string out(text);
+  WriteNameForm(out, 0, out.size());
+  return out;
+}
+
+std::string SynonymTagName(std::string_view text, int32_t position) {
+  return MacroNameForm(text) + "_" + std::to_string(position);
+}
 
 bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
                      std::string_view suffix) {
@@ -170,14 +186,16 @@ bool MarkOccurrences(std::string& text, std::string& lower, std::string_view low
     bool freeStart = p == 0 || (text[p - 1] != delimiter && !IsWordChar(text[p - 1]));
     bool freeEnd = p + L == text.size() || !IsWordChar(text[p + L]);
     if (freeStart && freeEnd) {
+      WriteNameForm(text, p, L);
+      WriteNameForm(lower, p, L);
       text.insert(p + L, suffix);
       lower.insert(p + L, lowerSuffix);
       text.insert(p, 1, delimiter);
       lower.insert(p, 1, lowerDelimiter);
       marked = true;
     }
-    // Resuming one character on finds a marked occurrence again, now behind the delimiter,
-    // and lets overlapping occurrences be seen.
+    // Resuming one character on finds a marked occurrence of word characters again, now
+    // behind the delimiter, and lets overlapping occurrences be seen.
     p = FindBytes(lower, lowerWord, p + 1);
   }
   return marked;

@@ -102,8 +102,9 @@ class TudDictionary {
   std::string Variants(const TudWord& word) const;
 
   // Marks every free-standing occurrence of the entry's text in `text` as a macro
-  // (delimiter, the occurrence, "_" and the position) and returns the variants string: the
-  // entry's text and its synonyms joined by "&", or "" when nothing was marked.
+  // (delimiter, the occurrence in its own letter case with every non-word character written
+  // as "_", "_" and the position) and returns the variants string: the entry's text and its
+  // synonyms joined by "&", or "" when nothing was marked.
   std::string MarkInText(int32_t position, std::string& text, char delimiter) const;
 
   // Appends the entries of a base.dic file. A missing file loads nothing. A file that cannot
@@ -131,8 +132,17 @@ class TudDictionary {
   mutable bool byIdStale_ = false;
 };
 
+// The text as it stands in a macro name: every character that is not a word character is
+// written as "_", since any of them (a space, a hyphen, an apostrophe) would end the name and
+// leave the rest of the marker in the article.
+std::string MacroNameForm(std::string_view text);
+
+// The tag name Find Synonyms gives the entry at `position`: MacroNameForm of its text, "_"
+// and the position. It matches the markers MarkInText writes, but for letter case.
+std::string SynonymTagName(std::string_view text, int32_t position);
+
 // The marking loop over a text and its lower-case copy, kept in step: every free-standing
-// occurrence of `lowerWord` (length L) gets the delimiter in front and `suffix` behind.
-// Returns whether anything was marked.
+// occurrence of `lowerWord` (length L) is written in MacroNameForm, with the delimiter in
+// front and `suffix` behind. Returns whether anything was marked.
 bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
                      std::string_view suffix);

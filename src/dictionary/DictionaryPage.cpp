@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include "app/QtText.h"
 #include "dictionary/Synonyms.h"
@@ -169,7 +170,8 @@ void DictionaryPage::bAddWordClick() {
 }
 
 void DictionaryPage::bAddNewWordsClick() {
-  const std::vector<std::string> lines = SplitLines(To1251(eNewWords_->toPlainText()));
+  // Read raw: a no-break space inside an expression stays one, not a space.
+  const std::vector<std::string> lines = SplitLines(RawTextTo1251(eNewWords_->document()->toRawText()));
   if (lines.empty()) return;
   std::vector<int32_t> added;
   for (const std::string& line : lines) {

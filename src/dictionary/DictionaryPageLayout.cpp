@@ -179,7 +179,13 @@ void DictionaryPage::BuildPage() {
 
   connect(bFindWord_, &QPushButton::clicked, this, &DictionaryPage::bFindWordClick);
   connect(bShowDic_, &QCheckBox::clicked, this, &DictionaryPage::bShowDicClick);
+  // The entry opens however its row is chosen: by a click, or by the arrow keys, Home, End
+  // and the like, which select the row they move to. A click on the row already selected
+  // opens it again.
   connect(BoxWords_, &QListWidget::itemClicked, this, &DictionaryPage::BoxWordsClick);
+  connect(BoxWords_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (SelectedRow(BoxWords_) >= 0) BoxWordsClick();
+  });
   connect(speed2, &QPushButton::clicked, this, &DictionaryPage::SpeedButton2Click);
   connect(speed3, &QPushButton::clicked, this, &DictionaryPage::SpeedButton3Click);
   connect(importButton, &QPushButton::clicked, this, &DictionaryPage::bImportThesClick);

@@ -90,7 +90,7 @@ class Marker {
     }
     if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix)) return false;  // text untouched
     InvalidateIndex();
-    AddMarkerWords(std::string(1, cp1251::Lower(delimiter_)) + std::string(lowerWord) + cp1251::Lower(suffix));
+    AddMarkerWords(std::string(1, cp1251::Lower(delimiter_)) + MacroNameForm(lowerWord) + suffix);
     return true;
   }
 
@@ -171,11 +171,11 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
     const std::string lowerWord = cp1251::Lower(word.Text());
     if (!marker.MayOccur(lowerWord)) continue;
-    // An entry whose tag line would not read back (a line break or NUL in a text, "|||" in
-    // the name, from a damaged or foreign base.dic) would break the tag table or cut the tag
-    // file short when saved; it is left out, unmarked.
-    const std::string name = word.Text() + "_" + std::to_string(i);
-    if (!TagStore::NameFitsLine(name) || !TagStore::VariantsFitLine(dictionary.Variants(word))) continue;
+    // An entry whose variants would not read back as one tag line (a line break or NUL in a
+    // text, from a damaged or foreign base.dic) would break the tag table or cut the tag file
+    // short when saved; it is left out, unmarked. The name is made of word characters alone.
+    if (!TagStore::VariantsFitLine(dictionary.Variants(word))) continue;
+    const std::string name = SynonymTagName(word.Text(), i);
     const bool marked = wholeWords && AllWordChars(lowerWord) ? marker.MarkWord(lowerWord, i)
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;

@@ -8,9 +8,9 @@
 #include "macros/TagStore.h"
 
 // Runs MarkInText for every entry in position order over `text` (changed in place) and
-// appends a tag "text_position" (order 1) for every entry marked at least once whose tag
-// name is not in the store yet. Returns the number of tags added. An entry whose tag line
-// would not read back (TagStore::NameFitsLine, VariantsFitLine) is neither marked nor added.
+// appends a tag SynonymTagName (order 1) for every entry marked at least once whose tag
+// name is not in the store yet. Returns the number of tags added. An entry whose variants
+// would not read back in a tag line (TagStore::VariantsFitLine) is neither marked nor added.
 //
 // Most entries cannot occur in a given text, and an entry of word characters alone can only
 // occur as one whole word; both are settled from a word index of the text instead of a

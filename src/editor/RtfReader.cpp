@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kMaxDepth = 1024;
 
 // Code page numbers with a meaning of their own here.
-constexpr int kDocumentCodePage = 0;  // a font without its own code page uses \ansicpg
+constexpr int kDocumentCodePage = 0;  // a font that names no code page uses \ansicpg
 constexpr int kSymbolCodePage = -1;   // symbol fonts: only their ASCII part is kept
 
 enum class Dest : uint8_t { Text, Skip, FontTable };
@@ -67,8 +67,9 @@ bool IsUnderline(std::string_view word) {
 
 int CharsetCodePage(int charset) {
   switch (charset) {
-    case 0:
-    case 1:
+    case 0:  // ANSI: Windows-1252, also in a document whose \ansicpg is another
+      return 1252;
+    case 1:  // the system's default
       return kDocumentCodePage;
     case 2:
       return kSymbolCodePage;
@@ -386,7 +387,7 @@ class Reader {
     Group& g = G();
     auto on = [&] { return !hasParam || param != 0; };
 
-    if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "nestrow") return NewLine();
+    if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "column" || w == "nestrow") return NewLine();
     if (w == "row") {
       if (!Emitting()) return;
       if (!doc_.text.empty() && doc_.text.back() == '\t') {  // the last \cell's tab

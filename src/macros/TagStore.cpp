@@ -39,7 +39,8 @@ void TagStore::ParseLine(std::string_view line, TagEntry& entry) {
   }
   entry.Name = Cut(line.substr(0, first));
   // The second separator is searched from the character after the first one's first
-  // character, so "a||||0|||x" takes "|0" as its order field.
+  // character, so in "a||||0|||x" it overlaps the first: the order field is empty, and that
+  // is the conversion error.
   size_t second = line.find(TagSeparator, first + 1);
   size_t orderStart = first + TagSeparator.size();
   std::string_view order;

@@ -30,14 +30,7 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
   return memo;
 }
 
-// The memo's lines joined by CR LF, in Windows-1251. The raw text, because the plain one
-// turns no-break spaces into spaces, and the HTML step tells them apart.
-std::string MemoText(const QPlainTextEdit* memo) {
-  QString text = memo->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-  text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-  return To1251(text);
-}
+std::string MemoText(const QPlainTextEdit* memo) { return RawTextTo1251(memo->document()->toRawText()); }
 
 }  // namespace
 

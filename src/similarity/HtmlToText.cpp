@@ -155,7 +155,7 @@ bool IsBlock(GumboTag tag) {
     case GUMBO_TAG_FIELDSET: case GUMBO_TAG_LEGEND: case GUMBO_TAG_OPTGROUP: case GUMBO_TAG_OPTION:
     case GUMBO_TAG_DETAILS: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_MENU: case GUMBO_TAG_DIR:
     case GUMBO_TAG_FRAMESET: case GUMBO_TAG_FRAME: case GUMBO_TAG_LISTING: case GUMBO_TAG_XMP:
-    case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_CENTER: case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_CENTER:
       return true;
     default:
       return false;
@@ -168,6 +168,34 @@ bool IsPreformatted(GumboTag tag) {
          tag == GUMBO_TAG_PLAINTEXT || tag == GUMBO_TAG_TEXTAREA;
 }
 
+bool HasAttribute(const GumboNode* e, const char* name) {
+  return gumbo_get_attribute(&e->v.element.attributes, name) != nullptr;
+}
+
+// Whether an element the parser has no tag for is written with this (lower-case) name.
+bool IsUnknownNamed(const GumboNode* e, std::string_view name) {
+  if (e->v.element.tag != GUMBO_TAG_UNKNOWN) return false;
+  const GumboStringPiece& t = e->v.element.original_tag;  // "<name ...>", as written
+  if (!t.data || t.length < name.size() + 1 || t.data[0] != '<') return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if ((t.data[i + 1] | 0x20) != name[i]) return false;
+  if (t.length == name.size() + 1) return true;
+  const unsigned char next = static_cast<unsigned char>(t.data[name.size() + 1]);
+  return next == '/' || next == '>' || next == ' ' || next == '\t' || next == '\n' || next == '\r' || next == '\f';
+}
+
+bool IsDialog(const GumboNode* e) { return IsUnknownNamed(e, "dialog"); }
+
+// HTML elements a browser does not render, whatever their tag: those with the hidden
+// attribute, a dialog that is not open, and the fallback content of video and audio (the
+// player stands in its place and shows no text).
+bool IsHiddenElement(const GumboNode* e) {
+  if (!IsHtml(e)) return false;
+  const GumboTag tag = e->v.element.tag;
+  return tag == GUMBO_TAG_VIDEO || tag == GUMBO_TAG_AUDIO || HasAttribute(e, "hidden") ||
+         (IsDialog(e) && !HasAttribute(e, "open"));
+}
+
 bool IsCell(const GumboNode* n) {
   return n->type == GUMBO_NODE_ELEMENT && IsHtml(n) &&
          (n->v.element.tag == GUMBO_TAG_TD || n->v.element.tag == GUMBO_TAG_TH);
@@ -175,8 +203,10 @@ bool IsCell(const GumboNode* n) {
 
 bool HasCellBefore(const GumboNode* cell) {
   const GumboVector& siblings = cell->parent->v.element.children;
-  for (size_t i = cell->index_within_parent; i-- > 0;)
-    if (IsCell(static_cast<const GumboNode*>(siblings.data[i]))) return true;
+  for (size_t i = cell->index_within_parent; i-- > 0;) {
+    const auto* sibling = static_cast<const GumboNode*>(siblings.data[i]);
+    if (IsCell(sibling) && !IsHiddenElement(sibling)) return true;
+  }
   return false;
 }
 
@@ -219,6 +249,12 @@ class TextWriter {
       ++pendingBreaks_;
       lineHasText_ = false;
     }
+  }
+
+  // The edge of a box laid out in the line (a text area): it breaks no line, but the words
+  // inside do not join those beside it, as if a space stood there.
+  void InlineBoxEdge() {
+    if (spaceAllowed_) pendingSpace_ = true;
   }
 
   // br, or a line feed inside preformatted text.
@@ -375,6 +411,7 @@ void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
     bool block;
     bool pre;
     bool cell;
+    bool box;
     size_t writtenAtStart;
   };
   std::vector<Frame> stack;
@@ -392,19 +429,21 @@ void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
         return;
     }
     GumboTag tag = n->v.element.tag;
-    if (IsHidden(tag)) return;
+    if (IsHidden(tag) || IsHiddenElement(n)) return;
     bool html = IsHtml(n);
     if (html && tag == GUMBO_TAG_BR) {
       w.LineBreak();
       return;
     }
-    bool block = html && IsBlock(tag);
+    bool block = html && (IsBlock(tag) || IsDialog(n));
     bool pre = html && IsPreformatted(tag);
     bool cell = IsCell(n);
+    bool box = html && tag == GUMBO_TAG_TEXTAREA;
     if (block) w.BlockEdge();
+    if (box) w.InlineBoxEdge();
     if (cell && HasCellBefore(n)) w.CellSeparator();
     if (pre) ++preDepth;
-    stack.push_back({n, 0, block, pre, cell, w.Written()});
+    stack.push_back({n, 0, block, pre, cell, box, w.Written()});
   };
   enter(body);
   while (!stack.empty()) {
@@ -415,6 +454,7 @@ void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
       continue;
     }
     if (f.block) w.BlockEdge();
+    if (f.box) w.InlineBoxEdge();
     if (f.cell) w.CellEnd(f.writtenAtStart);
     if (f.pre) --preDepth;
     stack.pop_back();
@@ -590,8 +630,26 @@ struct Found {
   const GumboNode* parent = nullptr;
 };
 
+// The quote around an attribute's value ('\0' for none), read from the source after the
+// name and its "=": the parser's record of the value leaves out a character reference the
+// value starts with, so alt=&laquo;"x" would look quoted there. -1 when the source does not
+// hold a name and "=" where the parser says.
+int QuoteOf(const GumboAttribute* a, std::string_view source) {
+  const char* p = a->original_name.data;
+  const char* end = source.data() + source.size();
+  if (!p || p < source.data() || p > end || a->original_name.length > static_cast<size_t>(end - p)) return -1;
+  p += a->original_name.length;
+  while (p < end && IsHtmlSpace(static_cast<unsigned char>(*p))) ++p;
+  if (p == end || *p != '=') return -1;
+  ++p;
+  while (p < end && IsHtmlSpace(static_cast<unsigned char>(*p))) ++p;
+  if (p == end) return -1;
+  return *p == '"' || *p == '\'' ? *p : '\0';
+}
+
 // Visits every node of the document, head and hidden parts included, and notes each mark.
-void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& found) {
+// `source` is the text the parser read.
+void FindMarks(const GumboOutput* output, std::string_view source, uint32_t marks, std::vector<Found>& found) {
   std::vector<const GumboNode*> stack{output->document};
   while (!stack.empty()) {
     const GumboNode* n = stack.back();
@@ -608,16 +666,14 @@ void FindMarks(const GumboOutput* output, uint32_t marks, std::vector<Found>& fo
           const auto* a = static_cast<const GumboAttribute*>(attrs.data[i]);
           // The tree builder reads the values of these two; a fill could change its course.
           const bool read = std::strcmp(a->name, "type") == 0 || std::strcmp(a->name, "encoding") == 0;
-          const char q = a->original_value.length > 0 && (a->original_value.data[0] == '"' ||
-                                                           a->original_value.data[0] == '\'')
-                             ? a->original_value.data[0]
-                             : '\0';
           ForEachMark(a->value, std::strlen(a->value), marks, [&](uint32_t h, size_t) {
             Found& f = found[h];
-            if (read) {
+            const int quote = QuoteOf(a, source);
+            if (read || quote < 0) {
               ++f.other;
               return;
             }
+            const char q = static_cast<char>(quote);
             if (f.attributes > 0 && f.quote != q) f.quoteMixed = true;
             f.quote = q;
             ++f.attributes;
@@ -724,7 +780,7 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
   for (std::string_view p : parts) room += p.size();
   WalkOutput(output, room + 16, displayed_, &sink);
   std::vector<Found> found(holes);
-  FindMarks(output, marks, found);
+  FindMarks(output, utf8, marks, found);
 
   std::vector<int> shows(holes, 0);
   std::vector<bool> afterBreak(holes, false);

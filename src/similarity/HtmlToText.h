@@ -10,8 +10,11 @@
 
 // `html` is any Windows-1251 text, HTML or plain; the result is Windows-1251 too.
 // - Markup, comments and what is never rendered (head, title, script, style, template,
-//   noscript and the like) give nothing; inline elements add nothing of their own, so
-//   "foo<b>bar</b>" is "foobar".
+//   noscript and the like, elements with the hidden attribute, a dialog that is not open,
+//   the fallback content of video and audio) give nothing; inline elements add nothing of
+//   their own, so "foo<b>bar</b>" is "foobar". A textarea is a box in the line: its text
+//   neither breaks the line nor joins the words beside it ("a<textarea>b</textarea>c" is
+//   "a b c").
 // - References come out as their characters; a character Windows-1251 lacks becomes '?'.
 // - White space collapses as a browser collapses it: a run of spaces, tabs and line breaks
 //   is one space, and none is kept at the start or end of a line; inside pre (and the other

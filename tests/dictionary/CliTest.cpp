@@ -89,3 +89,41 @@ TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
   EXPECT_EQ(ReadAll(dir / "bad.dic"), ReadAll(kData / "dict_cut_in_third_record.dic"));
   EXPECT_EQ(ReadAll(dir / "plain.tag"), ReadAll(kData / "tags_first_line_bad.tag"));
 }
+
+// LibreOffice's Russian thesaurus holds headwords that are expressions or hyphenated words
+// ("по-настоящему", "тем не менее"). Imported, marked in a template and multiplied, every one
+// of their macros must expand: no article may keep a delimiter.
+TEST(DictCli, ARunWithTheRealThesaurusLeavesNoMacroInAnyArticle) {
+  const fs::path thesaurus = "/usr/share/mythes/th_ru_RU_v2.dat";
+  ASSERT_TRUE(fs::exists(thesaurus)) << "install the Debian package mythes-ru (scripts/deps.sh)";
+  TempDir dir;
+  const std::string dict = (dir / "base.dic").string();
+  ASSERT_EQ(Cli(dir, {"dict", "import", thesaurus.string(), "--dict", dict}).code, 0) << ReadAll(dir / "err.txt");
+
+  dir.Write("t.txt", W("<p>Он по-настоящему рад. Тем не менее все-таки ушёл; может быть, вернётся.</p>\r\n"
+                       "<p>Хлеб свежий, но тем не менее дорогой.</p>\r\n"));
+  CliRun marked = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
+  ASSERT_EQ(marked.code, 0) << ReadAll(dir / "err.txt");
+  // The expressions are marked whole, capitals kept, and their tags carry the same names.
+  const std::string lowerMarked = cp1251::Lower(marked.out);
+  for (const char* name : {"по_настоящему_", "тем_не_менее_"}) {
+    EXPECT_NE(lowerMarked.find("$" + W(name)), std::string::npos) << name;
+    bool tagged = false;
+    for (const std::string& line : ReadTagFile(dir / "t.tag")) tagged = tagged || line.starts_with(W(name));
+    EXPECT_TRUE(tagged) << name;
+  }
+  EXPECT_NE(marked.out.find(W("$Тем_не_менее_")), std::string::npos);
+
+  dir.Write("marked.txt", marked.out);
+  const fs::path out = dir / "articles";
+  CliRun run = Cli(dir, {"multiply", "--template", (dir / "marked.txt").string(), "--tags",
+                         (dir / "t.tag").string(), "--out", out.string(), "--no-unique", "--seed", "7"});
+  ASSERT_EQ(run.code, 0) << ReadAll(dir / "err.txt");
+  size_t articles = 0;
+  for (const auto& entry : fs::directory_iterator(out)) {
+    const std::string text = ReadAll(entry.path());
+    EXPECT_EQ(text.find('$'), std::string::npos) << entry.path() << ": " << cp1251::ToUtf8(text);
+    ++articles;
+  }
+  EXPECT_GT(articles, 1u);
+}

@@ -154,6 +154,16 @@ TEST_F(DictionaryPageTest, AGroupBecomesMutualSynonyms) {
   EXPECT_EQ(OnDisk().ToBytes(), Dict().ToBytes());
 }
 
+TEST_F(DictionaryPageTest, AGroupKeepsNoBreakSpaces) {
+  Click("SpeedButton3");
+  Get<QPlainTextEdit>("eNewWords")->setPlainText(QStringLiteral("хлеб\u00A0белый\nбатон"));
+  Click("bAddNewWords");
+  ASSERT_EQ(Dict().Count(), 2);
+  EXPECT_EQ(Dict().GetWord(0).Text(), W("хлеб") + "\xA0" + W("белый"));
+  EXPECT_EQ(Dict().GetWord(1).Text(), W("батон"));
+  EXPECT_EQ(OnDisk().GetWord(0).Text(), Dict().GetWord(0).Text());
+}
+
 TEST_F(DictionaryPageTest, EditingChangesTextAndKind) {
   AddWord("хлеб");
   Type("eEditWord", "булка");
@@ -294,6 +304,38 @@ TEST_F(DictionaryPageTest, ASearchRowWhoseEntryWasDeletedOpensNothing) {
   EXPECT_EQ(PageDic(), 1);
   EXPECT_EQ(Get<QLineEdit>("eEditWord")->text(), "лопат'а");
   EXPECT_EQ(Rows("BoxSyn"), QStringList{"вилы"});
+}
+
+TEST_F(DictionaryPageTest, ARowReachedWithTheKeysIsTheEntryTheButtonsActOn) {
+  for (const char* t : {"один", "два", "три"}) Dict().Add(TudWord(W(t)), true);
+  form->findChild<DictionaryPage*>("TabSheet7")->RefreshWordList();
+  auto* words = Get<QListWidget>("BoxWords");
+
+  // The whole dictionary: "Применить" changes the entry the arrow key moved to.
+  Open(0);
+  Click("SpeedButton2");
+  QTest::keyClick(words, Qt::Key_Down);
+  EXPECT_EQ(Current(), 1);
+  EXPECT_EQ(PageDic(), 1);
+  EXPECT_EQ(Get<QLineEdit>("eEditWord")->text(), "два");
+  Type("eEditWord", "двое");
+  Click("bEditWord");
+  EXPECT_EQ(Dict().GetWord(0).Text(), W("один"));
+  EXPECT_EQ(Dict().GetWord(1).Text(), W("двое"));
+
+  // Search results: "Удалить" removes the entry End moved to.
+  Click("bShowDic");
+  Type("eFindWord", "одиндвоетри");
+  Click("bFindWord");
+  ASSERT_EQ(Rows("BoxWords"), (QStringList{"один", "двое", "три"}));
+  ClickRow("BoxWords", 0);
+  QTest::keyClick(words, Qt::Key_End);
+  EXPECT_EQ(Current(), 2);
+  EXPECT_EQ(Get<QLineEdit>("eEditWord")->text(), "три");
+  Click("bDelWord");
+  ASSERT_EQ(Dict().Count(), 2);
+  EXPECT_EQ(Dict().GetWord(1).Text(), W("двое"));
+  EXPECT_EQ(OnDisk().Count(), 2);
 }
 
 TEST_F(DictionaryPageTest, SwitchingTabsBringsNewForward) {

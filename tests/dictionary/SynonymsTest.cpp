@@ -60,15 +60,16 @@ TEST(FindSynonyms, EarlierEntriesTakeOccurrencesFromLaterOnes) {
   EXPECT_EQ(text, W("белый $хлеб_0\r\n"));
   EXPECT_EQ(tags.Count(), 1u);
 
-  // The expression in front: it is marked whole, with the space inside the marker.
+  // The expression in front: it is marked whole, the space written as "_" in the marker and
+  // the name, and kept in the variants.
   TudDictionary d = Bread();
   d.GetWord(3).AddSynonym(6);
   tags.Clear();
   text = W("белый хлеб\r\n");
   FindSynonyms(text, tags, d, '$');
-  EXPECT_EQ(text, W("$белый хлеб_3\r\n"));
+  EXPECT_EQ(text, W("$белый_хлеб_3\r\n"));
   ASSERT_EQ(tags.Count(), 1u);
-  EXPECT_EQ(tags.Line(0), W("белый хлеб_3|||1|||белый хлеб&батон"));
+  EXPECT_EQ(tags.Line(0), W("белый_хлеб_3|||1|||белый хлеб&батон"));
 }
 
 TEST(FindSynonyms, AnEntryCanMatchAMarkerThatAnEarlierEntryWrote) {
@@ -79,7 +80,7 @@ TEST(FindSynonyms, AnEntryCanMatchAMarkerThatAnEarlierEntryWrote) {
   std::string text = W("a хлеб b\r\n"), literal = text;
   FindSynonyms(text, tags, d, '$');
   LiteralFindSynonyms(literal, literalTags, d, '$');
-  EXPECT_EQ(text, W("a $$хлеб_0_1 b\r\n"));
+  EXPECT_EQ(text, W("a $_хлеб_0_1 b\r\n"));
   EXPECT_EQ(literal, text);
   EXPECT_EQ(tags.Lines(), literalTags.Lines());
   EXPECT_EQ(tags.Count(), 2u);
@@ -198,9 +199,7 @@ void ExpectSameAsLiteral(Generator& g, size_t entries, size_t tokens) {
   // text); the literal form leaves out entries without links.
   TudDictionary forLiteral = d;
   for (int32_t p = 0; p < d.Count(); ++p)
-    if (!TagStore::NameFitsLine(d.GetWord(p).Text() + "_" + std::to_string(p)) ||
-        !TagStore::VariantsFitLine(d.Variants(d.GetWord(p))))
-      forLiteral.GetWord(p).SetSynonyms({});
+    if (!TagStore::VariantsFitLine(d.Variants(d.GetWord(p)))) forLiteral.GetWord(p).SetSynonyms({});
   LiteralFindSynonyms(literal, literalTags, forLiteral, delimiter);
   ASSERT_EQ(text, literal) << "delimiter " << delimiter;
   ASSERT_EQ(fastTags.Lines(), literalTags.Lines());

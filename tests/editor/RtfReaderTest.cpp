@@ -31,8 +31,14 @@ TEST(RtfReader, FixtureTexts) {
       // é has no Windows-1251 form; the quotes, the euro sign, the dash and the no-break space
       // do; 0x81 is not a character of Windows-1252.
       {"rtf_cp1252_hex.rtf", "caf? \x93q\x94 \x88 \x96 \xA0x?\r\n"},
-      // The font's charset (or \cpg) decides how \'hh reads; charset 0 falls back to \ansicpg.
+      // The font's charset (or \cpg) decides how \'hh reads.
       {"rtf_font_charset.rtf", W("При") + " ? a? " + W("Па") + "?\r\n"},
+      // Charset 0 is Windows-1252 also where \ansicpg names another code page; only a font
+      // that names none, or charset 1, reads by \ansicpg.
+      {"rtf_ansi_font_in_cp1251_document.rtf", "caf? " + W("При При При") + "\r\n"},
+      // Written by pandoc from Markdown: every Cyrillic letter as \uN with a "?" fallback.
+      {"rtf_pandoc_russian.rtf", W("Заголовок $h1\r\nПо-настоящему жирный текст, caf? и «кавычки».\r\nВторой абзац $1.\r\n")},
+      {"rtf_column_break.rtf", W("левая") + "\r\n" + W("правая") + "\r\n" + W("лист") + "\r\n" + W("раздел") + "\r\n"},
       // \uN with its fallback skipped as \ucN says, per group; a surrogate pair is one "?".
       {"rtf_unicode_uc.rtf", W("Привет") + " ? \x97 \x88\r\n"},
       {"rtf_destinations_skipped.rtf", "Visible oneshownlink end\r\n"},

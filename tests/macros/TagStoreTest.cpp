@@ -61,11 +61,22 @@ TEST(TagStore, ParseTagWithoutSeparatorKeepsOtherFields) {
 }
 
 TEST(TagStore, BadOrderFieldIsAConversionError) {
-  for (const char* line : {"h1|||0", "h1|||x|||a", "h1||||||a", "a||||0|||x", "h1|||1.5|||a"}) {
+  struct Row {
+    const char* line;
+    const char* order;  // the order field the message quotes
+  } rows[] = {
+      {"h1|||0", ""}, {"h1|||x|||a", "x"}, {"h1||||||a", ""}, {"a||||0|||x", ""}, {"h1|||1.5|||a", "1.5"},
+  };
+  for (const Row& r : rows) {
     TagStore s;
-    s.SetLines({line});
+    s.SetLines({r.line});
     TagEntry e;
-    EXPECT_THROW(s.ParseTag(0, e), ConversionError) << line;
+    try {
+      s.ParseTag(0, e);
+      ADD_FAILURE() << r.line << " parsed";
+    } catch (const ConversionError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("«") + r.order + "» не является целым числом") << r.line;
+    }
   }
 }
 

@@ -37,9 +37,11 @@ TEST(Regression, FindSynonymsLeavesOutEntriesWhoseTagLineWouldNotReadBack) {
   TagStore tags;
   FindSynonyms(text, tags, d, '$');
 
-  // The sound entry is marked and tagged; the others leave text and store alone.
-  EXPECT_EQ(text, W("$хлеб_0, булка, a|||b и строка\r\nразрыв"));
-  EXPECT_EQ(tags.Lines(), std::vector<std::string>{W("хлеб_0|||1|||хлеб&батон")});
+  // The sound entries are marked and tagged ("|||" is written as "_" in a macro name and
+  // kept in the variants, where it reads back); those with a NUL or a line break in their
+  // variants leave text and store alone.
+  EXPECT_EQ(text, W("$хлеб_0, булка, $a___b_4 и строка\r\nразрыв"));
+  EXPECT_EQ(tags.Lines(), (std::vector<std::string>{W("хлеб_0|||1|||хлеб&батон"), W("a___b_4|||1|||a|||b&батон")}));
   TempDir dir;
   WriteTagFile(dir / "t.tag", tags.Lines());
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), tags.Lines());

@@ -140,6 +140,16 @@ const Row kRows[] = {
     {"UnquotedAttributeSpace", "<img alt=$>после", {"два слова"}, false},
     {"UnquotedAttributeGt", "<img alt=$>после", {"x>видно"}, false},
     {"UnquotedAttributeEmpty", "<img alt=$ src=x>после", {""}, false},
+    // an unquoted value that starts with a reference, then a quote: still unquoted
+    {"UnquotedAttributeStartingWithAReference",
+     "<p><img src=a.jpg alt=&laquo;\"$\"&raquo;> один два три четыре пять шесть семь восемь девять десять "
+     "одиннадцать двенадцать</p>",
+     {"Фото>альфа бета гамма дельта эпсилон дзета эта тета йота каппа лямбда мю"}, false},
+    {"UnquotedAttributeStartingWithAReferencePlainFill", "<img alt=&laquo;\"$\"&raquo;>после", {"Фото"}, true},
+    {"UnquotedAttributeStartingWithNbsp", "<img alt=&nbsp;'$'>после", {"x>видно"}, false},
+    {"UnquotedAttributeStartingWithHexReference", "<img alt=&#x20;\"$>после", {"x>видно"}, false},
+    {"UnquotedAttributeStartingWithAReferenceSpace", "<img alt=&amp;'$' src=x>после", {"два слова"}, false},
+    {"QuotedAttributeAfterSpaces", "<img alt \n=\n '$'>после", {"два \" слова >"}, true},
     {"MetaDescription", "<head><meta name=\"description\" content=\"$\"></head><p>$</p>", {"описание, с запятой", "текст"}, true},
     {"Comment", "a<!-- $ -->b", {"что угодно \"'= <без> тире"}, false},
     {"CommentPlain", "a<!-- $ -->b", {"что угодно \"'= без тире"}, true},
@@ -150,6 +160,13 @@ const Row kRows[] = {
     {"ScriptDash", "<script><!-- <script>$> </script> видно </script>", {"--"}, false},
     {"Style", "<style>p { content: \"$\" }</style>текст", {"x -- y"}, true},
     {"NoscriptInBody", "<p>a</p><noscript>$</noscript>b", {"скрыто"}, true},
+    {"HiddenElement", "<p hidden>$</p><p>$</p>", {"скрыто", "видно"}, true},
+    {"HiddenAttributeValue", "<p hidden=\"$\">скрыто</p>текст", {"until-found"}, true},
+    {"ClosedDialog", "a<dialog>$</dialog>b", {"скрыто"}, true},
+    {"OpenDialog", "a<dialog open>$</dialog>b", {"видно"}, true},
+    {"VideoFallback", "a<video>$</video>b", {"скрыто"}, true},
+    {"TextareaBetweenWords", "слово<textarea>$</textarea>дальше", {"внутри"}, true},
+    {"TextareaEmptyAfterText", "a<textarea>x$</textarea>b", {""}, true},
     // templates no fill can be read from
     {"InTagName", "<h$>текст</h1>", {"1"}, false},
     {"InAttributeName", "<p $=\"x\">текст</p>", {"class"}, false},
@@ -226,6 +243,8 @@ class CaseMaker {
       "</template>", "<select><option>", "</option></select>", "<xmp>", "</xmp>", "</title></svg>",
       "<math><mi>", "</mi></math>", "<![CDATA[", "]]>", "<input type=\"", "<meta content=\"",
       "<?", "<!DOC", "TYPE html>", "<frameset>", "<listing>", "</listing>", "<caption>", "</caption>",
+      "<img alt=&laquo;\"", "\"&raquo;>", "<img alt=&#x20;'", "<p hidden>", "<dialog>", "<dialog open>",
+      "</dialog>", "<video>", "</video>",
   };
   static constexpr const char* kText[] = {
       " ", " ", "  ", "\r\n", "\n", "\t", "слово", "текст", "word", "x1", ";", "Статья", " и ",
