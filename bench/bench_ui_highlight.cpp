@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -83,7 +83,7 @@ struct Fixture {
   AppState state{1};
   BenchWorkspace workspace;
   std::unique_ptr<TemplateEditor> editor;
-  QTextEdit* eText = nullptr;
+  QPlainTextEdit* eText = nullptr;
 
   explicit Fixture(bool highlight) {
     state.config.Delimiter = '$';
@@ -93,7 +93,7 @@ struct Fixture {
     state.selectedTag = 0;
     editor = std::make_unique<TemplateEditor>(state, workspace, platform);
     workspace.editor = editor.get();
-    eText = editor->findChild<QTextEdit*>("eText");
+    eText = editor->findChild<QPlainTextEdit*>("eText");
     editor->resize(800, 600);
     editor->show();
   }
