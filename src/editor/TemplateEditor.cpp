@@ -81,6 +81,10 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   eText_ = new QPlainTextEdit(this);
   eText_->setObjectName(QStringLiteral("eText"));
   eText_->setFrameShape(QFrame::NoFrame);
+  // A long line of HTML scrolls sideways; it is never wrapped.
+  eText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  eText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  eText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("Georgia"));
   font.setStyleHint(QFont::Serif);  // whatever serif face fontconfig offers where Georgia is missing
   font.setPixelSize(13);

@@ -676,3 +676,17 @@ TEST_F(TemplateEditorTest, ANewTextOrClosingEndsTheLoadingOfALongOne) {
   editor.reset();  // the window closes mid-way
   QCoreApplication::processEvents();
 }
+
+TEST_F(TemplateEditorTest, LongLinesScrollInsteadOfWrapping) {
+  editor->resize(300, 200);
+  editor->show();
+  editor->SetText(std::string(2000, 'w') + "\r\n" + std::string(50, 'x') + " " + std::string(3000, 'y'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(eText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(eText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next()) {
+    eText->document()->documentLayout()->blockBoundingRect(b);
+    EXPECT_EQ(b.layout()->lineCount(), 1) << b.blockNumber();
+  }
+  EXPECT_GT(eText->horizontalScrollBar()->maximum(), 1000);
+}
