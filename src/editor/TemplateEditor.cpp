@@ -31,8 +31,9 @@ std::string FsPath(const QString& chosen) { return QFile::encodeName(QFileInfo(c
 
 QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// A long text comes in in pieces of about this size, each ending at a line break.
-constexpr size_t kPiece = size_t{1} << 20;
+// A long text comes in in pieces of about this size, each ending at a line break; a piece
+// takes some 40 ms, so the window answers between them.
+constexpr size_t kPiece = size_t{256} << 10;
 
 // Where the piece of `text` from `from` on ends: just past the first line break after
 // kPiece bytes, or at the end.

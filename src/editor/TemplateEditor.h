@@ -31,7 +31,7 @@ class TemplateEditor : public QWidget {
   // pieces from the event loop, so the window stays responsive; until the last piece the
   // editor is read-only and without undo.
   void SetText(std::string_view text);
-  static constexpr size_t kTakenAtOnce = size_t{4} << 20;
+  static constexpr size_t kTakenAtOnce = size_t{2} << 20;
   // True while the rest of a long text is still coming in.
   bool Loading() const { return pendingAt_ < pending_.size(); }
   // Loads a Rich Text Format or plain Windows-1251 file; throws AppError.

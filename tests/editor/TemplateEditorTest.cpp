@@ -629,8 +629,8 @@ TEST_F(TemplateEditorTest, LongTextComesInPiecesWhileTheWindowStaysResponsive) {
   // and at empty lines; a macro on the last line.
   const char* breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
   std::string text;
-  for (int i = 0; text.size() < TemplateEditor::kTakenAtOnce + (3u << 20); ++i)
-    text += "<p>$w" + std::to_string(i % 7) + " " + std::string(static_cast<size_t>(i % 97), 'x') + "</p>" +
+  for (int i = 0; text.size() < TemplateEditor::kTakenAtOnce + (1u << 20); ++i)
+    text += "<p>$w" + std::to_string(i % 7) + " " + std::string(static_cast<size_t>(i % 997), 'x') + "</p>" +
             breaks[i % 5];
   text += "end $last";
   const std::string whole = editor_text::CrLfLines(text);
@@ -662,7 +662,7 @@ TEST_F(TemplateEditorTest, LongTextComesInPiecesWhileTheWindowStaysResponsive) {
 
 TEST_F(TemplateEditorTest, ANewTextOrClosingEndsTheLoadingOfALongOne) {
   std::string text;
-  while (text.size() < TemplateEditor::kTakenAtOnce + (2u << 20)) text += "$a long line of the template\r\n";
+  while (text.size() < TemplateEditor::kTakenAtOnce + (1u << 20)) text += "$a long line of the template\r\n";
   editor->SetText(text);
   ASSERT_TRUE(editor->Loading());
   editor->SetText("short");
