@@ -143,13 +143,16 @@ struct Fixture {
   }
 };
 
+// In the middle of the text, typing makes the line the widest one: the view widens and is
+// drawn again whole, with its scroll bars, and Backspace has the layout look over every line
+// for the widest. On the first line, the shortest, only that line is drawn again.
 void BM_TypeOneCharacter(benchmark::State& st) {
   Fixture f(st.range(0) != 0);
   f.editor->LoadFile(TemplatePath());
   f.editor->HighlightMacros();
   f.Settle();
   QTextCursor c(f.eText->document());
-  c.setPosition(f.eText->document()->characterCount() / 2);
+  c.setPosition(st.range(1) ? f.eText->document()->characterCount() / 2 : 10);
   f.eText->setTextCursor(c);
   f.eText->setFocus();
   for (auto _ : st) {
@@ -159,27 +162,10 @@ void BM_TypeOneCharacter(benchmark::State& st) {
     f.Key(Qt::Key_Backspace, QStringLiteral("\b"));
     QCoreApplication::processEvents();
   }
-  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
+  st.SetLabel(std::string(st.range(0) ? "Highlight on" : "Highlight off") +
+              (st.range(1) ? ", middle line" : ", first line"));
 }
-BENCHMARK(BM_TypeOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// Letters alone, each with its press, release and repaint: the line only grows.
-void BM_TypeLetter(benchmark::State& st) {
-  Fixture f(st.range(0) != 0);
-  f.editor->LoadFile(TemplatePath());
-  f.editor->HighlightMacros();
-  f.Settle();
-  QTextCursor c(f.eText->document());
-  c.setPosition(f.eText->document()->characterCount() / 2);
-  f.eText->setTextCursor(c);
-  f.eText->setFocus();
-  for (auto _ : st) {
-    f.Key(Qt::Key_A, QStringLiteral("a"));
-    QCoreApplication::processEvents();
-  }
-  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
-}
-BENCHMARK(BM_TypeLetter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeOneCharacter)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTemplate(benchmark::State& st) {
   Fixture f(st.range(0) != 0);

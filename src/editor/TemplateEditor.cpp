@@ -1,5 +1,7 @@
 #include "editor/TemplateEditor.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -7,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -45,6 +48,49 @@ size_t PieceEnd(std::string_view text, size_t from) {
   return at + 1;
 }
 
+// The editor's layout, told of a change inside one line as a change of that line alone.
+// Setting a line's marks is reported as the whole line taken out and put back; merged with
+// the key press that caused it, that reads as a change running on into the lines below, for
+// which the layout would draw the whole view again on every key.
+class LineLayout : public QPlainTextDocumentLayout {
+ public:
+  explicit LineLayout(QTextDocument* doc) : QPlainTextDocumentLayout(doc), blocks_(doc->blockCount()) {
+    // Connected before the highlighter, so the edit is noted before any line is marked.
+    connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+      edit_ = Edit{true, from, added};
+    });
+  }
+
+ protected:
+  void documentChanged(int from, int removed, int added) override {
+    const Edit edit = std::exchange(edit_, Edit{});
+    const int blocks = document()->blockCount();
+    const QTextBlock b = document()->findBlock(from);
+    if (blocks == blocks_ && b.isValid() && from + added <= b.position() + b.length()) {
+      const int textEnd = b.position() + b.length() - 1;  // where the line's break stands
+      // With as many lines as before, an edit whose new text stops short of the break put
+      // in no line break and took none away; what else changed is this line's marks.
+      const bool oneLine = edit.told ? edit.from >= b.position() && edit.from + edit.added <= textEnd
+                                     : removed == added;
+      if (oneLine) {
+        from = b.position();
+        removed = 0;
+        added = 1;
+      }
+    }
+    blocks_ = blocks;
+    QPlainTextDocumentLayout::documentChanged(from, removed, added);
+  }
+
+ private:
+  struct Edit {
+    bool told = false;
+    int from = 0, added = 0;
+  };
+  int blocks_;
+  Edit edit_;
+};
+
 QWidget* Spacer(QWidget* parent, const char* name, bool line) {
   QWidget* w;
   if (line) {
@@ -81,6 +127,9 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   // character formats of a loaded Rich Text Format file and of the highlighting.
   eText_ = new QPlainTextEdit(this);
   eText_->setObjectName(QStringLiteral("eText"));
+  auto* document = new QTextDocument(eText_);
+  document->setDocumentLayout(new LineLayout(document));
+  eText_->setDocument(document);
   eText_->setFrameShape(QFrame::NoFrame);
   // A long line of HTML scrolls sideways; it is never wrapped.
   eText_->setLineWrapMode(QPlainTextEdit::NoWrap);

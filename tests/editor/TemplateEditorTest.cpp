@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -689,4 +690,79 @@ TEST_F(TemplateEditorTest, LongLinesScrollInsteadOfWrapping) {
     EXPECT_EQ(b.layout()->lineCount(), 1) << b.blockNumber();
   }
   EXPECT_GT(eText->horizontalScrollBar()->maximum(), 1000);
+}
+
+namespace {
+// Collects what a widget is asked to draw again.
+struct Repaints : QObject {
+  QRegion region;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
+  // What the view shows of each line: how many lines it lays it out in, and how wide.
+  auto shown = [](QPlainTextEdit* edit) {
+    std::vector<std::pair<int, qreal>> lines;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+      edit->document()->documentLayout()->blockBoundingRect(b);  // lays the line out if it waits
+      lines.emplace_back(b.layout()->lineCount(), b.layout()->lineAt(0).naturalTextWidth());
+    }
+    return lines;
+  };
+  const std::string start = "one $a two $b\r\nplain line\r\nother words\r\n$c three\r\nlast $d";
+  struct Row {
+    const char* what;
+    int from, to;  // the selection replaced
+    QString put;
+  } rows[] = {
+      {"letter before a macro", 2, 2, "x"},
+      {"letter deleted", 2, 3, ""},
+      {"selection over a break, text put", 12, 18, "x"},
+      {"selection over a break, a break put", 12, 18, "\n"},
+      {"break and text put inside a line", 16, 17, "y\nz"},
+      {"break deleted", 13, 14, ""},
+      {"break over plain lines, a break put", 20, 27, "\n"},
+  };
+  state.tags.AddTag("c", "1", 0);
+  editor->resize(600, 300);
+  editor->show();
+  TemplateEditor fresh(state, workspace, platformRef);
+  fresh.resize(600, 300);
+  fresh.show();
+  auto* freshText = fresh.findChild<QPlainTextEdit*>("eText");
+  Repaints repaints;
+  eText->viewport()->installEventFilter(&repaints);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    editor->SetText(start);
+    SelectTag(-1);
+    QCoreApplication::processEvents();
+    const QStringList before = Marked(eText).split(u'\n');
+    repaints.region = QRegion();
+    // Not at the caret, whose line is drawn again anyway.
+    QTextCursor c(eText->document());
+    c.setPosition(r.from);
+    c.setPosition(r.to, QTextCursor::KeepAnchor);
+    c.insertText(r.put);
+    SelectTag(0);  // recolours the one line with $c
+    QCoreApplication::processEvents();
+    // Every line that reads or is marked otherwise now was drawn again.
+    const QStringList after = Marked(eText).split(u'\n');
+    int n = 0;
+    for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next(), ++n) {
+      if (n < before.size() && before[n] == after[n]) continue;
+      const QRect caret = eText->cursorRect(QTextCursor(b));
+      EXPECT_TRUE(repaints.region.contains(QRect(0, caret.top() + 1, 40, caret.height() - 2))) << n;
+    }
+    fresh.SetText(editor->Text());
+    fresh.HighlightMacros();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Marked(eText), Marked(freshText));
+    EXPECT_EQ(shown(eText), shown(freshText));
+    EXPECT_EQ(eText->document()->lineCount(), freshText->document()->lineCount());
+  }
 }
