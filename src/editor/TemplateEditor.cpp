@@ -240,11 +240,12 @@ void TemplateEditor::SetText(std::string_view text) {
 void TemplateEditor::TakeNextPiece() {
   if (!Loading()) return StopLoading();
   const size_t end = PieceEnd(pending_, pendingAt_);
-  // Each piece but the last ended at a line break, which the previous line already stands for.
+  const std::string_view piece = std::string_view(pending_).substr(pendingAt_, end - pendingAt_);
+  // The line break that ended the previous piece was left out of it; it comes in front.
   QTextCursor c(eText_->document());
   c.movePosition(QTextCursor::End);
   c.setCharFormat(QTextCharFormat());
-  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(std::string_view(pending_).substr(pendingAt_, end - pendingAt_)));
+  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
   pendingAt_ = end;
   if (!Loading()) StopLoading();
 }

@@ -247,7 +247,8 @@ TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
   const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
   std::string lines;
   for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
-  tags.ReplaceTag(static_cast<size_t>(tags.FindTag("line")), "line", dir.Write("overgrown_at_7.txt", lines).string(), 0);
+  const auto line = static_cast<size_t>(tags.FindTag("line"));
+  tags.ReplaceTag(line, "line", dir.Write("overgrown_at_7.txt", lines).string(), 0);
   cfg.UniqueLimit = 100;
   for (const std::string& t : {templ, overgrown + templ}) {
     RunInputs run{t, tags, cfg, 5};

@@ -277,8 +277,6 @@ TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
   EXPECT_LE(std::distance(std::filesystem::directory_iterator(dir / "articles"), {}), 2);
 }
 
-// The window and the command line run the same generation: the same inputs and seed give
-// the same files, byte for byte.
 TEST_F(ProgressPageTest, TextTooComplexToCheckEndsTheRunWithItsName) {
   form->SetTemplateText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html") + "$a");
   form->State().tags.AddTag("a", "1&2&3", 0);
@@ -292,6 +290,8 @@ TEST_F(ProgressPageTest, TextTooComplexToCheckEndsTheRunWithItsName) {
   EXPECT_EQ(PageIndex(), 0);
 }
 
+// The window and the command line run the same generation: the same inputs and seed give
+// the same files, byte for byte.
 TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
   struct Mode {
     const char* what;
