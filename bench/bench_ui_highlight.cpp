@@ -2,18 +2,22 @@
 // typing one character (with its key press and release) with Highlight on against off, and
 // loading the template with the pass against without it. Also the floors: reading the file,
 // and what a pass over the whole text costs (selecting another tag forces one).
+// And a 100 MB template: how long loading keeps the window busy, and how long until the
+// whole text is in the editor, against reading its bytes.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/AppState.h"
 #include "app/Platform.h"
@@ -51,26 +55,53 @@ class BenchWorkspace : public Workspace {
   void ShowError(const std::string&) override {}
 };
 
-// About 2 MB of HTML with a few macros on every line.
+// About `bytes` of HTML with a few macros on every line.
+std::string MakeTemplate(size_t bytes) {
+  std::string t;
+  t.reserve(bytes + 128);
+  const std::string line = W("<p>Программа $name для $what текстов: $1 быстро и $2, без ошибок.</p>");
+  for (int i = 0; t.size() < bytes; ++i) {
+    t += line;
+    t += std::to_string(i);
+    t += "\r\n";
+  }
+  return t;
+}
+
+// The files the run wrote, removed at its end.
+std::vector<std::string>& Written() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+std::string TempPath(const char* what) {
+  Written().push_back((std::filesystem::temp_directory_path() /
+                       ("scx-bench-" + std::string(what) + "-" + std::to_string(::getpid()) + ".txt"))
+                          .string());
+  return Written().back();
+}
+
 const std::string& Template() {
-  static const std::string text = [] {
-    std::string t;
-    const std::string line = W("<p>Программа $name для $what текстов: $1 быстро и $2, без ошибок.</p>");
-    for (int i = 0; t.size() < 2'000'000; ++i) {
-      t += line;
-      t += std::to_string(i);
-      t += "\r\n";
-    }
-    return t;
-  }();
+  static const std::string text = MakeTemplate(2'000'000);
   return text;
 }
 
 const std::string& TemplatePath() {
   static const std::string path = [] {
-    auto p = std::filesystem::temp_directory_path() / ("scx-bench-highlight-" + std::to_string(::getpid()) + ".txt");
+    std::string p = TempPath("highlight");
     WriteFileAtomic(p, Template());
-    return p.string();
+    return p;
+  }();
+  return path;
+}
+
+constexpr size_t kLargeBytes = 100'000'000;
+
+const std::string& LargeTemplatePath() {
+  static const std::string path = [] {
+    std::string p = TempPath("large");
+    WriteFileAtomic(p, MakeTemplate(kLargeBytes));
+    return p;
   }();
   return path;
 }
@@ -83,7 +114,7 @@ struct Fixture {
   AppState state{1};
   BenchWorkspace workspace;
   std::unique_ptr<TemplateEditor> editor;
-  QTextEdit* eText = nullptr;
+  QPlainTextEdit* eText = nullptr;
 
   explicit Fixture(bool highlight) {
     state.config.Delimiter = '$';
@@ -93,7 +124,7 @@ struct Fixture {
     state.selectedTag = 0;
     editor = std::make_unique<TemplateEditor>(state, workspace, platform);
     workspace.editor = editor.get();
-    eText = editor->findChild<QTextEdit*>("eText");
+    eText = editor->findChild<QPlainTextEdit*>("eText");
     editor->resize(800, 600);
     editor->show();
   }
@@ -112,13 +143,16 @@ struct Fixture {
   }
 };
 
+// In the middle of the text, typing makes the line the widest one: the view widens and is
+// drawn again whole, with its scroll bars, and Backspace has the layout look over every line
+// for the widest. On the first line, the shortest, only that line is drawn again.
 void BM_TypeOneCharacter(benchmark::State& st) {
   Fixture f(st.range(0) != 0);
   f.editor->LoadFile(TemplatePath());
   f.editor->HighlightMacros();
   f.Settle();
   QTextCursor c(f.eText->document());
-  c.setPosition(f.eText->document()->characterCount() / 2);
+  c.setPosition(st.range(1) ? f.eText->document()->characterCount() / 2 : 10);
   f.eText->setTextCursor(c);
   f.eText->setFocus();
   for (auto _ : st) {
@@ -128,9 +162,10 @@ void BM_TypeOneCharacter(benchmark::State& st) {
     f.Key(Qt::Key_Backspace, QStringLiteral("\b"));
     QCoreApplication::processEvents();
   }
-  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
+  st.SetLabel(std::string(st.range(0) ? "Highlight on" : "Highlight off") +
+              (st.range(1) ? ", middle line" : ", first line"));
 }
-BENCHMARK(BM_TypeOneCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeOneCharacter)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTemplate(benchmark::State& st) {
   Fixture f(st.range(0) != 0);
@@ -150,6 +185,43 @@ void BM_ReadFileFloor(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * Template().size()));
 }
 BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMillisecond);
+
+// A 100 MB template, loaded as the load command does: until the window is free again.
+void BM_LoadLargeTemplate(benchmark::State& st) {
+  Fixture f(true);
+  for (auto _ : st) {
+    f.editor->LoadFile(LargeTemplatePath());
+    f.editor->HighlightMacros();
+    st.PauseTiming();
+    f.editor->SetText({});
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kLargeBytes));
+}
+BENCHMARK(BM_LoadLargeTemplate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same until the last piece is in and the editor takes typing; the window answers
+// events all the while.
+void BM_LoadLargeTemplateWhole(benchmark::State& st) {
+  Fixture f(st.range(0) != 0);
+  for (auto _ : st) {
+    f.editor->LoadFile(LargeTemplatePath());
+    f.editor->HighlightMacros();
+    while (f.editor->Loading()) QCoreApplication::processEvents();
+    st.PauseTiming();
+    f.editor->SetText({});
+    st.ResumeTiming();
+  }
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kLargeBytes));
+  st.SetLabel(st.range(0) ? "Highlight on" : "Highlight off");
+}
+BENCHMARK(BM_LoadLargeTemplateWhole)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ReadLargeFileFloor(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(ReadFileBytes(LargeTemplatePath()));
+  st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * kLargeBytes));
+}
+BENCHMARK(BM_ReadLargeFileFloor)->Unit(benchmark::kMillisecond);
 
 // A pass that has to mark the whole text again, as selecting another tag does.
 void BM_SelectAnotherTag(benchmark::State& st) {
@@ -176,6 +248,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  std::filesystem::remove(TemplatePath(), ec);
+  for (const std::string& file : Written()) std::filesystem::remove(file, ec);
   return 0;
 }

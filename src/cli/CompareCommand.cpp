@@ -45,7 +45,7 @@ int RunCompare(const Args& args) {
   try {
     std::string a = ReadFileBytes(fs::path(files[0]));
     std::string b = ReadFileBytes(fs::path(files[1]));
-    std::cout << CompareTexts(a, b, stops, lemma) << "\n";
+    std::cout << CompareTexts(a, b, stops, lemma, QuotePath(files[0]), QuotePath(files[1])) << "\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "scriptorix-cli: compare: " << e.what() << "\n";

@@ -58,6 +58,22 @@ QString FromCp1251Lines(std::string_view text) {
   return out;
 }
 
+std::string CrLfLines(std::string_view text) {
+  std::string out;
+  if (text.empty()) return out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out += "\r\n";
+    } else {
+      out += text[i];
+    }
+  }
+  if (!out.ends_with("\r\n")) out += "\r\n";
+  return out;
+}
+
 void BlockBytes(QStringView block, std::string& out) {
   const auto& rev = ReverseTable();
   out.resize(static_cast<size_t>(block.size()));

@@ -18,6 +18,11 @@ char UnitTo1251(char16_t unit);
 // joined by '\n'; a break at the very end adds no empty line (as SplitLines).
 QString FromCp1251Lines(std::string_view text);
 
+// Windows-1251 text as DocumentText gives it once the editor holds it: each line (split at
+// CR LF, a lone CR or a lone LF) followed by CR LF; a break at the very end adds no empty
+// line.
+std::string CrLfLines(std::string_view text);
+
 // A block's text as bytes, one per UTF-16 unit. A line separator (Shift+Enter) reads as LF,
 // which ends a macro name as the line break it stands for.
 void BlockBytes(QStringView block, std::string& out);

@@ -9,7 +9,6 @@
 #include "text/CodePage.h"
 
 namespace {
-constexpr int kLazyRelayout = 64 * 1024;
 
 bool EqualLowered(std::string_view name, std::string_view lowered) {
   if (name.size() != lowered.size()) return false;
@@ -66,10 +65,7 @@ void MacroHighlighter::MarkAll() {
   }
   stale_ = false;
   if (from < 0) return;
-  // One layout update for every line whose marks changed. A large stretch is laid out again
-  // the way a new text is, the visible part now and the rest in steps from the event loop
-  // (re-setting the default font asks for exactly that); the layout then only has to take
-  // note of the change.
-  if (to - from > kLazyRelayout) doc->setDefaultFont(doc->defaultFont());
+  // One layout update for every line whose marks changed; the editor's layout redoes a line
+  // only when it is shown.
   doc->markContentsDirty(from, to - from);
 }

@@ -1,5 +1,7 @@
 #include "editor/TemplateEditor.h"
 
+#include <utility>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -7,11 +9,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +33,63 @@ namespace {
 std::string FsPath(const QString& chosen) { return QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(); }
 
 QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// A long text comes in in pieces of about this size, each ending at a line break; a piece
+// takes some 40 ms, so the window answers between them.
+constexpr size_t kPiece = size_t{256} << 10;
+
+// Where the piece of `text` from `from` on ends: just past the first line break after
+// kPiece bytes, or at the end.
+size_t PieceEnd(std::string_view text, size_t from) {
+  if (text.size() - from <= kPiece) return text.size();
+  size_t at = text.find_first_of("\r\n", from + kPiece);
+  if (at == std::string_view::npos) return text.size();
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+  return at + 1;
+}
+
+// The editor's layout, told of a change inside one line as a change of that line alone.
+// Setting a line's marks is reported as the whole line taken out and put back; merged with
+// the key press that caused it, that reads as a change running on into the lines below, for
+// which the layout would draw the whole view again on every key.
+class LineLayout : public QPlainTextDocumentLayout {
+ public:
+  explicit LineLayout(QTextDocument* doc) : QPlainTextDocumentLayout(doc), blocks_(doc->blockCount()) {
+    // Connected before the highlighter, so the edit is noted before any line is marked.
+    connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+      edit_ = Edit{true, from, added};
+    });
+  }
+
+ protected:
+  void documentChanged(int from, int removed, int added) override {
+    const Edit edit = std::exchange(edit_, Edit{});
+    const int blocks = document()->blockCount();
+    const QTextBlock b = document()->findBlock(from);
+    if (blocks == blocks_ && b.isValid() && from + added <= b.position() + b.length()) {
+      const int textEnd = b.position() + b.length() - 1;  // where the line's break stands
+      // With as many lines as before, an edit whose new text stops short of the break put
+      // in no line break and took none away; what else changed is this line's marks.
+      const bool oneLine = edit.told ? edit.from >= b.position() && edit.from + edit.added <= textEnd
+                                     : removed == added;
+      if (oneLine) {
+        from = b.position();
+        removed = 0;
+        added = 1;
+      }
+    }
+    blocks_ = blocks;
+    QPlainTextDocumentLayout::documentChanged(from, removed, added);
+  }
+
+ private:
+  struct Edit {
+    bool told = false;
+    int from = 0, added = 0;
+  };
+  int blocks_;
+  Edit edit_;
+};
 
 QWidget* Spacer(QWidget* parent, const char* name, bool line) {
   QWidget* w;
@@ -61,10 +122,19 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   BuildToolbar(toolbar);
   layout->addWidget(toolbar);
 
-  eText_ = new QTextEdit(this);
+  // A plain-text control lays out only the lines it shows, so a template of many megabytes
+  // opens and takes typing as a small one does; it pastes plain text and still carries the
+  // character formats of a loaded Rich Text Format file and of the highlighting.
+  eText_ = new QPlainTextEdit(this);
   eText_->setObjectName(QStringLiteral("eText"));
-  eText_->setAcceptRichText(false);  // pasted text arrives plain
+  auto* document = new QTextDocument(eText_);
+  document->setDocumentLayout(new LineLayout(document));
+  eText_->setDocument(document);
   eText_->setFrameShape(QFrame::NoFrame);
+  // A long line of HTML scrolls sideways; it is never wrapped.
+  eText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  eText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  eText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QStringLiteral("Georgia"));
   font.setStyleHint(QFont::Serif);  // whatever serif face fontconfig offers where Georgia is missing
   font.setPixelSize(13);
@@ -86,7 +156,10 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   layout->addWidget(status);
 
   highlighter_ = new MacroHighlighter(state_.config.Highlight, eText_->document());
-  connect(eText_, &QTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
+  loader_ = new QTimer(this);
+  loader_->setInterval(0);  // a piece each time the event loop has nothing else to do
+  connect(loader_, &QTimer::timeout, this, &TemplateEditor::TakeNextPiece);
+  connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
 
   SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
   eTextSelectionChange();
@@ -134,9 +207,15 @@ void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
           &TemplateEditor::bOptionsClicked);
 }
 
-std::string TemplateEditor::Text() const { return editor_text::DocumentText(eText_->document()->toRawText()); }
+std::string TemplateEditor::Text() const {
+  std::string text = editor_text::DocumentText(eText_->document()->toRawText());
+  // The rest reads as the editor will hold it; the part shown cannot change meanwhile.
+  if (Loading()) text += editor_text::CrLfLines(std::string_view(pending_).substr(pendingAt_));
+  return text;
+}
 
 void TemplateEditor::SetText(std::string_view text) {
+  StopLoading();
   // With Highlight on, the new text is marked line by line as it goes in, so the pass that
   // follows has nothing left to do. With it off, the new lines simply have no marks.
   if (state_.config.Highlight) UpdateMarking();
@@ -146,9 +225,38 @@ void TemplateEditor::SetText(std::string_view text) {
   caret.clearSelection();
   caret.setCharFormat(QTextCharFormat());
   eText_->setTextCursor(caret);
-  eText_->setPlainText(editor_text::FromCp1251Lines(text));
+  const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
+  eText_->setPlainText(editor_text::FromCp1251Lines(text.substr(0, first)));
   if (state_.config.Highlight) highlighter_->ClearStale();
   documentStyled_ = false;
+  if (first == text.size()) return;
+  pending_.assign(text.substr(first));
+  pendingAt_ = 0;
+  eText_->setReadOnly(true);
+  eText_->document()->setUndoRedoEnabled(false);  // loading is not an edit to undo
+  loader_->start();
+}
+
+void TemplateEditor::TakeNextPiece() {
+  if (!Loading()) return StopLoading();
+  const size_t end = PieceEnd(pending_, pendingAt_);
+  const std::string_view piece = std::string_view(pending_).substr(pendingAt_, end - pendingAt_);
+  // The line break that ended the previous piece was left out of it; it comes in front.
+  QTextCursor c(eText_->document());
+  c.movePosition(QTextCursor::End);
+  c.setCharFormat(QTextCharFormat());
+  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
+  pendingAt_ = end;
+  if (!Loading()) StopLoading();
+}
+
+void TemplateEditor::StopLoading() {
+  if (!loader_->isActive() && pending_.empty()) return;
+  loader_->stop();
+  pending_ = std::string();
+  pendingAt_ = 0;
+  eText_->setReadOnly(false);
+  eText_->document()->setUndoRedoEnabled(true);
 }
 
 void TemplateEditor::LoadFile(const std::string& path) {
@@ -159,6 +267,7 @@ void TemplateEditor::LoadFile(const std::string& path) {
   }
   rtf::RtfDocument doc = rtf::ReadRtf(bytes);
   SetText(doc.text);
+  while (Loading()) TakeNextPiece();  // the formatting needs the whole text in place
   ApplyStyleRuns(doc);
 }
 

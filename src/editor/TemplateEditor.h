@@ -9,7 +9,7 @@
 
 class QKeyEvent;
 class QLabel;
-class QTextEdit;
+class QPlainTextEdit;
 class QToolButton;
 class MacroHighlighter;
 namespace rtf {
@@ -23,10 +23,17 @@ class TemplateEditor : public QWidget {
  public:
   TemplateEditor(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent = nullptr);
 
-  // Every line followed by CR LF, in Windows-1251; "" for an empty editor.
+  // Every line followed by CR LF, in Windows-1251; "" for an empty editor. The whole text,
+  // also while a long one is still coming in.
   std::string Text() const;
-  // Replaces the whole text (lines split at CR LF, CR or LF); formatting is dropped.
+  // Replaces the whole text (lines split at CR LF, CR or LF); formatting is dropped. A text
+  // of more than kTakenAtOnce bytes shows its beginning at once and takes the rest in
+  // pieces from the event loop, so the window stays responsive; until the last piece the
+  // editor is read-only and without undo.
   void SetText(std::string_view text);
+  static constexpr size_t kTakenAtOnce = size_t{2} << 20;
+  // True while the rest of a long text is still coming in.
+  bool Loading() const { return pendingAt_ < pending_.size(); }
   // Loads a Rich Text Format or plain Windows-1251 file; throws AppError.
   void LoadFile(const std::string& path);
   // The highlighting pass: marks the macros (when Highlight is on), puts the caret back
@@ -60,6 +67,9 @@ class TemplateEditor : public QWidget {
 
  private:
   void BuildToolbar(class QToolBar* toolbar);
+  // Appends the next piece of a long text; the last one ends the loading.
+  void TakeNextPiece();
+  void StopLoading();
   void ApplyStyleRuns(const rtf::RtfDocument& doc);
   void ClearDocumentStyles();
   // Brings the highlighter's delimiter and colour up to date; true when they changed.
@@ -68,7 +78,7 @@ class TemplateEditor : public QWidget {
   AppState& state_;
   Workspace& ws_;
   Platform& platform_;
-  QTextEdit* eText_ = nullptr;
+  QPlainTextEdit* eText_ = nullptr;
   QLabel* sLT_ = nullptr;
   QToolButton* bTextCut_ = nullptr;
   QToolButton* bTextCopy_ = nullptr;
@@ -78,4 +88,8 @@ class TemplateEditor : public QWidget {
   // The document holds bold, italic or underline from a loaded Rich Text Format file; the
   // next pass with Highlight on sets the text to regular style.
   bool documentStyled_ = false;
+  // The part of a long text still to come, from pendingAt_ on, and what brings it in.
+  std::string pending_;
+  size_t pendingAt_ = 0;
+  class QTimer* loader_ = nullptr;
 };

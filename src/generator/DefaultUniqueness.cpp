@@ -14,7 +14,12 @@ namespace {
 class LiteralShingleCheck : public UniquenessCheck {
  public:
   explicit LiteralShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
-  void SetFirst(std::string_view first) override { first_.assign(first); }
+  void SetFirst(std::string_view first) override {
+    // Read once here as well, so that a first text the HTML step refuses ends the run where
+    // the other path ends it, and is the one named.
+    HtmlToText(first);
+    first_.assign(first);
+  }
   int Compare(std::string_view text) override { return CompareTexts(text, first_, true, lemmatize_); }
 
  private:

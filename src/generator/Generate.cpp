@@ -93,6 +93,17 @@ fs::path OutputFolder(std::string_view programDir) { return fs::path(std::string
 
 namespace {
 
+// Runs one call of the uniqueness check on text n: a text it cannot read ends the run with
+// an error that names it by the number its file has.
+template <class F>
+auto CheckingText(int n, F call) {
+  try {
+    return call();
+  } catch (const TextError& e) {
+    throw e.Named(std::to_string(n));
+  }
+}
+
 // Fills the HTML page fields of text n: a tag of the field's name gives its variant, without
 // capitals; no tag, or a tag with no variant at all, leaves the default.
 class PageFieldSource {
@@ -252,7 +263,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       ++stats.AcceptedCount;
       if (n == 0) {
         obs.FirstText(text);
-        if (check) check->SetFirst(text);
+        if (check) CheckingText(n, [&] { check->SetFirst(text); });
       }
       if (cfg.SaveHtml) {
         pageFields.Fill(lists, n, job.rng, fields);
@@ -280,7 +291,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     text.clear();
     spans.clear();
     compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
-    finish(n, text, check && n > 0 ? check->CompareFilled(text, spans) : 0);
+    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->CompareFilled(text, spans); }) : 0);
   }
 
   if (ahead && !result.stopped) {
@@ -311,7 +322,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         obs.TextStarted(n, count);
         reached = n + 1;
         CompareAhead::Slot& s = pipe.Compared(n);
-        if (s.error) std::rethrow_exception(s.error);
+        if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
         finish(n, s.text, s.percent);
       }
     } catch (...) {

@@ -139,7 +139,7 @@ void ComparePage::bCompareClick() {
     return;
   }
   try {
-    int p = CompareTexts(MemoText(memo1_), MemoText(memo2_), stops_->isChecked(), lemma_->isChecked());
+    int p = CompareTexts(MemoText(memo1_), MemoText(memo2_), stops_->isChecked(), lemma_->isChecked(), "1", "2");
     comp_->setText(QStringLiteral("Процент совпадений в текстах: ") + QString::number(p) + QLatin1Char('%'));
   } catch (const std::exception& e) {
     platform_.errors.ShowError(QString::fromStdString(e.what()));

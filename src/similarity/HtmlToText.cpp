@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "text/CodePage.h"
@@ -80,29 +83,40 @@ const ByteOfCodePoint& ToByte() {
 
 // The parser makes thousands of small allocations. They all come from a few large blocks
 // released together when the text is done, which also spares walking the tree to free it.
+//
+// The blocks are held to a budget. The parser has no limit of its own, and some markup makes
+// it build a tree quadratic in the text (every paragraph reopens each unclosed formatting
+// element before it, and ones with differing attributes are all kept). It has no way to stop
+// either, so an allocation past the budget, or one that fails, leaves it through `escape`:
+// nothing of it is kept but the blocks, which the arena frees.
 class Arena {
  public:
-  Arena() = default;
+  enum Escape { kOverBudget = 1, kOutOfMemory = 2 };
+
+  explicit Arena(size_t budget) : budget_(budget) {}
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   ~Arena() {
     for (void* b : blocks_) std::free(b);
   }
 
+  size_t Budget() const { return budget_; }
+
   void* Allocate(size_t size) {
     size = (size + kAlign - 1) & ~(kAlign - 1);
     if (size > left_) {
       size_t blockSize = size > kBlock / 4 ? size : kBlock;
+      if (blockSize > budget_ - used_) std::longjmp(escape, kOverBudget);
       void* block = std::malloc(blockSize);
-      if (!block) return nullptr;
-      if (blockSize == kBlock) {
-        blocks_.push_back(block);
-        next_ = static_cast<char*>(block);
-        left_ = kBlock;
-      } else {
-        blocks_.push_back(block);  // a large piece gets a block of its own
-        return block;
+      if (!block || (blocks_.size() == blocks_.capacity() && !Reserve())) {
+        std::free(block);
+        std::longjmp(escape, kOutOfMemory);
       }
+      blocks_.push_back(block);
+      used_ += blockSize;
+      if (blockSize != kBlock) return block;  // a large piece gets a block of its own
+      next_ = static_cast<char*>(block);
+      left_ = kBlock;
     }
     void* p = next_;
     next_ += size;
@@ -113,12 +127,26 @@ class Arena {
   static void* Alloc(void* self, size_t size) { return static_cast<Arena*>(self)->Allocate(size); }
   static void Free(void*, void*) {}
 
+  std::jmp_buf escape;  // set by the caller of the parser
+
  private:
+  // Room for more blocks, without letting an exception pass through the parser.
+  bool Reserve() {
+    try {
+      blocks_.reserve(blocks_.capacity() * 2 + 16);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+
   static constexpr size_t kAlign = alignof(std::max_align_t);
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<void*> blocks_;
   char* next_ = nullptr;
   size_t left_ = 0;
+  size_t budget_;
+  size_t used_ = 0;
 };
 
 // ---- the walk --------------------------------------------------------------------------
@@ -461,13 +489,24 @@ void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
   }
 }
 
-// One parse of a UTF-8 text; the arena holds the tree for as long as it lives.
+// One parse of a UTF-8 text; the arena holds the tree for as long as it lives. A parse that
+// would outgrow the arena's budget is abandoned with TextError.
 const GumboOutput* Parse(const std::string& utf8, Arena& arena) {
   GumboOptions options = kGumboDefaultOptions;
   options.allocator = &Arena::Alloc;
   options.deallocator = &Arena::Free;
   options.userdata = &arena;
   options.max_errors = 0;  // the parse errors are of no use here
+  // Only the parser's C frames lie between here and the allocator that jumps back.
+  switch (setjmp(arena.escape)) {
+    case 0:
+      break;
+    case Arena::kOverBudget:
+      throw TextError("разметка слишком сложна: её разбор занял бы больше " +
+                      std::to_string((arena.Budget() + (1 << 20) - 1) >> 20) + " МБ памяти");
+    default:
+      throw TextError("не хватило памяти для разбора разметки");
+  }
   GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
   if (!output) throw AppError("Не удалось разобрать текст как HTML");
   // The arena frees the whole tree at once; gumbo_destroy_output would only walk it to call
@@ -510,7 +549,7 @@ const std::array<uint8_t, 256>& ByteClasses() {
         html = std::string("a") + c + "a";
         utf8.clear();
         AppendUtf8Of1251(html, utf8);
-        Arena arena;
+        Arena arena(HtmlParseBudget(html.size()));
         WalkOutput(Parse(utf8, arena), 16, out, nullptr);
         if (out != html) k = kNotText;
       }
@@ -731,12 +770,19 @@ bool IsScript(const GumboNode* e) {
 
 }  // namespace
 
+size_t HtmlParseBudget(size_t bytes) {
+  constexpr size_t kFloor = size_t{16} << 20;
+  constexpr size_t kPerByte = 128;
+  const size_t most = std::numeric_limits<size_t>::max();
+  return bytes > (most - kFloor) / kPerByte ? most : kFloor + bytes * kPerByte;
+}
+
 void ParseHtmlToText(std::string_view html, std::string& out) {
   out.clear();
   if (html.empty()) return;
   std::string utf8;
   AppendUtf8Of1251(html, utf8);
-  Arena arena;
+  Arena arena(HtmlParseBudget(html.size()));
   WalkOutput(Parse(utf8, arena), html.size() + 16, out, nullptr);
 }
 
@@ -772,12 +818,12 @@ HtmlTemplate::HtmlTemplate(std::span<const std::string_view> parts) {
       utf8 += static_cast<char>(0x80 | (u & 0x3F));
     }
   }
-  Arena arena;
+  size_t room = holes;
+  for (std::string_view p : parts) room += p.size();
+  Arena arena(HtmlParseBudget(room));
   const GumboOutput* output = Parse(utf8, arena);
   MarkSink sink;
   sink.count = marks;
-  size_t room = holes;
-  for (std::string_view p : parts) room += p.size();
   WalkOutput(output, room + 16, displayed_, &sink);
   std::vector<Found> found(holes);
   FindMarks(output, utf8, marks, found);

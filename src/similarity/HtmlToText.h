@@ -23,7 +23,9 @@
 //   block edges meet, that is one CR LF. Each br is a CR LF of its own. Table cells of a row
 //   are separated by a tab. Nothing breaks before the first or after the last character.
 // An empty text, or one whose body displays nothing, gives "".
-// Throws AppError when the parser gives no document.
+// Throws TextError (unnamed) when parsing the text would take more memory than
+// HtmlParseBudget of its size, or more than there is; AppError when the parser gives no
+// document.
 std::string HtmlToText(std::string_view html);
 
 // The same, written into `out` (cleared first), so a caller can keep one buffer.
@@ -32,6 +34,11 @@ void HtmlToText(std::string_view html, std::string& out);
 // The same, always through the parser: a text without markup, references or control
 // characters is otherwise read without it, which gives the same result.
 void ParseHtmlToText(std::string_view html, std::string& out);
+
+// The most memory the parser may take for a text of `bytes` bytes: 16 MB and 128 bytes for
+// each byte. Real pages take 5 to 15 bytes a byte and the densest plain markup (a text of
+// one-letter tags) about 100; what takes more grows faster than the text.
+size_t HtmlParseBudget(size_t bytes);
 
 // Many texts made from one template by putting a fill into each of its holes, read without
 // parsing each of them. The template is parsed once with a mark in every hole; a text whose
@@ -44,6 +51,7 @@ class HtmlTemplate {
  public:
   // The template's fixed parts; a hole stands between each two, so there is one part more
   // than there are holes.
+  // Throws as HtmlToText does.
   explicit HtmlTemplate(std::span<const std::string_view> parts);
 
   size_t Holes() const { return holes_.size(); }

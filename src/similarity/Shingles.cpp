@@ -1,10 +1,12 @@
 #include "similarity/Shingles.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "similarity/TextWords.h"
 #include "text/CodePage.h"
+#include "text/Errors.h"
 
 const WordList& StopWords() {
   static const WordList words = {W("в"),  W("и"),  W("для"), W("с"),   W("о"),   W("или"), W("на"),
@@ -74,6 +76,21 @@ size_t CountMatches(const WordList& sa, const WordList& sb) {
 
 int CompareTexts(std::string_view a, std::string_view b, bool dropStopWords, bool lemmatize) {
   return ShingleSet(b, dropStopWords, lemmatize).MatchPercent(a);
+}
+
+int CompareTexts(std::string_view a, std::string_view b, bool dropStopWords, bool lemmatize, const std::string& nameA,
+                 const std::string& nameB) {
+  std::optional<ShingleSet> set;
+  try {
+    set.emplace(b, dropStopWords, lemmatize);
+  } catch (const TextError& e) {
+    throw e.Named(nameB);
+  }
+  try {
+    return set->MatchPercent(a);
+  } catch (const TextError& e) {
+    throw e.Named(nameA);
+  }
 }
 
 WordList ComparedWords(std::string_view text, bool dropStopWords, bool lemmatize) {

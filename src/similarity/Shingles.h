@@ -43,6 +43,9 @@ size_t CountMatches(const WordList& sa, const WordList& sb);
 // among B's, floor(100 * M / |SA|). Texts are Windows-1251, HTML or plain. Not symmetric.
 // Throws AppError when the HTML step fails.
 int CompareTexts(std::string_view a, std::string_view b, bool dropStopWords, bool lemmatize);
+// The same; a TextError of the HTML step names the text it concerns `nameA` or `nameB`.
+int CompareTexts(std::string_view a, std::string_view b, bool dropStopWords, bool lemmatize, const std::string& nameA,
+                 const std::string& nameB);
 
 // The words CompareTexts cuts into shingles for one text: the HTML step, lower case,
 // SplitWords and the optional steps.

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
 
 #include "app/Mainform.h"
 #include "support/FakePlatform.h"

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
 #include <memory>
@@ -45,7 +45,7 @@ class OptionsPageTest : public ::testing::Test {
   // The characters the editor shows marked (bold or coloured), line by line.
   QStringList MarkedNames() {
     QStringList names;
-    for (QTextBlock b = Find<QTextEdit>("eText")->document()->begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = Find<QPlainTextEdit>("eText")->document()->begin(); b.isValid(); b = b.next())
       for (const QTextLayout::FormatRange& r : b.layout()->formats()) names << b.text().mid(r.start, r.length);
     return names;
   }

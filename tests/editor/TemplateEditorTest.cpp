@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +21,7 @@
 
 #include "app/AppState.h"
 #include "app/Workspace.h"
+#include "editor/EditorText.h"
 #include "editor/RtfReader.h"
 #include "editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
@@ -52,7 +56,7 @@ class FakeWorkspace : public Workspace {
 
 // The text with the highlighter's marks shown inline: [name] bold, «name» bold red,
 // ‹name› bold black; lines joined by '\n'.
-QString Marked(QTextEdit* edit) {
+QString Marked(QPlainTextEdit* edit) {
   QString out;
   for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
     if (b != edit->document()->begin()) out += u'\n';
@@ -93,7 +97,7 @@ class TemplateEditorTest : public ::testing::Test {
     state.config.Delimiter = '$';
     editor = std::make_unique<TemplateEditor>(state, workspace, platformRef);
     workspace.editor = editor.get();
-    eText = editor->findChild<QTextEdit*>("eText");
+    eText = editor->findChild<QPlainTextEdit*>("eText");
     sLT = editor->findChild<QLabel*>("sLT");
     ASSERT_NE(eText, nullptr);
     ASSERT_NE(sLT, nullptr);
@@ -118,7 +122,7 @@ class TemplateEditorTest : public ::testing::Test {
   AppState state{1};
   FakeWorkspace workspace{platform};
   std::unique_ptr<TemplateEditor> editor;
-  QTextEdit* eText = nullptr;
+  QPlainTextEdit* eText = nullptr;
   QLabel* sLT = nullptr;
 };
 
@@ -171,7 +175,6 @@ TEST_F(TemplateEditorTest, TextButtonsEmitTheirSignals) {
 TEST_F(TemplateEditorTest, EditorLooksAsDesigned) {
   EXPECT_EQ(eText->font().pixelSize(), 13);
   EXPECT_EQ(eText->palette().color(QPalette::Base), QColor(226, 239, 222));
-  EXPECT_FALSE(eText->acceptRichText());
   EXPECT_EQ(editor->Text(), W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
 }
 
@@ -566,6 +569,18 @@ TEST_F(TemplateEditorTest, PastedTextArrivesPlainWithItsLineBreaks) {
   QApplication::clipboard()->setText(QStringLiteral("a\r\n$b\rc\nd"));
   Button("bTextPaste")->click();
   EXPECT_EQ(editor->Text(), "a\r\n$b\r\nc\r\nd\r\n");
+
+  // Formatted text from another program brings its text, not its formatting.
+  editor->SetText("");
+  auto* rich = new QMimeData;
+  rich->setHtml(QStringLiteral("<b>bold</b> <i>it</i>"));
+  rich->setText(QStringLiteral("bold it"));
+  QApplication::clipboard()->setMimeData(rich);
+  Button("bTextPaste")->click();
+  EXPECT_EQ(editor->Text(), "bold it\r\n");
+  QTextCursor c(eText->document());
+  c.setPosition(2);
+  EXPECT_NE(c.charFormat().fontWeight(), QFont::Bold);
 }
 
 namespace {
@@ -608,4 +623,146 @@ TEST_F(TemplateEditorTest, MarksReachTheScreenAfterAWholeTextPass) {
   EXPECT_GT(width(3999), plainLast);
   EXPECT_TRUE(Marked(eText).startsWith("<p>$«h1» and $‹other› 0</p>\n"));
   EXPECT_TRUE(Marked(eText).endsWith("<p>$«h1» and $‹other› 3999</p>"));
+}
+
+TEST_F(TemplateEditorTest, LongTextComesInPiecesWhileTheWindowStaysResponsive) {
+  // Lines of every break style and of many lengths, so that pieces end at each kind of break
+  // and at empty lines; a macro on the last line.
+  const char* breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
+  std::string text;
+  for (int i = 0; text.size() < TemplateEditor::kTakenAtOnce + (1u << 20); ++i)
+    text += "<p>$w" + std::to_string(i % 7) + " " + std::string(static_cast<size_t>(i % 997), 'x') + "</p>" +
+            breaks[i % 5];
+  text += "end $last";
+  const std::string whole = editor_text::CrLfLines(text);
+  ASSERT_EQ(whole.substr(whole.size() - 11), "end $last\r\n");
+
+  editor->SetText(text);
+  EXPECT_TRUE(editor->Loading());
+  EXPECT_TRUE(eText->isReadOnly());
+  EXPECT_LT(eText->document()->characterCount(), static_cast<int>(text.size() / 2));
+  EXPECT_EQ(editor->Text(), whole);  // the whole text, though part of it is still to come
+
+  int turns = 0;
+  while (editor->Loading() && turns < 1000) {
+    QCoreApplication::processEvents();
+    ++turns;
+  }
+  EXPECT_GT(turns, 2);  // more than one piece, each from the event loop
+  EXPECT_FALSE(editor->Loading());
+  EXPECT_FALSE(eText->isReadOnly());
+  EXPECT_EQ(editor->Text(), whole);
+  EXPECT_TRUE(Marked(eText).endsWith("\nend $[last]"));
+  // Editing and undoing work as after any load; the load itself is no step to undo.
+  QTextCursor c(eText->document());
+  c.insertText("x");
+  eText->document()->undo();
+  EXPECT_EQ(editor->Text(), whole);
+  EXPECT_FALSE(eText->document()->isUndoAvailable());
+}
+
+TEST_F(TemplateEditorTest, ANewTextOrClosingEndsTheLoadingOfALongOne) {
+  std::string text;
+  while (text.size() < TemplateEditor::kTakenAtOnce + (1u << 20)) text += "$a long line of the template\r\n";
+  editor->SetText(text);
+  ASSERT_TRUE(editor->Loading());
+  editor->SetText("short");
+  EXPECT_FALSE(editor->Loading());
+  EXPECT_FALSE(eText->isReadOnly());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor->Text(), "short\r\n");
+
+  editor->SetText(text);
+  ASSERT_TRUE(editor->Loading());
+  editor.reset();  // the window closes mid-way
+  QCoreApplication::processEvents();
+}
+
+TEST_F(TemplateEditorTest, LongLinesScrollInsteadOfWrapping) {
+  editor->resize(300, 200);
+  editor->show();
+  editor->SetText(std::string(2000, 'w') + "\r\n" + std::string(50, 'x') + " " + std::string(3000, 'y'));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(eText->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(eText->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next()) {
+    eText->document()->documentLayout()->blockBoundingRect(b);
+    EXPECT_EQ(b.layout()->lineCount(), 1) << b.blockNumber();
+  }
+  EXPECT_GT(eText->horizontalScrollBar()->maximum(), 1000);
+}
+
+namespace {
+// Collects what a widget is asked to draw again.
+struct Repaints : QObject {
+  QRegion region;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
+  // What the view shows of each line: how many lines it lays it out in, and how wide.
+  auto shown = [](QPlainTextEdit* edit) {
+    std::vector<std::pair<int, qreal>> lines;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+      edit->document()->documentLayout()->blockBoundingRect(b);  // lays the line out if it waits
+      lines.emplace_back(b.layout()->lineCount(), b.layout()->lineAt(0).naturalTextWidth());
+    }
+    return lines;
+  };
+  const std::string start = "one $a two $b\r\nplain line\r\nother words\r\n$c three\r\nlast $d";
+  struct Row {
+    const char* what;
+    int from, to;  // the selection replaced
+    QString put;
+  } rows[] = {
+      {"letter before a macro", 2, 2, "x"},
+      {"letter deleted", 2, 3, ""},
+      {"selection over a break, text put", 12, 18, "x"},
+      {"selection over a break, a break put", 12, 18, "\n"},
+      {"break and text put inside a line", 16, 17, "y\nz"},
+      {"break deleted", 13, 14, ""},
+      {"break over plain lines, a break put", 20, 27, "\n"},
+  };
+  state.tags.AddTag("c", "1", 0);
+  editor->resize(600, 300);
+  editor->show();
+  TemplateEditor fresh(state, workspace, platformRef);
+  fresh.resize(600, 300);
+  fresh.show();
+  auto* freshText = fresh.findChild<QPlainTextEdit*>("eText");
+  Repaints repaints;
+  eText->viewport()->installEventFilter(&repaints);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    editor->SetText(start);
+    SelectTag(-1);
+    QCoreApplication::processEvents();
+    const QStringList before = Marked(eText).split(u'\n');
+    repaints.region = QRegion();
+    // Not at the caret, whose line is drawn again anyway.
+    QTextCursor c(eText->document());
+    c.setPosition(r.from);
+    c.setPosition(r.to, QTextCursor::KeepAnchor);
+    c.insertText(r.put);
+    SelectTag(0);  // recolours the one line with $c
+    QCoreApplication::processEvents();
+    // Every line that reads or is marked otherwise now was drawn again.
+    const QStringList after = Marked(eText).split(u'\n');
+    int n = 0;
+    for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next(), ++n) {
+      if (n < before.size() && before[n] == after[n]) continue;
+      const QRect caret = eText->cursorRect(QTextCursor(b));
+      EXPECT_TRUE(repaints.region.contains(QRect(0, caret.top() + 1, 40, caret.height() - 2))) << n;
+    }
+    fresh.SetText(editor->Text());
+    fresh.HighlightMacros();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Marked(eText), Marked(freshText));
+    EXPECT_EQ(shown(eText), shown(freshText));
+    EXPECT_EQ(eText->document()->lineCount(), freshText->document()->lineCount());
+  }
 }

@@ -242,6 +242,25 @@ TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
   }
 }
 
+TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
+  TempDir dir;
+  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  std::string lines;
+  for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
+  const auto line = static_cast<size_t>(tags.FindTag("line"));
+  tags.ReplaceTag(line, "line", dir.Write("overgrown_at_7.txt", lines).string(), 0);
+  cfg.UniqueLimit = 100;
+  for (const std::string& t : {templ, overgrown + templ}) {
+    RunInputs run{t, tags, cfg, 5};
+    ExpectSameRun(run, true);
+    auto check = MakeShingleCheck(true);
+    RunRecord r = Record(run, *check);
+    const std::string name = t == templ ? "7" : "0";
+    EXPECT_EQ(r.error.rfind("Текст " + name + ": разметка слишком сложна", 0), 0u) << r.error;
+    EXPECT_EQ(r.files.size(), t == templ ? 7u : 0u);
+  }
+}
+
 // Generated templates of markup and macros, with variants that the template reading takes
 // and variants it must leave to the parser.
 TEST(CheckPaths, GeneratedTemplatesAgree) {

@@ -93,3 +93,34 @@ TEST(MultiplyCommand, SameSeedSameTexts) {
     EXPECT_EQ(ReadAll(a / name), ReadAll(b / name)) << name;
   }
 }
+
+TEST(MultiplyCommand, TextTooComplexToCheckIsNamedAndEndsTheRun) {
+  TempDir dir;
+  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  dir.Write("t.html", "<p>$a</p>");
+  dir.Write("overgrown.html", overgrown + "$a");
+  dir.Write("v.txt", W("один\r\nдва\r\nтри\r\n") + overgrown + W("\r\nпять\r\n"));
+  dir.Write("t.tag", "a|||0|||" + (dir / "v.txt").string() + "\r\n");
+  struct Row {
+    const char* templ;
+    const char* message;
+    int written;  // texts before the one that fails
+  };
+  for (const Row& r : {Row{"overgrown.html", "Текст 0: разметка слишком сложна", 0},
+                       Row{"t.html", "Текст 3: разметка слишком сложна", 3}}) {
+    SCOPED_TRACE(r.templ);
+    const std::string out = (dir / r.templ).string() + ".out";
+    const std::vector<std::string> args = {"multiply", "--template", (dir / r.templ).string(), "--tags",
+                                           (dir / "t.tag").string(), "--out", out};
+    CliOutcome o = RunCli(args);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.output.find(r.message), std::string::npos) << o.output;
+    for (int n = 0; n < 5; ++n)
+      EXPECT_EQ(std::filesystem::exists(out + "/" + std::to_string(n) + ".txt"), n < r.written) << n;
+
+    std::vector<std::string> unchecked = args;
+    unchecked.back() += "-unchecked";
+    unchecked.push_back("--no-unique");
+    EXPECT_EQ(RunCli(unchecked).exitCode, 0);
+  }
+}

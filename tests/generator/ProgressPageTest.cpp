@@ -277,6 +277,19 @@ TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
   EXPECT_LE(std::distance(std::filesystem::directory_iterator(dir / "articles"), {}), 2);
 }
 
+TEST_F(ProgressPageTest, TextTooComplexToCheckEndsTheRunWithItsName) {
+  form->SetTemplateText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html") + "$a");
+  form->State().tags.AddTag("a", "1&2&3", 0);
+  form->State().config.UniqueCheck = 1;
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].startsWith(QStringLiteral("Текст 0: разметка слишком сложна")))
+      << platform.errors.shown[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles/0.txt"));
+  QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
+  EXPECT_EQ(PageIndex(), 0);
+}
+
 // The window and the command line run the same generation: the same inputs and seed give
 // the same files, byte for byte.
 TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {

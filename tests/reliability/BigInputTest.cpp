@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "macros/MacroSyntax.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
+#include "similarity/HtmlToText.h"
 #include "support/TempDir.h"
 #include "text/FileIo.h"
 #include "text/Lines.h"
@@ -138,6 +140,25 @@ TEST(HugeFile, TooLargeToHoldIsAClearError) {
   });
   ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
   EXPECT_NE(out.message.find("huge.txt"), std::string::npos) << out.message;
+}
+
+// The HTML step when memory runs out before its budget does: the parser, which cannot stop,
+// is left at the failed allocation instead of being handed nothing and crashing.
+TEST(HtmlStep, RunningOutOfMemoryIsAClearError) {
+  if (kAddressSanitizer) GTEST_SKIP() << "an address-space limit does not mix with the sanitizer";
+  std::string html;
+  for (int i = 0; i < 200000; ++i) html += "<p>";  // some 40 MB of tree, within its budget
+  ChildOutcome out = RunWithLimits({}, [&] {
+    // Room for 8 MB more than the child holds now.
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+    const rlimit lim{limit, limit};
+    ::setrlimit(RLIMIT_AS, &lim);
+    HtmlToText(html);
+  });
+  ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+  EXPECT_NE(out.message.find("не хватило памяти"), std::string::npos) << out.message;
 }
 
 }  // namespace

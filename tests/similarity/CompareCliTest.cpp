@@ -62,6 +62,17 @@ TEST(CompareCli, BadArgumentsAndFilesExitWithTwo) {
   }
 }
 
+TEST(CompareCli, MarkupTooComplexToParseNamesItsFile) {
+  const std::string bad = kData + "/html_formatting_reopened_per_paragraph.html";
+  const std::string good = kData + "/similarity_article.html";
+  for (const auto& [a, b] : {std::pair(bad, good), std::pair(good, bad)}) {
+    CliResult res = RunCli({"compare", a, b});
+    EXPECT_EQ(res.exitCode, 2);
+    EXPECT_EQ(res.out, "");
+    EXPECT_NE(res.err.find("Текст «" + bad + "»: разметка слишком сложна"), std::string::npos) << res.err;
+  }
+}
+
 TEST(CompareCli, HelpAfterTheCommand) {
   CliResult res = RunCli({"compare", "--help"});
   EXPECT_EQ(res.exitCode, 0);

@@ -152,6 +152,21 @@ TEST_F(ComparePageTest, CancelOrAFailedLoadKeepsTheText) {
   EXPECT_EQ(platform.errors.shown.size(), 2u);
 }
 
+TEST_F(ComparePageTest, MarkupTooComplexToParseIsNamedAndKeepsTheResult) {
+  const std::string data = SCX_TEST_DATA;
+  for (int bad : {1, 2}) {
+    SCOPED_TRACE(bad);
+    platform.errors.shown.clear();
+    Load(bad, data + "/html_formatting_reopened_per_paragraph.html");
+    Load(3 - bad, data + "/similarity_article.html");
+    Get<QLabel>("sComp")->setText("before");
+    EXPECT_EQ(Compare(), "before");
+    ASSERT_EQ(platform.errors.shown.size(), 1u);
+    EXPECT_TRUE(platform.errors.shown[0].startsWith(QStringLiteral("Текст %1: разметка слишком сложна").arg(bad)))
+        << platform.errors.shown[0].toStdString();
+  }
+}
+
 TEST_F(ComparePageTest, PageAndCommandLineAgreeOnFiles) {
   const std::string data = SCX_TEST_DATA;
   const struct {

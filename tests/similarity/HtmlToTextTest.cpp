@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "similarity/HtmlToText.h"
 #include "text/CodePage.h"
+#include "text/Errors.h"
 
 namespace {
 
@@ -124,6 +127,71 @@ TEST(HtmlToText, DeepNestingIsWalkedWithoutRecursion) {
   for (int i = 0; i < depth; ++i) html += "<span>";
   html += "x";
   EXPECT_EQ(HtmlToText(html), "x");
+}
+
+std::string Repeated(std::string_view piece, int times) {
+  std::string s;
+  s.reserve(piece.size() * static_cast<size_t>(times));
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+struct Markup {
+  const char* name;
+  std::function<std::string()> make;
+};
+
+// Markup whose tree grows faster than the text: each paragraph reopens every formatting
+// element left open before it. With 8,000 differing ones (262 KB) the parser alone took
+// 9.5 GB.
+const Markup kOvergrown[] = {
+    {"DifferingUnclosedFormatting",
+     [] {
+       std::string s;
+       for (int i = 0; i < 8000; ++i) s += "<p><b id=" + std::to_string(i) + W(">слово текст</p>");
+       return s;
+     }},
+    {"EveryFormattingKindThriceThenParagraphs",  // 80 KB, 1.4 KB of tree for each byte
+     [] {
+       std::string s = "<p>";
+       for (const char* tag : {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong",
+                               "tt", "u"})
+         s += Repeated(std::string("<") + tag + ">", 3);
+       return s + Repeated("<p>x", 20000);
+     }},
+};
+
+TEST(HtmlToText, MarkupThatOutgrowsTheParsersBudgetIsRefused) {
+  for (const Markup& m : kOvergrown) {
+    SCOPED_TRACE(m.name);
+    const std::string html = m.make();
+    try {
+      HtmlToText(html);
+      ADD_FAILURE() << "read";
+    } catch (const TextError& e) {
+      const std::string unnamed = e.what();
+      EXPECT_EQ(unnamed.rfind("Текст: разметка слишком сложна", 0), 0u) << unnamed;
+      EXPECT_EQ(e.Named("«a.html»").what(), "Текст «a.html»" + unnamed.substr(unnamed.find(':')));
+    }
+    // The template reading of the uniqueness check parses it too.
+    const std::string_view parts[] = {std::string_view(html).substr(0, html.size() / 2),
+                                      std::string_view(html).substr(html.size() / 2)};
+    EXPECT_THROW(HtmlTemplate{parts}, TextError);
+  }
+}
+
+// The densest markup whose tree grows with the text, some 70 to 90 bytes of tree for a byte
+// of a text of one-letter tags, is read, past the budget's fixed part.
+const Markup kDenseButLinear[] = {
+    {"Paragraphs", [] { return Repeated("<p>", 100000); }},
+    {"Links", [] { return Repeated("<a>x", 100000); }},
+};
+
+TEST(HtmlToText, DenseMarkupThatGrowsWithTheTextIsRead) {
+  for (const Markup& m : kDenseButLinear) {
+    SCOPED_TRACE(m.name);
+    EXPECT_NO_THROW(HtmlToText(m.make()));
+  }
 }
 
 TEST(HtmlToText, WritesIntoAReusedBuffer) {
