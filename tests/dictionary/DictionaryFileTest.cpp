@@ -114,7 +114,8 @@ TEST(DictionaryFile, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
            {"dict_word_count_huge.dic", {"один"}, 1, true},
            {"dict_synonym_count_huge.dic", {"один"}, 2, true},
            {"dict_synonym_count_negative.dic", {"один", "два"}, 2, false},
-           {"dict_word_count_negative.dic", {}, 4, false},
+           // "No entries" with a record behind it is no empty dictionary.
+           {"dict_word_count_negative.dic", {}, 4, true},
            {"dict_header_short.dic", {}, 0, true},
        }) {
     TudDictionary d;

@@ -25,10 +25,13 @@ TEST(MultiplyCommand, OutClearAndModesAsAsked) {
   dir.Write("t.txt", "$a");
   dir.Write("t.tag", "a|||0|||1&2\r\n");
   dir.Write("out/old.txt", "old");
+  dir.Write("out/7.html", "an earlier run's page");
   CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
                          "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/old.txt"));
+  // Clearing takes what runs write, nothing else.
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/7.html"));
+  EXPECT_EQ(ReadAll(dir / "out/old.txt"), "old");
   EXPECT_EQ(ReadAll(dir / "out/articles.txt"), "1  \r\n2  \r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
 }
