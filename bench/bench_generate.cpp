@@ -193,6 +193,28 @@ void BM_FloorWriteFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorWriteFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same files, each written under a temporary name and renamed into place, as the run
+// writes them so that a stopped run never leaves a cut file: what the renames cost alone.
+void BM_FloorWriteFilesRenamed(benchmark::State& state) {
+  const std::vector<size_t>& sizes = TextSizes();
+  FreshFolders folders(state, Shared().programDir + "floor-renamed");
+  std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    ::mkdir(out.c_str(), 0777);
+    for (size_t n = 0; n < sizes.size(); ++n) {
+      std::string path = out + std::to_string(n) + ".txt";
+      std::string tmp = out + "." + std::to_string(n) + ".txt.1.tmp";
+      int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 || ::write(fd, bytes.data(), sizes[n]) != static_cast<ssize_t>(sizes[n]) || ::close(fd) != 0 ||
+          ::rename(tmp.c_str(), path.c_str()) != 0)
+        state.SkipWithError("write failed");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sizes.size()));
+}
+BENCHMARK(BM_FloorWriteFilesRenamed)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_GenerateNoCheck(benchmark::State& state) {
   TextSizes();
   const Workload& w = Shared();

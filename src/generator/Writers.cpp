@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
@@ -217,43 +218,103 @@ void RunOutput::RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::pa
 
 void RunOutput::Clear() { ClearRunFiles(dir_); }
 
-void RunOutput::CheckWritable(std::string_view name) const {
+int RunOutput::NotWritable(std::string_view name) const {
   const std::string n(name);
-  if (::faccessat(dir_, n.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) Failed(name, errno);
+  return ::faccessat(dir_, n.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT ? errno : 0;
 }
 
-int RunOutput::CreateTemporary(std::string_view name, std::string& tmpName) {
+std::string RunOutput::TemporaryName(std::string_view name) {
+  return "." + std::string(name) + "." + std::to_string(serial_++ % 1000000000) + ".tmp";
+}
+
+bool RunOutput::LinkAs(int fd, const std::string& name) const {
+  if (::linkat(fd, "", dir_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  // Without the right to link a descriptor as it is, through its name in /proc.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool RunOutput::ProbeUnnamed() {
+  const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string probe = TemporaryName(kCombinedFileName);
+  const bool ok = LinkAs(fd, probe);
+  if (ok) ::unlinkat(dir_, probe.c_str(), 0);
+  ::close(fd);
+  return ok;
+}
+
+int RunOutput::NewFile(std::string_view name, std::string& tmpName) {
+  // A file without a name gets one only once it is whole, so a run killed in the middle of
+  // it leaves nothing behind; where the file system cannot, a temporary name stands in.
+  if (unnamed_ < 0) unnamed_ = ProbeUnnamed();
+  if (unnamed_) {
+    const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) Failed(name, errno);
+    tmpName.clear();
+    return fd;
+  }
   for (;;) {
-    tmpName = "." + std::string(name) + "." + std::to_string(serial_++ % 1000000000) + ".tmp";
-    int fd = ::openat(dir_, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    tmpName = TemporaryName(name);
+    const int fd = ::openat(dir_, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) Failed(name, errno);
   }
 }
 
-void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces) {
-  CheckWritable(name);
-  std::string tmp;
-  const int fd = CreateTemporary(name, tmp);
-  bool ok = WriteAll(fd, pieces);
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+void RunOutput::Discard(int fd, const std::string& tmpName) {
+  ::close(fd);
+  if (!tmpName.empty()) ::unlinkat(dir_, tmpName.c_str(), 0);
+}
+
+void RunOutput::Place(int fd, std::string_view name, std::string& tmpName) {
+  const std::string target(name);
+  if (tmpName.empty()) {
+    if (LinkAs(fd, target)) {
+      // A new name: there was nothing to replace.
+      if (::close(fd) == 0) return;
+      const int err = errno;
+      ::unlinkat(dir_, target.c_str(), 0);
+      Failed(name, err);
+    }
+    // The name is taken: the file goes in beside it under a temporary name first.
+    while (errno == EEXIST) {
+      tmpName = TemporaryName(name);
+      if (LinkAs(fd, tmpName)) break;
+      if (errno != EEXIST) tmpName.clear();
+    }
+    if (tmpName.empty()) {
+      const int err = errno;
+      ::close(fd);
+      Failed(name, err);
+    }
   }
-  if (ok && ::renameat(dir_, tmp.c_str(), dir_, std::string(name).c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlinkat(dir_, tmp.c_str(), 0);
+  // A file nobody may write to is kept, as opening it for writing would have failed.
+  int err = NotWritable(name);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::renameat(dir_, tmpName.c_str(), dir_, target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlinkat(dir_, tmpName.c_str(), 0);
     Failed(name, err);
   }
 }
 
+void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces) {
+  std::string tmp;
+  const int fd = NewFile(name, tmp);
+  if (!WriteAll(fd, pieces)) {
+    const int err = errno;
+    Discard(fd, tmp);
+    Failed(name, err);
+  }
+  Place(fd, name, tmp);
+}
+
 void RunOutput::OpenCombined() {
-  CheckWritable(kCombinedFileName);
-  combined_ = CreateTemporary(kCombinedFileName, combinedTmp_);
+  if (const int err = NotWritable(kCombinedFileName)) Failed(kCombinedFileName, err);
+  combined_ = NewFile(kCombinedFileName, combinedTmp_);
   combinedSize_ = 0;
   // The run appends to a copy, so the file in place stays whole until the copy replaces it.
   const int old = ::openat(dir_, std::string(kCombinedFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -275,9 +336,7 @@ void RunOutput::OpenCombined() {
 
 void RunOutput::DropCombined() {
   if (combined_ < 0) return;
-  ::close(combined_);
-  ::unlinkat(dir_, combinedTmp_.c_str(), 0);
-  combined_ = -1;
+  Discard(std::exchange(combined_, -1), combinedTmp_);
 }
 
 void RunOutput::Append(std::initializer_list<std::string_view> pieces) {
@@ -300,15 +359,7 @@ void RunOutput::Append(std::initializer_list<std::string_view> pieces) {
 
 void RunOutput::Finish() {
   if (combined_ < 0) return;
-  const int fd = std::exchange(combined_, -1);
-  int err = 0;
-  if (::close(fd) != 0) err = errno;
-  if (err == 0 && ::renameat(dir_, combinedTmp_.c_str(), dir_, std::string(kCombinedFileName).c_str()) != 0)
-    err = errno;
-  if (err != 0) {
-    ::unlinkat(dir_, combinedTmp_.c_str(), 0);
-    Failed(kCombinedFileName, err);
-  }
+  Place(std::exchange(combined_, -1), kCombinedFileName, combinedTmp_);
 }
 
 void RunOutput::WriteText(std::string_view text, int n, bool oneFile) {

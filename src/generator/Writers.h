@@ -7,6 +7,7 @@
 // the run. Nothing is synced: the texts can be written again, and a sync per text would cost
 // more than writing it.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,10 +83,21 @@ class RunOutput {
  private:
   std::string PathOf(std::string_view name) const;
   [[noreturn]] void Failed(std::string_view name, int err) const;
-  // A new temporary file for `name` in the folder, open for writing.
-  int CreateTemporary(std::string_view name, std::string& tmpName);
-  // Refuses a file that exists and may not be written, as opening it for writing would.
-  void CheckWritable(std::string_view name) const;
+  // The reason a file of the name exists and may not be written (0 when it may), as opening
+  // it for writing would have failed.
+  int NotWritable(std::string_view name) const;
+  std::string TemporaryName(std::string_view name);
+  // Gives the open file a name in the folder; false (errno set) when it cannot.
+  bool LinkAs(int fd, const std::string& name) const;
+  // Whether files without a name can be made here and named later.
+  bool ProbeUnnamed();
+  // A new file, open for writing, that no one sees by `name` until Place: without a name,
+  // or under a temporary one (`tmpName`).
+  int NewFile(std::string_view name, std::string& tmpName);
+  // Gives the whole file its name, replacing the file that had it, and closes it. On a
+  // failure the new file goes and the old one stays.
+  void Place(int fd, std::string_view name, std::string& tmpName);
+  void Discard(int fd, const std::string& tmpName);
   void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
   void Append(std::initializer_list<std::string_view> pieces);
   void OpenCombined();
@@ -94,7 +106,8 @@ class RunOutput {
   std::string folder_;  // ends with '/'
   int dir_ = -1;
   uint64_t serial_;
-  int combined_ = -1;  // the combined file being written, under combinedTmp_
+  int unnamed_ = -1;   // files are made without a name (1) or under a temporary one (0); -1 untried
+  int combined_ = -1;  // the combined file being written, unnamed or under combinedTmp_
   std::string combinedTmp_;
   uint64_t combinedSize_ = 0;
 };
