@@ -23,8 +23,8 @@ constexpr const char* kCollectHelp =
     "the macro's name, and prints the resulting tag file (Windows-1251, CR LF).\n"
     "\n"
     "  --tags FILE      start from the tags in FILE (if it exists) and write the result back\n"
-    "TEMPLATE may be - for standard input.\n"
-    "  --delimiter C    the macro delimiter: $ (default), *, + or %\n";
+    "  --delimiter C    the macro delimiter: $ (default), *, + or %\n"
+    "TEMPLATE may be - for standard input.\n";
 
 }  // namespace
 

@@ -8,7 +8,17 @@
 #include "text/Lines.h"
 
 namespace {
+
 bool stdinTaken = false;
+
+std::vector<std::string> TagLines(std::string_view bytes, const std::string& name, TagFileNotes& notes) {
+  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
+  // The window refuses such a file when it is loaded, so it never works with one.
+  if (FirstLineNamesNoTag(lines)) throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(name));
+  if (notes.Any()) Warn(notes.Message(name));
+  return lines;
+}
+
 }  // namespace
 
 std::string ReadInput(const std::string& name) {
@@ -24,18 +34,6 @@ std::string ReadTemplateInput(const std::string& name) {
   if (rtf::IsRtf(bytes)) bytes = rtf::RtfToText(bytes);
   return JoinLinesCrLf(SplitLines(bytes));
 }
-
-namespace {
-
-std::vector<std::string> TagLines(std::string_view bytes, const std::string& name, TagFileNotes& notes) {
-  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
-  // The window refuses such a file when it is loaded, so it never works with one.
-  if (FirstLineNamesNoTag(lines)) throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(name));
-  if (notes.Any()) Warn(notes.Message(name));
-  return lines;
-}
-
-}  // namespace
 
 std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& notes) {
   return TagLines(ReadInput(name), name, notes);

@@ -21,8 +21,8 @@ constexpr const char* kSynonymsHelp =
     "macro and prints the marked template (Windows-1251, CR LF).\n"
     "  --dict FILE        the dictionary; base.dic beside the program when not given\n"
     "  --tags FILE        a tag file to which the new tags are added (created when missing)\n"
-    "TEMPLATE may be - for standard input.\n"
-    "  --delimiter C      the macro delimiter: $ (default), *, + or %\n";
+    "  --delimiter C      the macro delimiter: $ (default), *, + or %\n"
+    "TEMPLATE may be - for standard input.\n";
 
 }  // namespace
 

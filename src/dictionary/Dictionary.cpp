@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "text/CodePage.h"

@@ -2,9 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>

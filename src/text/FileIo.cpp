@@ -149,7 +149,7 @@ fs::path FollowLinks(const fs::path& path) {
     fs::path next(std::string(target.data(), static_cast<size_t>(n)));
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  Fail("Не удалось записать файл", path, ELOOP);
+  return p;  // still a link: a chain that loops
 }
 
 std::optional<std::string_view> TemporaryFileTarget(std::string_view name) {
@@ -187,6 +187,8 @@ void WriteFileAtomic(const fs::path& requested, std::string_view bytes) {
   // Through a link the file it leads to is saved; replacing the link itself would leave the
   // file it names with the old content.
   const fs::path path = FollowLinks(requested);
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) Fail("Не удалось записать файл", requested, ELOOP);
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   static thread_local std::mt19937_64 rng{std::random_device{}()};

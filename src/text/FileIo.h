@@ -37,7 +37,7 @@ std::string ReadStandardInput();
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
 
 // Where a chain of symbolic links ends: the path itself when it is no link. The last target
-// need not exist. Throws AppError for a chain that loops.
+// need not exist; for a chain that loops, a link is returned.
 fs::path FollowLinks(const fs::path& path);
 
 // The name of the temporary file a save of `fileName` writes first: "." + fileName + "." +

@@ -257,7 +257,9 @@ TEST(DictionaryFile, AFileThatDidNotLoadWholeIsKeptBeforeTheFirstSaveOverIt) {
     d.Add(TudWord(W("новое")), true);
     d.SaveToFile(dir / "base.dic");
     EXPECT_EQ(ReadAll(kept), old);
-    if (r.damagedExists) EXPECT_EQ(ReadAll(dir / "base.dic.damaged"), "from before");
+    if (r.damagedExists) {
+      EXPECT_EQ(ReadAll(dir / "base.dic.damaged"), "from before");
+    }
     EXPECT_EQ(r.link, fs::is_symlink(dir / "base.dic"));
     TudDictionary back;
     back.LoadFromFile(dir / "base.dic");

@@ -52,8 +52,12 @@ TEST(TagFile, NotesTellWhatReadingLeftOutOrWillCut) {
     EXPECT_EQ(notes.firstLongName, r.firstLongName);
     const std::string message = notes.Message("t.tag");
     EXPECT_EQ(message.empty(), !notes.Any());
-    if (notes.Any()) EXPECT_NE(message.find("t.tag"), std::string::npos) << message;
-    if (r.longVariants) EXPECT_NE(message.find(kLongVariantsAdvice), std::string::npos) << message;
+    if (notes.Any()) {
+      EXPECT_NE(message.find("t.tag"), std::string::npos) << message;
+    }
+    if (r.longVariants) {
+      EXPECT_NE(message.find(kLongVariantsAdvice), std::string::npos) << message;
+    }
   }
 }
 
