@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -84,21 +85,21 @@ bool Touches(const OutputPlan& plan, const RunName& r) {
   return r.kind == RunFile::Text && r.n < plan.textCount;
 }
 
-// The entries of a folder opened as `dir`, read without disturbing that descriptor.
+// The entries of a folder opened as `dir`, read without disturbing that descriptor. `f` may
+// throw.
 template <typename F>
 void ForEachEntry(int dir, F&& f) {
   int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  DIR* d = ::fdopendir(fd);
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), ::closedir);
   if (!d) {
     ::close(fd);
     return;
   }
-  while (dirent* e = ::readdir(d)) {
+  while (dirent* e = ::readdir(d.get())) {
     std::string_view name = e->d_name;
     if (name != "." && name != "..") f(e->d_name);
   }
-  ::closedir(d);
 }
 
 // Deletes what runs write, keeping what nobody may write to.
