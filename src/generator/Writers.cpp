@@ -225,7 +225,9 @@ int RunOutput::NotWritable(std::string_view name) const {
 }
 
 std::string RunOutput::TemporaryName(std::string_view name) {
-  return "." + std::string(name) + "." + std::to_string(serial_++ % 1000000000) + ".tmp";
+  std::string tmp(1, '.');
+  tmp.append(name).append(1, '.').append(std::to_string(serial_++ % 1000000000)).append(".tmp");
+  return tmp;
 }
 
 bool RunOutput::LinkAs(int fd, const std::string& name) const {
