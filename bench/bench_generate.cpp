@@ -175,23 +175,43 @@ const std::vector<size_t>& TextSizes() {
   return sizes;
 }
 
-void BM_FloorWriteFiles(benchmark::State& state) {
+// Files of the run's sizes written with a bare loop into a fresh folder, each by `write`.
+template <typename Write>
+void WriteFloor(benchmark::State& state, const char* base, Write&& write) {
   const std::vector<size_t>& sizes = TextSizes();
-  FreshFolders folders(state, Shared().programDir + "floor");
+  FreshFolders folders(state, Shared().programDir + base);
   std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
   for (auto _ : state) {
     const std::string out = folders.Next();
     ::mkdir(out.c_str(), 0777);
-    for (size_t n = 0; n < sizes.size(); ++n) {
-      std::string path = out + std::to_string(n) + ".txt";
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0 || ::write(fd, bytes.data(), sizes[n]) != static_cast<ssize_t>(sizes[n]) || ::close(fd) != 0)
+    for (size_t n = 0; n < sizes.size(); ++n)
+      if (!write(out, std::to_string(n) + ".txt", std::string_view(bytes.data(), sizes[n])))
         state.SkipWithError("write failed");
-    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sizes.size()));
 }
+
+bool WriteFile(const std::string& path, int flags, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
+  return fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::close(fd) == 0;
+}
+
+void BM_FloorWriteFiles(benchmark::State& state) {
+  WriteFloor(state, "floor", [](const std::string& out, const std::string& name, std::string_view bytes) {
+    return WriteFile(out + name, O_TRUNC, bytes);
+  });
+}
 BENCHMARK(BM_FloorWriteFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same files, each written under a temporary name and renamed into place: what making
+// every file appear whole would cost by renames alone.
+void BM_FloorWriteFilesRenamed(benchmark::State& state) {
+  WriteFloor(state, "floor-renamed", [](const std::string& out, const std::string& name, std::string_view bytes) {
+    const std::string tmp = out + "." + name + ".1.tmp";
+    return WriteFile(tmp, O_EXCL, bytes) && ::rename(tmp.c_str(), (out + name).c_str()) == 0;
+  });
+}
+BENCHMARK(BM_FloorWriteFilesRenamed)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GenerateNoCheck(benchmark::State& state) {
   TextSizes();

@@ -1,8 +1,10 @@
 // base.dic as start-up reads it, from memory and from a file: both readers agree, whatever
-// they read keeps the format's bounds, and what they read is written and read back the same.
+// they read keeps the format's bounds, no entries with bytes behind the header is damage,
+// NextId ends above every id read, and what they read is written and read back the same.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     least += TudDictionary::kRecordSize + 4 * static_cast<size_t>(w.Synonyms().Count());
   }
   if (fromMemory.Count() > 0 && least > size) Fail();
+  // A header of no entries with bytes behind it is damage, never an empty dictionary that
+  // the next save would write over the file.
+  if (size > TudDictionary::kHeaderSize && whole) {
+    const auto* h = reinterpret_cast<const unsigned char*>(data) + 8;
+    const int32_t count = static_cast<int32_t>(h[0] | (h[1] << 8) | (h[2] << 16) | (uint32_t(h[3]) << 24));
+    if (count <= 0) Fail();
+  }
+  // Ids given out after the load are new: NextId stands above every id read, or at the
+  // largest id there is when an entry holds it.
+  for (int32_t i = 0; i < fromMemory.Count(); ++i) {
+    const int32_t id = fromMemory.GetWord(i).Id();
+    if (id >= fromMemory.NextId() && !(id == INT32_MAX && fromMemory.NextId() == INT32_MAX)) Fail();
+  }
 
   TudDictionary fromFile;
   if (LoadThroughFile(bytes, fromFile) != whole || !SameEntries(fromMemory, fromFile)) Fail();

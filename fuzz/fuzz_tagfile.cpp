@@ -1,5 +1,5 @@
 // A tag file as loading reads it: lines up to the first NUL, the first-line check the tag
-// table makes, and every line parsed.
+// table makes, every line parsed, and what the reading left out or will cut told.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -12,7 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   TagStore store;
-  store.SetLines(ParseTagFileBytes(bytes));
+  TagFileNotes notes;
+  store.SetLines(ParseTagFileBytes(bytes, &notes));
+  // A file with bytes that reads as no text is refused, never taken for an empty store.
+  const std::string_view text = UpToNul(bytes);
+  if (!bytes.empty() && text.empty() && !FirstLineNamesNoTag(store.Lines())) __builtin_trap();
+  // What the reading left out is told, to the byte.
+  if (notes.bytesAfterNul != bytes.size() - text.size()) __builtin_trap();
+  size_t cut = 0;
   // Saved and loaded again, the store is the same, line for line.
   if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) __builtin_trap();
   // The first-line check rejects exactly a first line without a name.
@@ -26,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (entry.Name.size() > 255 || entry.Variants.size() > 255) __builtin_trap();
     store.FindTag(entry.Name);
+    cut += TagStore::VariantsField(store.Line(i)).size() > 255;
   }
+  // Every line whose variants a tag cuts is counted, and the message names the file.
+  if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл меток"))
+    __builtin_trap();
   return 0;
 }

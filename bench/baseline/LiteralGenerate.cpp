@@ -22,8 +22,9 @@ std::string LiteralFillText(std::string_view templ, char delimiter, const TagSto
 void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const TmyConfig& config,
                           std::string_view programDir, const fs::path& outputDir, Random& rng) {
   std::string t = config.OneLine ? ToOneLine(templ) : std::string(templ);
-  if (config.ClearFolder) ClearOutputFolder(outputDir);
   VariantLists lists = BuildVariantLists(tags, programDir);
+  RunOutput output(outputDir);
+  if (config.ClearFolder) output.Clear();
   std::string first;
   for (int n = 0; n < lists.TextCount; ++n) {
     std::string text = LiteralFillText(t, config.Delimiter, tags, lists, n, rng);
@@ -33,8 +34,9 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Tm
       if (n == 0) first = text;
     }
     if (config.SaveHtml)
-      WriteHtmlPage(outputDir, text, n, DefaultPageFields(n));
+      output.WritePage(text, n, DefaultPageFields(n));
     else
-      WriteTextFile(outputDir, text, n, config.SaveOneFile);
+      output.WriteText(text, n, config.SaveOneFile);
   }
+  output.Finish();
 }

@@ -1,5 +1,8 @@
 #include "app/Profile.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "text/FileIo.h"
 #include "text/Lines.h"
 
@@ -62,6 +65,19 @@ bool ParseProfileInt(std::string_view text, int32_t& value) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kKeys[] = {"1# ", "2# ", "3# ", "5# ", "6# ", "7# ", "8# ",
+                                      "9# ", "10#", "11#", "12#", "13#", "14#", "15#"};
+}  // namespace
+
+bool HoldsASetting(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.size() > 3 && std::find(std::begin(kKeys), std::end(kKeys), std::string_view(line).substr(0, 3)) !=
+                               std::end(kKeys))
+      return true;
+  return false;
+}
+
 void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& c, const ProfileFileLoader& load) {
   for (const std::string& line : lines) {
     if (line.size() <= 3) continue;
@@ -108,7 +124,12 @@ std::string ProfilePath(const std::string& programDir) { return programDir + "pr
 bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load) {
   const std::string path = ProfilePath(programDir);
   if (!IsRegularFile(path)) return false;
-  ApplyProfileLines(SplitLines(ReadFileBytes(path)), config, load);
+  const std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
+  if (!HoldsASetting(lines))
+    throw NotAProfileError("Файл настроек " + QuotePath(path) +
+                           " не удалось прочитать как настройки программы: в нём нет ни одной настройки. "
+                           "Взяты настройки по умолчанию; файл будет заменён при закрытии программы.");
+  ApplyProfileLines(lines, config, load);
   return true;
 }
 

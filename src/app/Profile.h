@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Config.h"
+#include "text/Errors.h"
 
 // The integer form of a profile value: leading spaces, an optional sign, then decimal
 // digits or a hexadecimal number after "$", "x", "X", "0x" or "0X". Anything else
@@ -31,9 +32,20 @@ void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& config,
 
 std::string ProfilePath(const std::string& programDir);
 
+// A profile.txt without a single setting line (random bytes, someone else's file, a file cut
+// to nothing): read as it stands it would leave every setting at its start value, the
+// uniqueness check off among them, without a word.
+class NotAProfileError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// Whether any line is a setting: longer than its key, with a key of the table.
+bool HoldsASetting(const std::vector<std::string>& lines);
+
 // Reads ProgramDir/profile.txt into the record. False when there is no such file (the
-// record is untouched then). Throws AppError when the file cannot be read, and whatever
-// the loader throws.
+// record is untouched then). Throws NotAProfileError, before anything is applied, for a file
+// that holds no setting; AppError when the file cannot be read; and whatever the loader throws.
 bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load);
 
 // The fields that the defaults set when there is no profile; the sample files are the

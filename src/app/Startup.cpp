@@ -9,6 +9,7 @@
 #include "macros/TagFile.h"
 #include "macros/TagPanel.h"
 #include "text/CodePage.h"
+#include "text/Errors.h"
 #include "text/FileIo.h"
 
 bool Tmainform::LoadProfile() {
@@ -17,10 +18,12 @@ bool Tmainform::LoadProfile() {
       LoadTemplateFile(path);
       return;
     }
-    state_.tags.SetLines(ReadTagFile(path));
+    TagFileNotes notes;
+    state_.tags.SetLines(ReadTagFile(path, &notes));
     // A file that is no tag file is rejected here and ends the reading. A malformed later
     // line is left to the refresh after the last setting, so it costs no settings.
     if (FirstLineNamesNoTag(state_.tags.Lines())) RefreshTagGrid();
+    if (notes.Any()) ShowError(notes.Message(path));
   };
   if (!ReadProfile(state_.programDir, state_.config, load)) return false;
   HighlightMacros();
@@ -46,19 +49,38 @@ void Tmainform::SetDefaultSettings() {
 void Tmainform::SaveProfile() { ::SaveProfile(state_.programDir, state_.config); }
 
 void Tmainform::LoadTagFile(const std::string& path) {
-  state_.tags.SetLines(ReadTagFile(path));
+  TagFileNotes notes;
+  state_.tags.SetLines(ReadTagFile(path, &notes));
   RefreshTagGrid();
+  if (notes.Any()) ShowError(notes.Message(path));
 }
 
 // Fills in the dictionary; a missing base.dic leaves it empty.
-void Tmainform::LoadDictionary() { dictionaryPage_->LoadDictionary(); }
+void Tmainform::LoadDictionary() {
+  try {
+    dictionaryPage_->LoadDictionary();
+  } catch (const AppError& e) {
+    const std::optional<fs::path>& unread = state_.dictionary.UnreadFile();
+    if (!unread) throw;
+    throw AppError(std::string(e.what()) + "\nФайл не будет перезаписан: перед первым сохранением словаря он будет " +
+                   "переименован в " + QuotePath(TudDictionary::DamagedCopyName(*unread)) + ".");
+  }
+}
 
 void Tmainform::StartUp() {
   // Each step shows its own error and the next one runs all the same, so the window always
   // opens with its commands enabled. A profile that fails half-way is not replaced by the
   // defaults.
+  // Saves killed half-way left their temporary files; a save in progress keeps its own.
+  for (const char* name : {"profile.txt", "base.dic"}) RemoveLeftoverTemporaryFiles(state_.programDir, name);
   Step([this] {
-    if (!LoadProfile()) SetDefaultSettings();
+    bool read = false;
+    try {
+      read = LoadProfile();
+    } catch (const NotAProfileError& e) {
+      ShowError(e.what());  // said once: the defaults are written back at close
+    }
+    if (!read) SetDefaultSettings();
   });
   Step([this] {
     // The splitter keeps the panel's width as its preferred size for the first layout; the

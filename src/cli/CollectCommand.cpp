@@ -7,7 +7,6 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "editor/TemplateFile.h"
 #include "macros/CollectMacros.h"
 #include "macros/TagFile.h"
 #include "macros/TagStore.h"
@@ -24,7 +23,8 @@ constexpr const char* kCollectHelp =
     "the macro's name, and prints the resulting tag file (Windows-1251, CR LF).\n"
     "\n"
     "  --tags FILE      start from the tags in FILE (if it exists) and write the result back\n"
-    "  --delimiter C    the macro delimiter: $ (default), *, + or %\n";
+    "  --delimiter C    the macro delimiter: $ (default), *, + or %\n"
+    "TEMPLATE may be - for standard input.\n";
 
 }  // namespace
 
@@ -58,15 +58,10 @@ int RunCollect(const Args& args) {
   }
   if (templatePath.empty()) return Usage("collect needs a template file");
 
-  const std::string text = ReadTemplateFile(templatePath);
+  const std::string text = ReadTemplateInput(templatePath);
 
   TagStore store;
-  if (haveTags && fs::exists(tagsPath)) {
-    std::vector<std::string> lines = ReadTagFile(tagsPath);
-    // Rewriting a file that is no tag file (a template given by mistake) would destroy it.
-    if (FirstLineNamesNoTag(lines)) throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(tagsPath));
-    store.SetLines(std::move(lines));
-  }
+  if (haveTags && fs::exists(tagsPath)) store.SetLines(ReadTagsToRewrite(tagsPath));
 
   CollectMacros(text, delimiter, store);
 

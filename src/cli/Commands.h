@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "macros/TagFile.h"
+
 using Args = std::vector<std::string>;
 
 int RunCompare(const Args& args);
@@ -18,3 +20,16 @@ int RunSynonyms(const Args& args);
 // program finds by itself lie, as for the window.
 std::string ProgramDir();
 int Usage(const std::string& message);  // prints "scriptorix-cli: message" and the hint; returns 2
+void Warn(const std::string& message);   // prints "scriptorix-cli: message"; the command goes on
+
+// An input file named on the command line; "-" reads standard input, once. Throws AppError.
+std::string ReadInput(const std::string& name);
+// A template as the editor holds a loaded file (Rich Text Format gives its text), every line
+// followed by CR LF; "-" reads standard input.
+std::string ReadTemplateInput(const std::string& name);
+// A tag file's lines. A file that is no tag file is refused with AppError; what reading left
+// out or will cut is told on stderr and in `notes`.
+std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& notes);
+// A tag file a command reads and writes back: ReadTagInput, and refused when reading stopped
+// at a NUL byte, as writing it back would lose what follows.
+std::vector<std::string> ReadTagsToRewrite(const fs::path& path);

@@ -11,7 +11,8 @@ constexpr const char* kCompareHelp =
     "Usage: scriptorix-cli compare A B [--stops] [--no-lemma]\n"
     "\n"
     "Prints the shingle match percentage of text A against text B: the share of A's\n"
-    "10-word runs that also occur in B, 0 to 100. Both files are Windows-1251, HTML or plain.\n"
+    "10-word runs that also occur in B, 0 to 100. Both files are Windows-1251, HTML or plain;\n"
+    "either may be - for standard input.\n"
     "\n"
     "  --stops      drop the stop words before comparing\n"
     "  --no-lemma   compare whole words instead of cutting them to crude stems\n";
@@ -43,8 +44,8 @@ int RunCompare(const Args& args) {
   if (files.size() != 2)
     return Usage("compare: expected two files, text A and text B, got " + std::to_string(files.size()));
   try {
-    std::string a = ReadFileBytes(fs::path(files[0]));
-    std::string b = ReadFileBytes(fs::path(files[1]));
+    std::string a = ReadInput(files[0]);
+    std::string b = ReadInput(files[1]);
     std::cout << CompareTexts(a, b, stops, lemma, QuotePath(files[0]), QuotePath(files[1])) << "\n";
     return 0;
   } catch (const std::exception& e) {

@@ -14,7 +14,8 @@ constexpr const char* kDictHelp =
     "       scriptorix-cli dict list [--dict FILE]\n"
     "\n"
     "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
-    "           CP1251) to the dictionary, linking each headword to its synonyms, and saves it\n"
+    "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
+    "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
     "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
     "           (Windows-1251, CR LF)\n"
     "  --dict FILE   the dictionary file; base.dic beside the program when not given\n";
@@ -45,8 +46,10 @@ int RunDict(const Args& args) {
   TudDictionary dictionary;
   if (sub == "import") {
     if (positional.size() != 2) return Usage("dict import: expected one thesaurus file");
+    // What a killed save left beside the dictionary goes before this one saves.
+    RemoveLeftoverTemporaryFiles(dictPath.parent_path(), dictPath.filename().string());
     dictionary.LoadFromFile(dictPath);
-    const std::string bytes = ReadFileBytes(positional[1]);
+    const std::string bytes = ReadInput(positional[1]);
     ThesaurusImport r = ImportThesaurus(dictionary, bytes);
     dictionary.SaveToFile(dictPath);
     std::cout << "added " << r.added << ", linked " << r.linked << ", skipped " << r.skipped << "\n";

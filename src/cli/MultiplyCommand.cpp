@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "cli/Commands.h"
-#include "editor/TemplateFile.h"
 #include "generator/Generate.h"
 #include "macros/TagFile.h"
 #include "text/CodePage.h"
@@ -23,8 +22,8 @@ constexpr const char* kMultiplyHelp =
     "\n"
     "Writes every text of the template, as the window's Multiply command does.\n"
     "\n"
-    "  --template FILE     the template (Windows-1251 text)\n"
-    "  --tags FILE         the tag file\n"
+    "  --template FILE     the template (Windows-1251 text); - reads standard input\n"
+    "  --tags FILE         the tag file; - reads standard input\n"
     "  --out DIR           output folder (default: 'articles' in the program folder)\n"
     "  --program-dir DIR   the folder a variants file name with a leading backslash starts in\n"
     "                      (default: the folder of this program)\n"
@@ -32,8 +31,10 @@ constexpr const char* kMultiplyHelp =
     "  --html              one HTML page per text\n"
     "  --one-file          all texts appended to articles.txt\n"
     "  --one-line          every text on one line\n"
-    "  --clear             delete the files in the output folder first\n"
-    "  --unique-limit N    highest match percentage with the first text still written (default 50)\n"
+    "  --clear             delete what earlier runs wrote there first (<n>.txt, <n>.html,\n"
+    "                      articles.txt); other files stay\n"
+    "  --unique-limit N    highest match percentage with the first text still written,\n"
+    "                      0 to 100 (default 50)\n"
     "  --no-unique         no uniqueness check\n"
     "  --no-lemma          uniqueness check without lemmatizing\n"
     "  --seed N            seed of the random choice, for reproducible runs\n";
@@ -115,7 +116,9 @@ int RunMultiply(const Args& args) {
     } else if (a == "--unique-limit") {
       auto v = value();
       int limit = 0;
-      if (!v || !ParseDecimalInt32(*v, limit)) return Usage("--unique-limit takes a whole number");
+      // A limit below 0 writes nothing and one above 100 checks nothing: both are mistakes.
+      if (!v || !ParseDecimalInt32(*v, limit) || limit < 0 || limit > 100)
+        return Usage("--unique-limit takes a whole number from 0 to 100");
       config.UniqueLimit = limit;
     } else if (a == "--seed") {
       auto v = value();
@@ -145,12 +148,10 @@ int RunMultiply(const Args& args) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   try {
     // The template as the editor holds a loaded file: its lines, each followed by CR LF.
-    std::string templ = ReadTemplateFile(*templatePath);
+    std::string templ = ReadTemplateInput(*templatePath);
     TagStore tags;
-    tags.SetLines(ReadTagFile(*tagsPath));
-    // The window refuses such a file when it is loaded, so it never multiplies with one.
-    if (FirstLineNamesNoTag(tags.Lines()))
-      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
+    TagFileNotes notes;
+    tags.SetLines(ReadTagInput(*tagsPath, notes));
 
     std::unique_ptr<UniquenessCheck> check;
     if (config.UniqueCheck) check = MakeShingleCheck(config.Lemmatize != 0);
@@ -167,7 +168,15 @@ int RunMultiply(const Args& args) {
                       .uniqueness = check.get(),
                       .observer = progress ? &*progress : nullptr,
                       .stop = nullptr};
-    GenerationResult result = GenerateTexts(templ, job, stats);
+    for (const std::string* input : {&*templatePath, &*tagsPath})
+      if (*input != "-") job.inputs.emplace_back(*input);
+    GenerationResult result;
+    try {
+      result = GenerateTexts(templ, job, stats);
+    } catch (const TagLineError& e) {
+      // The window shows the bare message; here the file and its line say where to look.
+      throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
+    }
     progress.reset();
     std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
               << out.string();

@@ -7,7 +7,6 @@
 #include "cli/Commands.h"
 #include "dictionary/Dictionary.h"
 #include "dictionary/Synonyms.h"
-#include "editor/TemplateFile.h"
 #include "macros/TagFile.h"
 #include "text/Errors.h"
 #include "text/FileIo.h"
@@ -22,7 +21,8 @@ constexpr const char* kSynonymsHelp =
     "macro and prints the marked template (Windows-1251, CR LF).\n"
     "  --dict FILE        the dictionary; base.dic beside the program when not given\n"
     "  --tags FILE        a tag file to which the new tags are added (created when missing)\n"
-    "  --delimiter C      the macro delimiter: $ (default), *, + or %\n";
+    "  --delimiter C      the macro delimiter: $ (default), *, + or %\n"
+    "TEMPLATE may be - for standard input.\n";
 
 }  // namespace
 
@@ -58,16 +58,11 @@ int RunSynonyms(const Args& args) {
   if (positional.size() != 1) return Usage("synonyms: expected one template file");
 
   // The text as the editor hands it over: every line followed by CR LF.
-  std::string text = ReadTemplateFile(positional[0]);
+  std::string text = ReadTemplateInput(positional[0]);
   TudDictionary dictionary;
   dictionary.LoadFromFile(dictPath);
   TagStore tags;
-  if (tagsPath && IsRegularFile(*tagsPath)) {
-    tags.SetLines(ReadTagFile(*tagsPath));
-    // Rewriting a file that is no tag file (a template given by mistake) would destroy it.
-    if (FirstLineNamesNoTag(tags.Lines()))
-      throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(*tagsPath));
-  }
+  if (tagsPath && fs::exists(*tagsPath)) tags.SetLines(ReadTagsToRewrite(*tagsPath));
   FindSynonyms(text, tags, dictionary, delimiter);
   if (tagsPath) WriteTagFile(*tagsPath, tags.Lines());
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "text/CodePage.h"
@@ -53,7 +54,9 @@ std::string_view TudWord::Root() const {
 int32_t TudDictionary::Add(TudWord word, bool newId) {
   if (newId) {
     word.synonyms_.Clear();
-    word.id_ = nextId_++;
+    // A file can set NextId to the last id there is; it is not stepped past it.
+    word.id_ = nextId_;
+    if (nextId_ < INT32_MAX) ++nextId_;
   }
   words_.push_back(std::move(word));
   int32_t position = Count() - 1;
@@ -264,7 +267,41 @@ std::string TudDictionary::ToBytes() const {
   return out;
 }
 
-void TudDictionary::SaveToFile(const fs::path& path) const { WriteFileAtomic(path, ToBytes()); }
+void TudDictionary::RaiseNextIdPastIds() {
+  int32_t largest = INT32_MIN;
+  for (const TudWord& w : words_) largest = std::max(largest, w.id_);
+  if (!words_.empty() && largest >= nextId_) nextId_ = largest < INT32_MAX ? largest + 1 : INT32_MAX;
+}
+
+fs::path TudDictionary::DamagedCopyName(const fs::path& file) {
+  fs::path kept = file;
+  kept += ".damaged";
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(kept, ec)); ++n) {
+    kept = file;
+    kept += ".damaged." + std::to_string(n);
+  }
+  return kept;
+}
+
+void TudDictionary::SaveToFile(const fs::path& path) {
+  if (unreadFile_) {
+    // A file that did not load whole still holds what was not read: it is moved aside
+    // before anything replaces it, once, by the first save over it.
+    const fs::path target = FollowLinks(path);
+    std::error_code ec;
+    if (fs::equivalent(target, *unreadFile_, ec)) {
+      const fs::path kept = DamagedCopyName(target);
+      if (::rename(target.c_str(), kept.c_str()) != 0)
+        throw AppError("Словарь не сохранён: не удалось сохранить повреждённый файл " + QuotePath(target) + " как " +
+                       QuotePath(kept) + ": " + std::strerror(errno));
+      unreadFile_.reset();
+    } else if (!fs::exists(*unreadFile_, ec)) {
+      unreadFile_.reset();
+    }
+  }
+  WriteFileAtomic(path, ToBytes());
+}
 
 namespace {
 
@@ -295,13 +332,7 @@ class MemorySource {
 // unused rest of the text blocks, and the entries need none of it kept.
 class FileSource {
  public:
-  explicit FileSource(const fs::path& path) : path_(path), buffer_(kBuffer) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) Fail("Не удалось открыть файл", errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail("Не удалось прочитать файл", errno);
-    left_ = static_cast<uint64_t>(st.st_size);
-  }
+  explicit FileSource(const fs::path& path) : path_(path), buffer_(kBuffer) { fd_ = OpenForReading(path, left_); }
   ~FileSource() { ::close(fd_); }
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -370,8 +401,13 @@ class FileSource {
 void TudDictionary::LoadFromFile(const fs::path& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return;
-  FileSource source(path);
-  Parse(source, path);
+  try {
+    FileSource source(path);
+    Parse(source, path);
+  } catch (const AppError&) {
+    unreadFile_ = FollowLinks(path);
+    throw;
+  }
 }
 
 void TudDictionary::LoadFromBytes(std::string_view bytes, const fs::path& name) {
@@ -383,12 +419,23 @@ template <typename Source>
 void TudDictionary::Parse(Source& source, const fs::path& name) {
   // The id index is rebuilt on the next lookup rather than entry by entry.
   byIdStale_ = true;
+  // Ids given out after a load must be new whatever NextId the file holds, also when the
+  // load stops at damage.
+  struct PastLoadedIds {
+    TudDictionary& d;
+    ~PastLoadedIds() { d.RaiseNextIdPastIds(); }
+  } pastLoadedIds{*this};
   const char* p = source.Take(4);  // the format number: any value is accepted
   if (!p) Damaged(name, "файл короче заголовка");
   if (!(p = source.Take(4))) Damaged(name, "файл короче заголовка");
   nextId_ = GetInt({p, 4}, 0);
   if (!(p = source.Take(4))) Damaged(name, "файл короче заголовка");
   const int32_t count = GetInt({p, 4}, 0);
+  // "No entries" with bytes behind it is not an empty dictionary: some other file, or one
+  // whose header was overwritten. Read as empty, the next save would replace it.
+  if (count <= 0 && source.Left() > 0)
+    Damaged(name, "в заголовке записей " + std::to_string(count) + ", а за ним ещё " +
+                      std::to_string(source.Left()) + " байт");
   if (count > 0)
     words_.reserve(words_.size() + static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count),
                                                                            source.Left() / kRecordSize)));

@@ -3,6 +3,7 @@
 // their synonyms. Texts are Windows-1251 bytes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -108,23 +109,32 @@ class TudDictionary {
   std::string MarkInText(int32_t position, std::string& text, char delimiter) const;
 
   // Appends the entries of a base.dic file. A missing file loads nothing. A file that cannot
-  // be read, is cut short or holds a count that cannot fit throws AppError; the entries read
-  // completely before it stay, with the NextId when it was read.
+  // be read, is cut short, holds a count that cannot fit, or announces no entries with bytes
+  // behind the header throws AppError; the entries read completely before it stay, with the
+  // NextId when it was read. NextId ends above every id loaded, whatever the file says.
   void LoadFromFile(const fs::path& path);
   // Parses base.dic bytes as LoadFromFile does; `name` is used in the error message.
   void LoadFromBytes(std::string_view bytes, const fs::path& name);
-  // Writes the whole dictionary atomically; throws AppError.
-  void SaveToFile(const fs::path& path) const;
+  // Writes the whole dictionary atomically; throws AppError. The first save over a file that
+  // LoadFromFile could not read whole moves that file to DamagedCopyName first, so what was
+  // not read is never lost.
+  void SaveToFile(const fs::path& path);
+  // A file that failed to load and will be moved aside by the first save over it.
+  const std::optional<fs::path>& UnreadFile() const { return unreadFile_; }
+  // "<file>.damaged", or "<file>.damaged.2", ".3" … when that exists already.
+  static fs::path DamagedCopyName(const fs::path& file);
   // The bytes SaveToFile writes.
   std::string ToBytes() const;
 
  private:
   void IndexId(int32_t id, int32_t position) const;
+  void RaiseNextIdPastIds();
   template <typename Source>
   void Parse(Source& source, const fs::path& name);
 
   int32_t nextId_ = 0;
   std::vector<TudWord> words_;
+  std::optional<fs::path> unreadFile_;
   // id -> first position holding it, kept in step with Add; rebuilt on the next lookup after
   // a deletion or a load. Small ids index a table, others a map.
   mutable std::vector<int32_t> dense_;

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "macros/MacroSyntax.h"
@@ -232,17 +233,34 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   obs.SummaryChanged(std::string());
 
   CompiledTemplate compiled(cfg.OneLine ? ToOneLine(templ) : std::string(templ), cfg.Delimiter, job.tags);
-  if (cfg.ClearFolder) ClearOutputFolder(job.outputDir);
   const VariantLists lists = BuildVariantLists(job.tags, job.programDir);
   const PageFieldSource pageFields(job.tags);
-  GenerationResult result;
-  result.textCount = lists.TextCount;
-  obs.TextCountKnown(lists.TextCount);
   UniquenessCheck* check = cfg.UniqueCheck ? job.uniqueness : nullptr;
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
   }
+
+  // Every input is read and checked by now: a bad tag line or an unreadable variants file
+  // ends the run before the folder is touched. A run of no texts makes no folder.
+  std::optional<RunOutput> output;
+  std::error_code ec;
+  if (lists.TextCount > 0 || (cfg.ClearFolder && fs::is_directory(job.outputDir, ec))) {
+    output.emplace(job.outputDir);
+    output->RemoveLeftovers();
+    std::vector<fs::path> inputs = job.inputs;
+    inputs.insert(inputs.end(), lists.files.begin(), lists.files.end());
+    output->RefuseOwnInputs(OutputPlan{.textCount = lists.TextCount,
+                                       .html = cfg.SaveHtml != 0,
+                                       .oneFile = cfg.SaveOneFile != 0,
+                                       .clear = cfg.ClearFolder != 0},
+                            inputs);
+    if (cfg.ClearFolder) output->Clear();
+  }
+
+  GenerationResult result;
+  result.textCount = lists.TextCount;
+  obs.TextCountKnown(lists.TextCount);
 
   const std::string noComparison = captions::NoComparison();
   PageFields fields;
@@ -267,9 +285,9 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       }
       if (cfg.SaveHtml) {
         pageFields.Fill(lists, n, job.rng, fields);
-        WriteHtmlPage(job.outputDir, text, n, fields);
+        output->WritePage(text, n, fields);
       } else {
-        WriteTextFile(job.outputDir, text, n, cfg.SaveOneFile);
+        output->WriteText(text, n, cfg.SaveOneFile);
       }
     }
     result.generated = n + 1;
@@ -332,6 +350,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     rewind();
   }
 
+  if (output) output->Finish();
   obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)
                                   : captions::Finished());
   if (cfg.UniqueCheck)

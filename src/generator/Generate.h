@@ -98,6 +98,8 @@ struct GenerationJob {
   UniquenessCheck* uniqueness = nullptr;  // needed when UniqueCheck is set
   GenerationObserver* observer = nullptr;
   const std::atomic<bool>* stop = nullptr;  // looked at between texts
+  // The files the template and the tags were read from: the run refuses to write over them.
+  std::vector<fs::path> inputs = {};
 };
 
 struct GenerationResult {
@@ -110,5 +112,7 @@ struct GenerationResult {
 fs::path OutputFolder(std::string_view programDir);
 
 // The run. The template is the editor's text, every line followed by CR LF. Throws AppError
-// (ConversionError for a bad order field) and ends there; files written before stay.
+// (TagLineError for a bad order field) and ends there; files written before stay. Nothing is
+// cleared or written before every input has been read and checked; the output folder is
+// locked for the run, and a run that would write over one of its inputs is refused.
 GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats);

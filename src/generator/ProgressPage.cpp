@@ -180,11 +180,16 @@ void ProgressPage::bGoClick() {
     std::string templ = ws_.TemplateText();
     std::unique_ptr<UniquenessCheck> check;
     if (state_.config.UniqueCheck && checkFactory_) check = checkFactory_(state_.config.Lemmatize != 0);
+    // The files the editor's text and the tags came from: the run must not write over them.
+    std::vector<fs::path> inputs;
+    for (const std::string& name : {state_.config.TextFileName, state_.config.TagFileName})
+      if (!name.empty()) inputs.emplace_back(name);
     relay_ = std::make_unique<Relay>(this);
     stop_ = false;
     bStop_->setEnabled(true);
     worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, config = state_.config,
-                           programDir = state_.programDir, check = std::move(check)]() mutable {
+                           programDir = state_.programDir, check = std::move(check),
+                           inputs = std::move(inputs)]() mutable {
       std::string error;
       try {
         GenerationJob job{.tags = tags,
@@ -194,7 +199,8 @@ void ProgressPage::bGoClick() {
                           .rng = runRng_,
                           .uniqueness = check.get(),
                           .observer = relay_.get(),
-                          .stop = &stop_};
+                          .stop = &stop_,
+                          .inputs = std::move(inputs)};
         GenerateTexts(templ, job, stats_);
       } catch (const std::exception& e) {
         error = e.what();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/CodePage.h"
+#include "text/Errors.h"
 #include "text/FileIo.h"
 #include "text/Lines.h"
 
@@ -15,7 +16,8 @@ struct VariantSource {
   fs::path path;     // where to look for a file of variants
 };
 
-VariantSource SourceOf(const std::string& variants, std::string_view programDir) {
+VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
+  const std::string& variants = entry.Variants;
   if (variants.empty() || variants.front() != '\\') return {variants, FsPathFromText(variants)};
   // The program's folder stands for the backslash. The name is cut to 255 characters as a
   // whole, so the part after the folder keeps what fits behind it.
@@ -27,7 +29,12 @@ VariantSource SourceOf(const std::string& variants, std::string_view programDir)
   std::replace(relative.begin(), relative.end(), '\\', '/');
   // A doubled backslash must not make the name absolute and leave the program's folder.
   relative.erase(0, relative.find_first_not_of('/'));
-  return {std::move(text), fs::path(std::string(programDir)) / FsPathFromText(relative)};
+  // Nor may "..": a tag file from elsewhere would copy any file of the machine into the texts.
+  const fs::path inside = FsPathFromText(relative).lexically_normal();
+  if (!inside.empty() && *inside.begin() == "..")
+    throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файл вариантов " + QuoteText(variants) +
+                   " лежит вне папки программы. Имя, начинающееся с «\\», называет файл внутри папки программы.");
+  return {std::move(text), fs::path(std::string(programDir)) / inside};
 }
 
 }  // namespace
@@ -52,13 +59,22 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
   result.orders.reserve(tags.Count());
   for (size_t i = 0; i < tags.Count(); ++i) {
     TagEntry entry;  // a line without "|||" parses to an empty entry: one empty variant
-    tags.ParseTag(i, entry);
-    VariantSource source = SourceOf(entry.Variants, programDir);
+    try {
+      tags.ParseTag(i, entry);
+    } catch (const ConversionError& e) {
+      throw TagLineError(e.what(), i);
+    }
+    VariantSource source = SourceOf(entry, programDir);
     std::vector<std::string> list;
-    if (!source.path.empty() && IsRegularFile(source.path))
+    std::error_code ec;
+    const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
+    // A folder's name is split like any text; a FIFO or a device is refused by the reader.
+    if (fs::exists(status) && !fs::is_directory(status)) {
       list = SplitLines(ReadFileBytes(source.path));
-    else
+      result.files.push_back(source.path);
+    } else {
       list = SplitVariants(source.text);
+    }
     result.TextCount = std::max(result.TextCount, static_cast<int>(list.size()));
     result.lists.push_back(std::move(list));
     result.orders.push_back(entry.Order);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "macros/TagStore.h"
+#include "text/Errors.h"
+#include "text/FileIo.h"
 #include "text/Random.h"
 
 // The lists of one run, built once from the tag store and not read again from their sources.
@@ -13,15 +15,25 @@ struct VariantLists {
   std::vector<std::vector<std::string>> lists;  // one per tag, in store order
   std::vector<int> orders;                      // each tag's Order; non-zero means random
   int TextCount = 0;                            // length of the longest list; 0 for an empty store
+  std::vector<fs::path> files;                  // the variants files read
+};
+
+// A tag line whose order field is no number: what() is ParseTag's message, and `index` the
+// line's place in the store (a tag file's line number less one).
+class TagLineError : public ConversionError {
+ public:
+  TagLineError(const std::string& message, size_t index) : ConversionError(message), index(index) {}
+  size_t index;
 };
 
 // Splits a variants string at every '&'. An empty text gives one empty variant.
 std::vector<std::string> SplitVariants(std::string_view text);
 
-// Turns every tag's variants string into its list. A string that names a regular file gives
-// the file's lines; a leading backslash stands for programDir (a file-system path ending with
-// '/'), and the further backslashes of such a name separate folders. Throws ConversionError
-// for a bad order field and AppError for a file that exists but cannot be read.
+// Turns every tag's variants string into its list. A string that names a file gives the
+// file's lines; a leading backslash stands for programDir (a file-system path ending with
+// '/'), and the further backslashes of such a name separate folders. Throws TagLineError for
+// a bad order field, and AppError for a file that exists but cannot be read or is no regular
+// file, and for a name with a leading backslash that leads out of programDir through "..".
 VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
 
 // True when the name's first character equals its own upper-case form (a digit counts).

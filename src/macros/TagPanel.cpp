@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/QtText.h"
 #include "macros/CollectMacros.h"
@@ -39,6 +40,10 @@ const char* const kNameRefused =
     "такое имя нельзя записать в строку метки. Исправьте имя и нажмите кнопку ещё раз.";
 const char* const kVariantsRefused =
     "Варианты не могут содержать перевод строки: строка метки записывается в файл одной строкой.";
+const char* const kVariantsCut = "Варианты длиннее 255 знаков обрезаны до 255: ";
+const char* const kFileNameTooLong =
+    "Имя файла вариантов длиннее 255 знаков и не поместится в метку. Перенесите файл в папку программы и "
+    "укажите его имя с обратной косой чертой в начале («\\имя.txt») или выберите файл с более коротким путём.";
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -104,6 +109,10 @@ TagPanel::TagPanel(AppState& state, Workspace& workspace, Platform& platform, QW
   // activated comes from the user only: the program's own choice of an order is no change.
   connect(eVariant_, &QComboBox::activated, this, [this] { Guarded([this] { UpdateTagEditor(); }); });
   connect(eValue_, &QLineEdit::returnPressed, this, [this] { PressApply(); });
+  // Typing, pasting or setting past the field's 255 characters drops the rest without a sign.
+  connect(eValue_, &QLineEdit::inputRejected, this, [this] {
+    if (eValue_->text().size() >= eValue_->maxLength()) eValueCut_ = true;
+  });
   connect(bApplyTag_, &QPushButton::clicked, this, [this] { bApplyTagClick(); });
   connect(bDelTag_, &QPushButton::clicked, this, [this] { bDelTagClick(); });
   connect(bTagFile_, &QPushButton::clicked, this, [this] { bTagFileClick(); });
@@ -323,6 +332,7 @@ void TagPanel::eTemplatesClick() {
   // tag's order (an order other than 0 and 1 leaves no item selected and bApplyTag
   // disabled), and which may load another row whose values must then stand.
   eValue_->setText(QFrom1251(entry.Variants));
+  eValueCut_ = false;
   eVariant_->setCurrentIndex(entry.Order == 0 || entry.Order == 1 ? entry.Order : -1);
   const QString name = QFrom1251(entry.Name);
   if (eKey_->text() != name)
@@ -349,6 +359,7 @@ void TagPanel::bApplyTagClick() {
     else
       state_.tags.ReplaceTag(static_cast<size_t>(i), name, variants, order);
     RefreshTagGrid();
+    if (std::exchange(eValueCut_, false)) throw AppError(std::string(kVariantsCut) + kLongVariantsAdvice);
   });
 }
 
@@ -372,6 +383,11 @@ void TagPanel::bTempClearClick() {
 void TagPanel::bTagFileClick() {
   const std::optional<QString> chosen = platform_.dialogs.Open(1);
   if (!chosen) return;
+  // Cut to what the field holds, the name would lead nowhere and be taken for variants.
+  if (static_cast<int>(To1251(*chosen).size()) > eValue_->maxLength()) {
+    ws_.ShowError(kFileNameTooLong);
+    return;
+  }
   eValue_->setText(*chosen);
   if (SelectedRow() > 0) PressApply();
 }
@@ -381,10 +397,12 @@ void TagPanel::bTempLoadClick() {
   if (!chosen) return;
   Guarded([&] {
     const std::string path = QFile::encodeName(*chosen).toStdString();
-    std::vector<std::string> lines = ReadTagFile(path);  // a failure leaves store and name as they were
+    TagFileNotes notes;
+    std::vector<std::string> lines = ReadTagFile(path, &notes);  // a failure leaves store and name as they were
     state_.tags.SetLines(std::move(lines));
     state_.config.TagFileName = path;
     RefreshTagGrid();
+    if (notes.Any()) throw AppError(notes.Message(path));
   });
 }
 

@@ -101,4 +101,6 @@ class TagPanel : public QWidget {
   // Set when a mouse press already moved the selection (and loaded the row), so the click
   // that follows does not load it a second time.
   bool rowChangedSincePress_ = false;
+  // eValue dropped characters past its limit since a row was last loaded into it.
+  bool eValueCut_ = false;
 };

@@ -31,6 +31,14 @@ std::string_view TagStore::NameField(std::string_view line) {
   return s == std::string_view::npos ? std::string_view() : line.substr(0, s);
 }
 
+std::string_view TagStore::VariantsField(std::string_view line) {
+  size_t first = line.find(TagSeparator);
+  if (first == std::string_view::npos) return {};
+  size_t second = line.find(TagSeparator, first + 1);  // as ParseLine searches it
+  if (second == std::string_view::npos) return {};
+  return line.substr(second + TagSeparator.size());
+}
+
 void TagStore::ParseLine(std::string_view line, TagEntry& entry) {
   size_t first = line.find(TagSeparator);
   if (first == std::string_view::npos) {
@@ -52,8 +60,8 @@ void TagStore::ParseLine(std::string_view line, TagEntry& entry) {
     order = line.substr(orderStart);  // only one separator: the order field runs to the end
   int value = 0;
   if (second == std::string_view::npos || !ParseDecimalInt32(order, value))
-    throw ConversionError("«" + cp1251::ToUtf8(second == std::string_view::npos ? std::string_view() : order) +
-                          "» не является целым числом");
+    throw ConversionError(QuoteText(second == std::string_view::npos ? std::string_view() : order) +
+                          " не является целым числом");
   entry.Order = value;
   size_t after = second + TagSeparator.size();
   entry.Variants = after < line.size() ? Cut(line.substr(after)) : std::string();

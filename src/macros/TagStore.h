@@ -38,6 +38,9 @@ class TagStore {
   static void ParseLine(std::string_view line, TagEntry& entry);
   // The text before the first "|||" (empty for a line without one).
   static std::string_view NameField(std::string_view line);
+  // The whole variants field as ParseLine finds it, before it is cut to 255 characters
+  // (empty for a line without two separators).
+  static std::string_view VariantsField(std::string_view line);
 
   // Whether a name typed by the user reads back as itself from a tag line. The line format
   // has no escape: a name holding "|||" or ending with "|" would move the first separator,

@@ -153,3 +153,8 @@ const std::string_view WordChars =
     "1234567890qwertyuiopasdfghjklzxcvbnm_";
 
 bool IsWordChar(char c) { return cp1251::T().word[static_cast<unsigned char>(c)]; }
+
+std::string QuoteText(std::string_view text, size_t maxChars) {
+  if (text.size() <= maxChars) return "«" + cp1251::ToUtf8(text) + "»";
+  return "«" + cp1251::ToUtf8(text.substr(0, maxChars)) + "…»";
+}

@@ -38,6 +38,10 @@ extern const std::string_view WordChars;  // Windows-1251 bytes
 // True when the lower-case form of c is one of WordChars.
 bool IsWordChar(char c);
 
+// A piece of input quoted for a message: «text» in UTF-8, cut to its first `maxChars`
+// characters and marked with "…" when longer, so that a huge line never floods a message.
+std::string QuoteText(std::string_view cp1251Text, size_t maxChars = 60);
+
 // Shorthand for writing Russian literals in UTF-8 source: W("Статей") is the
 // Windows-1251 form.
 inline std::string W(std::string_view utf8) { return cp1251::FromUtf8(utf8); }

@@ -2,7 +2,9 @@
 // File access for the core. Paths given as std::string are file-system paths (UTF-8 on
 // Linux); FsPathFromText turns a Windows-1251 name found inside a text into one.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +13,41 @@ namespace fs = std::filesystem;
 // A Windows-1251 file name taken from a text: converted to UTF-8, backslashes kept.
 fs::path FsPathFromText(std::string_view cp1251Name);
 
-// The file's whole content. Throws AppError naming the file and the system's reason.
+// The largest file the program reads. Anything bigger is refused before a byte of it is
+// read: holding it, and the copies the commands make of it, would take the machine's memory.
+inline constexpr uint64_t kMaxReadBytes = uint64_t(1) << 30;
+
+// Opens a file for reading. Only a regular file is opened: a FIFO would block until someone
+// writes to it and a device may never end, so those, sockets and folders are refused, as is
+// a file over kMaxReadBytes. Returns the descriptor and sets `size`. Throws AppError naming
+// the file and the reason.
+int OpenForReading(const fs::path& path, uint64_t& size);
+
+// The file's whole content, opened as OpenForReading does. Throws AppError naming the file
+// and the system's reason.
 std::string ReadFileBytes(const fs::path& path);
+
+// Everything on standard input, up to kMaxReadBytes. Throws AppError.
+std::string ReadStandardInput();
 
 // Writes the bytes to a temporary file beside `path`, flushes and syncs it, renames it over
 // `path` and syncs the folder, so a failed or interrupted save leaves the old file whole.
+// A symbolic link is followed: the file it leads to gets the new content and the link stays.
 // Throws AppError naming the file and the reason.
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);
+
+// Where a chain of symbolic links ends: the path itself when it is no link. The last target
+// need not exist; for a chain that loops, a link is returned.
+fs::path FollowLinks(const fs::path& path);
+
+// The name of the temporary file a save of `fileName` writes first: "." + fileName + "." +
+// digits + ".tmp". Returns the file name it stands for, or nullopt for any other name.
+std::optional<std::string_view> TemporaryFileTarget(std::string_view entryName);
+
+// Removes the temporary files that saves of `fileName` in the folder left behind when they
+// were killed. A save in progress keeps a lock on its temporary file, so it is left alone.
+// Returns how many were removed.
+int RemoveLeftoverTemporaryFiles(const fs::path& folder, std::string_view fileName);
 
 bool IsRegularFile(const fs::path& path);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
+#include <set>
 
 #include "dictionary/Dictionary.h"
 #include "support/TempDir.h"
@@ -114,8 +116,12 @@ TEST(DictionaryFile, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
            {"dict_word_count_huge.dic", {"один"}, 1, true},
            {"dict_synonym_count_huge.dic", {"один"}, 2, true},
            {"dict_synonym_count_negative.dic", {"один", "два"}, 2, false},
-           {"dict_word_count_negative.dic", {}, 4, false},
+           // "No entries" with a record behind it is no empty dictionary.
+           {"dict_word_count_negative.dic", {}, 4, true},
            {"dict_header_short.dic", {}, 0, true},
+           {"dict_word_count_zero_with_records.dic", {}, 2, true},
+           // A Russian text: its header reads as a negative count with the rest behind it.
+           {"dict_russian_text_not_a_dictionary.txt", {}, static_cast<int32_t>(0xE0E720EEu), true},
        }) {
     TudDictionary d;
     bool threw = false;
@@ -180,4 +186,103 @@ TEST(DictionaryFile, AFailedSaveReportsTheErrorAndLeavesTheOldFile) {
   EXPECT_EQ(ReadAll(dir / "base.dic" / "keep"), "x");
   for (const auto& e : fs::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename(), "base.dic") << "left behind: " << e.path();
+}
+
+// NextId read from a file lower than an id in it would give that id out again.
+TEST(DictionaryFile, NextIdEndsAboveEveryIdLoaded) {
+  struct Row {
+    const char* file;
+    int32_t nextId;
+    bool error;
+  } rows[] = {
+      {"dict_two_entries.dic", 5, false},  // the file's own value where it is right
+      {"dict_next_id_below_ids.dic", 6, false},
+      {"dict_next_id_below_ids_cut.dic", 10, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    TudDictionary d;
+    bool threw = false;
+    try {
+      d.LoadFromFile(kData / r.file);
+    } catch (const AppError&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, r.error);
+    EXPECT_EQ(d.NextId(), r.nextId);
+    // New entries get ids no entry has.
+    std::set<int32_t> ids;
+    for (int32_t p = 0; p < d.Count(); ++p) ids.insert(d.GetWord(p).Id());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ids.insert(d.GetWord(d.Add(TudWord("new"), true)).Id()).second);
+  }
+}
+
+TEST(DictionaryFile, TheLastIdIsNotSteppedPast) {
+  std::string bytes = ReadAll(kData / "dict_two_entries.dic");
+  bytes.replace(4, 4, std::string("\xff\xff\xff\x7f", 4));  // NextId = INT32_MAX
+  TudDictionary d;
+  d.LoadFromBytes(bytes, "max.dic");
+  EXPECT_EQ(d.GetWord(d.Add(TudWord("last"), true)).Id(), INT32_MAX);
+  EXPECT_EQ(d.NextId(), INT32_MAX);
+}
+
+// A file that did not load whole still holds what was not read: the first save over it moves
+// it aside instead of replacing it with the little that was read.
+TEST(DictionaryFile, AFileThatDidNotLoadWholeIsKeptBeforeTheFirstSaveOverIt) {
+  struct Row {
+    const char* file;
+    bool link;  // base.dic is a link to the damaged file
+    bool damagedExists;  // a base.dic.damaged from before is there
+  } rows[] = {
+      {"dict_cut_in_third_record.dic", false, false},
+      {"dict_word_count_negative.dic", false, false},
+      {"dict_russian_text_not_a_dictionary.txt", false, false},
+      {"dict_cut_in_third_record.dic", true, false},
+      {"dict_cut_in_third_record.dic", false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.file) + (r.link ? ", through a link" : "") + (r.damagedExists ? ", kept before" : ""));
+    TempDir dir;
+    const std::string old = ReadAll(kData / r.file);
+    const fs::path file = r.link ? dir / "real/base.dic" : dir / "base.dic";
+    dir.Write(file.lexically_relative(dir.Path()).string(), old);
+    if (r.link) fs::create_symlink(file, dir / "base.dic");
+    if (r.damagedExists) dir.Write("base.dic.damaged", "from before");
+    const fs::path kept = file.string() + (r.damagedExists ? ".damaged.2" : ".damaged");
+
+    TudDictionary d;
+    EXPECT_THROW(d.LoadFromFile(dir / "base.dic"), AppError);
+    ASSERT_TRUE(d.UnreadFile().has_value());
+    EXPECT_EQ(TudDictionary::DamagedCopyName(*d.UnreadFile()), kept);
+    d.Add(TudWord(W("новое")), true);
+    d.SaveToFile(dir / "base.dic");
+    EXPECT_EQ(ReadAll(kept), old);
+    if (r.damagedExists) {
+      EXPECT_EQ(ReadAll(dir / "base.dic.damaged"), "from before");
+    }
+    EXPECT_EQ(r.link, fs::is_symlink(dir / "base.dic"));
+    TudDictionary back;
+    back.LoadFromFile(dir / "base.dic");
+    EXPECT_EQ(Entries(back), Entries(d));
+
+    // Only the first save moves it: the file in place now is the dictionary's own.
+    d.SaveToFile(dir / "base.dic");
+    EXPECT_FALSE(d.UnreadFile().has_value());
+    int damaged = 0;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      damaged += e.path().filename().string().find(".damaged") != std::string::npos;
+    EXPECT_EQ(damaged, r.damagedExists ? 2 : 1);
+  }
+}
+
+TEST(DictionaryFile, ASaveElsewhereLeavesTheDamagedFileForTheSaveOverIt) {
+  TempDir dir;
+  dir.Write("base.dic", ReadAll(kData / "dict_cut_in_links.dic"));
+  TudDictionary d;
+  EXPECT_THROW(d.LoadFromFile(dir / "base.dic"), AppError);
+  d.SaveToFile(dir / "copy.dic");
+  EXPECT_FALSE(fs::exists(dir / "base.dic.damaged"));
+  EXPECT_TRUE(d.UnreadFile().has_value());
+  d.SaveToFile(dir / "base.dic");
+  EXPECT_EQ(ReadAll(dir / "base.dic.damaged"), ReadAll(kData / "dict_cut_in_links.dic"));
 }

@@ -76,6 +76,18 @@ TEST(Thesaurus, RejectsAnUnknownEncodingAndAMalformedHeadword) {
   EXPECT_EQ(d.Count(), 2);
 }
 
+TEST(Thesaurus, AHugeFirstLineIsQuotedShort) {
+  TudDictionary d;
+  try {
+    ImportThesaurus(d, std::string(8 << 20, 'Z') + "\nword|1\n(x)|y\n");
+    FAIL() << "no error";
+  } catch (const AppError& e) {
+    const std::string message = e.what();
+    EXPECT_LT(message.size(), 300u) << message.substr(0, 300);
+    EXPECT_NE(message.find("«" + std::string(60, 'Z') + "…»"), std::string::npos) << message;
+  }
+}
+
 TEST(Thesaurus, LongTextsAndBrokenUtf8AreSkippedAndCounted) {
   TudDictionary d;
   const std::string longText(300, 'a');

@@ -48,6 +48,12 @@ write("dict_synonym_count_negative.dic",
       header(2, 2) + record(0, "один", 0, [], count=-5) + record(1, "два", 0, [0]))
 write("dict_word_count_negative.dic", header(4, -1) + record(0, "один", 0, []))
 write("dict_header_short.dic", i32(1) + b"\x05\x00")
+write("dict_word_count_zero_with_records.dic", header(2, 0) + record(0, "один", 0, []) + record(1, "два", 0, [0]))
+# NextId below ids in the file: read whole, and cut in the third record.
+write("dict_next_id_below_ids.dic", header(1, 3) + record(0, "один", 0, [5]) + record(5, "пять", 0, [0]) +
+      record(3, "три", 0, []))
+write("dict_next_id_below_ids_cut.dic",
+      (header(0, 3) + record(7, "семь", 0, []) + record(9, "девять", 0, [7]) + record(2, "два", 0, []))[:12 + 268 * 2 + 4 + 50])
 
 # A small thesaurus in three encodings.
 THES = """{enc}

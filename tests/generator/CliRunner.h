@@ -18,9 +18,12 @@ inline std::string ShellQuote(const std::string& s) {
   return q + "'";
 }
 
-inline CliOutcome RunCli(const std::vector<std::string>& args) {
-  std::string cmd = ShellQuote(SCX_CLI);
+// A command that hangs (on a FIFO, say) is ended after a minute with exit code 124, so a
+// test fails instead of waiting forever. `input` is fed to standard input when given.
+inline CliOutcome RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+  std::string cmd = "timeout 60 " + ShellQuote(SCX_CLI);
   for (const auto& a : args) cmd += " " + ShellQuote(a);
+  cmd += input.empty() ? " </dev/null" : " <" + ShellQuote(input);
   cmd += " 2>&1";
   CliOutcome out;
   FILE* p = ::popen(cmd.c_str(), "r");

@@ -25,10 +25,13 @@ TEST(MultiplyCommand, OutClearAndModesAsAsked) {
   dir.Write("t.txt", "$a");
   dir.Write("t.tag", "a|||0|||1&2\r\n");
   dir.Write("out/old.txt", "old");
+  dir.Write("out/7.html", "an earlier run's page");
   CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
                          "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_FALSE(std::filesystem::exists(dir / "out/old.txt"));
+  // Clearing takes what runs write, nothing else.
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/7.html"));
+  EXPECT_EQ(ReadAll(dir / "out/old.txt"), "old");
   EXPECT_EQ(ReadAll(dir / "out/articles.txt"), "1  \r\n2  \r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
 }
@@ -47,7 +50,7 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
   TempDir dir;
   dir.Write("t.txt", "$a");
   dir.Write("t.tag", "a|||0|||1&2&3\r\n");
-  dir.Write("bad.tag", "a|||zero|||1\r\n");
+  dir.Write("bad.tag", "b|||1|||x\r\na|||zero|||1\r\n");
   std::filesystem::create_directories(dir / "out/1.txt");
   const std::string t = (dir / "t.txt").string(), tags = (dir / "t.tag").string(), out = (dir / "out").string();
   struct Row {
@@ -62,9 +65,13 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
       {{"multiply", "--template", t, "--tags", tags, "--frobnicate"}, "--frobnicate"},
       {{"multiply", "--template", t, "--tags", tags, "--delimiter", "x"}, "--delimiter"},
       {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "5x"}, "--unique-limit"},
+      // Below 0 nothing would be written, above 100 nothing checked.
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "-5", "--out", out}, "0 to 100"},
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "101", "--out", out}, "0 to 100"},
       {{"multiply", "--template", t, "--tags", tags, "--seed", "-1"}, "--seed"},
       {{"multiply", "--template", (dir / "missing.txt").string(), "--tags", tags}, "missing.txt"},
-      {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out}, "zero"},
+      {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out},
+       "bad.tag», строка 2: «zero» не является целым числом"},
       {{"multiply", "--template", t, "--tags", tags, "--no-unique", "--out", out}, "1.txt"},
       {{"multiply", "--template", t, "--tags", kData + "tags_first_line_bad.tag", "--no-unique", "--out", out},
        "tags_first_line_bad.tag"},

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "generator/Variants.h"
 #include "support/TempDir.h"
@@ -90,6 +91,69 @@ TEST(BuildVariantLists, NameWithoutBackslashIsUsedAsItStands) {
   auto file = dir.Write("plain.txt", "p\r\nq");
   VariantLists lists = ListsOf({"a|||0|||" + file.string()}, "/nowhere/");
   EXPECT_EQ(lists.lists[0], (Strings{"p", "q"}));
+}
+
+// A tag file from elsewhere must not copy the machine's files into articles that get
+// published: a name with a leading backslash stays in the program folder.
+TEST(BuildVariantLists, ABackslashNameStaysInsideTheProgramFolder) {
+  TempDir dir;
+  const std::string programDir = dir.Dir() + "program/";
+  dir.Write("secret.txt", "secret\r\n");
+  dir.Write("program/list.txt", "inside\r\n");
+  dir.Write("program/..notes.txt", "dots\r\n");
+  struct Row {
+    std::string variants;
+    bool refused;
+    Strings list;
+  } rows[] = {
+      {"\\..\\secret.txt", true, {}},
+      {"\\sub\\..\\..\\secret.txt", true, {}},
+      {"\\\\..\\secret.txt", true, {}},
+      {"\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\hostname", true, {}},
+      {"\\..\\program\\list.txt", true, {}},
+      {"\\sub\\..\\list.txt", false, {"inside"}},
+      {"\\.\\list.txt", false, {"inside"}},
+      {"\\..notes.txt", false, {"dots"}},
+      // Without the backslash a name is used as it stands, as it always was.
+      {(dir / "secret.txt").string(), false, {"secret"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.variants);
+    TagStore tags;
+    tags.AddTag("t", r.variants, 0);
+    if (r.refused) {
+      try {
+        BuildVariantLists(tags, programDir);
+        ADD_FAILURE() << "read";
+      } catch (const AppError& e) {
+        EXPECT_NE(std::string(e.what()).find("«t»"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("вне папки программы"), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_EQ(BuildVariantLists(tags, programDir).lists[0], r.list);
+    }
+  }
+}
+
+TEST(BuildVariantLists, AFileThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& variants : {std::string("/dev/zero"), std::string("\\pipe"), (dir / "pipe").string()}) {
+    SCOPED_TRACE(variants);
+    TagStore tags;
+    tags.AddTag("t", variants, 0);
+    EXPECT_THROW(BuildVariantLists(tags, dir.Dir()), AppError);
+  }
+}
+
+TEST(BuildVariantLists, ABadOrderFieldTellsItsLine) {
+  try {
+    ListsOf({"a|||0|||x", "no separator", "b|||x|||y"});
+    FAIL() << "no error";
+  } catch (const TagLineError& e) {
+    EXPECT_EQ(e.index, 2u);
+    EXPECT_EQ(std::string(e.what()), "«x» не является целым числом");
+  }
 }
 
 TEST(BuildVariantLists, TextCountIsTheLongestListOfEveryTag) {

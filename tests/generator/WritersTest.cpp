@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "generator/Writers.h"
 #include "support/TempDir.h"
 #include "text/CodePage.h"
@@ -11,22 +14,33 @@ const std::string kData = std::string(SCX_TEST_DATA) + "/";
 namespace stdfs = std::filesystem;
 }  // namespace
 
-TEST(ClearOutputFolder, DeletesFilesAndKeepsSubfoldersAndReadOnlyFiles) {
+// The folder may be the user's own: clearing takes what runs write and nothing else.
+TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   TempDir dir;
-  dir.Write("articles/0.txt", "a");
-  dir.Write("articles/.hidden", "h");
-  dir.Write("articles/articles.txt", "c");
+  const char* goes[] = {"0.txt", "12.html", "2147483647.txt", "articles.txt"};
+  const char* stays[] = {".hidden",  "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",   "1.htm",
+                         "1.txt.bak", "1.TXT",    "Articles.txt", "x1.txt",   "1x.txt",  "2147483648.txt"};
+  for (const char* name : goes) dir.Write(std::string("articles/") + name, "run");
+  for (const char* name : stays) dir.Write(std::string("articles/") + name, "user");
   dir.Write("articles/sub/inner.txt", "i");
-  auto locked = dir.Write("articles/locked.txt", "r");
+  stdfs::create_directory(dir / "articles/3.txt");  // a folder of a run's name
+  auto locked = dir.Write("articles/5.txt", "r");
   ::chmod(locked.c_str(), 0444);
+  // A link of a run's name goes, the file it leads to stays; a link of another name stays.
+  auto target = dir.Write("elsewhere.txt", "target");
+  stdfs::create_symlink(target, dir / "articles/4.txt");
   stdfs::create_symlink(dir / "articles/sub", dir / "articles/link");
 
   ClearOutputFolder(dir / "articles/");
 
   std::set<std::string> left;
   for (const auto& e : stdfs::directory_iterator(dir / "articles")) left.insert(e.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{"sub", "locked.txt"}));
+  std::set<std::string> expected(std::begin(stays), std::end(stays));
+  expected.insert({"sub", "3.txt", "5.txt", "link"});
+  EXPECT_EQ(left, expected);
+  for (const char* name : stays) EXPECT_EQ(ReadAll(dir / "articles" / name), "user") << name;
   EXPECT_EQ(ReadAll(dir / "articles/sub/inner.txt"), "i");
+  EXPECT_EQ(ReadAll(target), "target");
 }
 
 TEST(ClearOutputFolder, MissingFolderIsNoError) {
@@ -68,17 +82,20 @@ TEST(WriteTextFile, FailureNamesTheFile) {
     int n;
     bool oneFile;
     std::string name;
+    std::string reason;
   };
   stdfs::create_directories(dir / "out/3.txt");
-  const Row rows[] = {{dir / "blocker/", 0, false, "0.txt"},
-                      {dir / "no/such/parent/", 0, true, "articles.txt"},
-                      {dir / "out/", 3, false, "3.txt"}};
+  // A folder that cannot be made is named with the system's reason; a file, with its own.
+  const Row rows[] = {{dir / "blocker/", 0, false, "", std::strerror(ENOTDIR)},
+                      {dir / "no/such/parent/", 0, true, "", std::strerror(ENOENT)},
+                      {dir / "out/", 3, false, "3.txt", std::strerror(EISDIR)}};
   for (const Row& r : rows) {
     try {
       WriteTextFile(r.folder, "x", r.n, r.oneFile);
-      ADD_FAILURE() << "no error for " << r.name;
+      ADD_FAILURE() << "no error for " << r.folder;
     } catch (const AppError& e) {
       EXPECT_NE(std::string(e.what()).find((r.folder / r.name).string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
     }
   }
 }

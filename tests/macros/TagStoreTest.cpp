@@ -80,6 +80,29 @@ TEST(TagStore, BadOrderFieldIsAConversionError) {
   }
 }
 
+// A message quotes input, never a whole line of megabytes.
+TEST(TagStore, ABadOrderFieldIsQuotedShort) {
+  struct Row {
+    std::string order;
+    std::string quoted;
+  } rows[] = {
+      {"zz", "«zz»"},
+      {std::string(60, '7') + "x", "«" + std::string(60, '7') + "…»"},
+      {std::string(1 << 20, 'x'), "«" + std::string(60, 'x') + "…»"},
+  };
+  for (const Row& r : rows) {
+    TagStore s;
+    s.SetLines({"a|||" + r.order + "|||v"});
+    TagEntry e;
+    try {
+      s.ParseTag(0, e);
+      ADD_FAILURE() << "no error";
+    } catch (const ConversionError& err) {
+      EXPECT_EQ(std::string(err.what()), r.quoted + " не является целым числом");
+    }
+  }
+}
+
 TEST(TagFile, RoundTripAndLineBreakKinds) {
   TempDir dir;
   std::vector<std::string> lines = {"a|||0|||x&y", "b|||1|||", W("в|||0|||\\файл.txt")};

@@ -95,7 +95,7 @@ TEST(BinaryFile, AsTagFileIsRejectedByTheFirstLineCheck) {
   }
 }
 
-TEST(BinaryFile, AsProfileLeavesAUsableRecord) {
+TEST(BinaryFile, AsProfileIsRefusedAndLeavesAUsableRecord) {
   TempDir dir;
   for (const BinaryCase& c : BinaryCases()) {
     SCOPED_TRACE(c.name);
@@ -103,7 +103,11 @@ TEST(BinaryFile, AsProfileLeavesAUsableRecord) {
     TmyConfig config;
     config.SetStartValues();
     int loads = 0;
-    EXPECT_TRUE(ReadProfile(dir.Dir(), config, [&](ProfileFile, const std::string&) { ++loads; }));
+    // No setting in it: said so, and nothing applied; the window then takes the defaults.
+    EXPECT_THROW(ReadProfile(dir.Dir(), config, [&](ProfileFile, const std::string&) { ++loads; }),
+                 NotAProfileError);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(config.UniqueLimit, TmyConfig().UniqueLimit);
     EXPECT_GE(config.DelimiterIndex, 0);
     EXPECT_LE(config.DelimiterIndex, 3);
     // and it can be written back

@@ -27,14 +27,17 @@ struct ChildLimit {
   rlim_t value;
 };
 
-inline ChildOutcome RunWithLimits(std::initializer_list<ChildLimit> limits, const std::function<void()>& work) {
+// With killAtLimit, a write past RLIMIT_FSIZE kills the child (SIGXFSZ) at that very write,
+// as kill -9 would in the middle of a run; otherwise the write fails with EFBIG.
+inline ChildOutcome RunWithLimits(std::initializer_list<ChildLimit> limits, const std::function<void()>& work,
+                                  bool killAtLimit = false) {
   int fds[2];
   if (::pipe(fds) != 0) return {ChildOutcome::Crashed, "pipe failed"};
   pid_t pid = ::fork();
   if (pid < 0) return {ChildOutcome::Crashed, "fork failed"};
   if (pid == 0) {
     ::close(fds[0]);
-    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of killing the process
+    ::signal(SIGXFSZ, killAtLimit ? SIG_DFL : SIG_IGN);
     for (const ChildLimit& l : limits) {
       rlimit lim{l.value, l.value};
       ::setrlimit(l.resource, &lim);

@@ -87,9 +87,9 @@ TEST_P(FullDisk, StopsWithTheFileNamedAndKeepsTheTextsWrittenBefore) {
   EXPECT_NE(r.message.find(GetParam().failingFile), std::string::npos) << r.message;
 
   if (GetParam().output == Output::OneFile) {
-    // The five texts before stand whole at the start of the combined file.
-    const std::string before = ReadAll(whole / "articles.txt").substr(0, ReadAll(whole / "articles.txt").find("WWW"));
-    EXPECT_EQ(ReadAll(out / "articles.txt").substr(0, before.size()), before);
+    // The five texts before stand whole in the combined file, and nothing of the sixth.
+    const std::string all = ReadAll(whole / "articles.txt");
+    EXPECT_EQ(ReadAll(out / "articles.txt"), all.substr(0, all.find("<p>Text WWW")));
   } else {
     const char* ext = GetParam().output == Output::HtmlPages ? ".html" : ".txt";
     for (int n = 0; n < 5; ++n) {

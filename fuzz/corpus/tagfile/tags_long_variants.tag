@@ -1,0 +1,3 @@
+h1|||0|||a&b
+long|||1|||вариант0&вариант1&вариант2&вариант3&вариант4&вариант5&вариант6&вариант7&вариант8&вариант9&вариант10&вариант11&вариант12&вариант13&вариант14&вариант15&вариант16&вариант17&вариант18&вариант19&вариант20&вариант21&вариант22&вариант23&вариант24&вариант25&вариант26&вариант27&вариант28&вариант29&вариант30&вариант31&вариант32&вариант33&вариант34&вариант35&вариант36&вариант37&вариант38&вариант39
+other|||0|||xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx

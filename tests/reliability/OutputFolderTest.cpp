@@ -1,0 +1,241 @@
+// The output folder may hold the user's own files: a run clears only what runs write, and
+// only once every input is read and checked; it never writes over its own inputs; it keeps
+// the folder to itself; and whatever stops it, each file is the old one or the new one whole.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FaultInjection.h"
+#include "app/Config.h"
+#include "generator/Generate.h"
+#include "support/TempDir.h"
+#include "text/Errors.h"
+
+namespace {
+
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    files[e.path().filename().string()] = e.is_regular_file() ? ReadAll(e.path()) : "(not a file)";
+  return files;
+}
+
+class OutputFolderTest : public ::testing::Test {
+ protected:
+  OutputFolderTest() {
+    cfg.Delimiter = '$';
+    cfg.ClearFolder = 1;
+  }
+
+  fs::path Out() const { return dir / "articles"; }
+
+  GenerationResult Run(std::string_view templ, std::vector<fs::path> inputs = {}) {
+    Random rng(1);
+    GenerationStats stats;
+    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
+                      .inputs = std::move(inputs)};
+    return GenerateTexts(templ, job, stats);
+  }
+
+  // Runs and expects the error; returns its message.
+  std::string Refused(std::string_view templ, std::vector<fs::path> inputs = {}) {
+    try {
+      Run(templ, std::move(inputs));
+    } catch (const AppError& e) {
+      return e.what();
+    }
+    ADD_FAILURE() << "the run was not refused";
+    return {};
+  }
+
+  TempDir dir;
+  TagStore tags;
+  TmyConfig cfg;
+};
+
+TEST_F(OutputFolderTest, NothingIsClearedBeforeEveryInputIsReadAndChecked) {
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Row {
+    const char* what;
+    std::vector<std::string> tagLines;
+    const char* mentioned;
+  } rows[] = {
+      {"a bad order field", {"a|||0|||x&y", "b|||zz|||1"}, "zz"},
+      {"a variants name leading out of the program folder", {"a|||0|||\\..\\outside.txt"}, "outside.txt"},
+      {"a variants file that is a FIFO", {"a|||0|||\\pipe"}, "pipe"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    dir.Write("articles/0.txt", "the old article");
+    dir.Write("articles/articles.txt", "the old combined file");
+    tags.SetLines(r.tagLines);
+    const std::string message = Refused("<p>$a</p>\r\n");
+    EXPECT_NE(message.find(r.mentioned), std::string::npos) << message;
+    EXPECT_EQ(FilesIn(Out()), (std::map<std::string, std::string>{{"0.txt", "the old article"},
+                                                                  {"articles.txt", "the old combined file"}}));
+  }
+}
+
+TEST_F(OutputFolderTest, AVariantsFileInTheFolderIsReadAndKept) {
+  dir.Write("articles/list.txt", "one\r\ntwo\r\n");
+  dir.Write("articles/1.txt", "an old article");
+  tags.AddTag("a", "\\articles\\list.txt", 0);
+  EXPECT_EQ(Run("$a\r\n").generated, 2);
+  EXPECT_EQ(FilesIn(Out()), (std::map<std::string, std::string>{
+                                {"list.txt", "one\r\ntwo\r\n"}, {"0.txt", "one\r\n\r\n"}, {"1.txt", "two\r\n\r\n"}}));
+}
+
+TEST_F(OutputFolderTest, ARunNeverWritesOverOrDeletesItsOwnInputs) {
+  enum Role { Template, Tags, Variants };
+  struct Row {
+    const char* what;
+    const char* name;  // the input's name inside the output folder
+    Role role;
+    bool html, oneFile, clear;
+    bool refused;
+  } rows[] = {
+      {"template named as text 1", "1.txt", Template, false, false, false, true},
+      {"tag file named as the combined file", "articles.txt", Tags, false, true, false, true},
+      {"variants file named as page 0", "0.html", Variants, true, false, false, true},
+      {"template that clearing would delete", "2.html", Template, false, false, true, true},
+      {"template named as a text the run does not reach", "7.txt", Template, false, false, false, false},
+      {"template named as a page, run writing text files", "1.html", Template, false, false, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(Out());
+    cfg.SaveHtml = r.html;
+    cfg.SaveOneFile = r.oneFile;
+    cfg.ClearFolder = r.clear;
+    const std::string content = r.role == Tags ? "a|||0|||x&y&z\r\n" : "x\r\ny\r\nz\r\n";
+    const fs::path input = dir.Write(std::string("articles/") + r.name, content);
+    tags.SetLines({r.role == Variants ? std::string("a|||0|||\\articles\\") + r.name : "a|||0|||x&y&z"});
+    std::vector<fs::path> inputs;
+    if (r.role != Variants) inputs.push_back(input);
+    if (r.refused) {
+      const std::string message = Refused("<p>$a</p>\r\n", inputs);
+      EXPECT_NE(message.find(input.string()), std::string::npos) << message;
+      EXPECT_EQ(FilesIn(Out()), (std::map<std::string, std::string>{{r.name, content}})) << "nothing written";
+    } else {
+      EXPECT_EQ(Run("<p>$a</p>\r\n", inputs).generated, 3);
+      EXPECT_EQ(ReadAll(input), content);
+    }
+  }
+}
+
+TEST_F(OutputFolderTest, ASecondRunIntoABusyFolderWritesNothing) {
+  dir.Write("articles/0.txt", "the old article");
+  tags.AddTag("a", "x&y", 0);
+  // Another run holds the folder.
+  const int held = ::open(Out().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::string message = Refused("$a\r\n");
+  EXPECT_NE(message.find("занят"), std::string::npos) << message;
+  EXPECT_EQ(FilesIn(Out()), (std::map<std::string, std::string>{{"0.txt", "the old article"}}));
+  ::close(held);
+  EXPECT_EQ(Run("$a\r\n").generated, 2);
+}
+
+// The sixth text is far larger than the rest, so a file-size limit stops the run there: as a
+// full disk (the write fails) or as kill -9 (the process dies in the middle of the write).
+class StoppedRun : public ::testing::TestWithParam<bool> {
+ protected:
+  StoppedRun() {
+    cfg.Delimiter = '$';
+    std::string lines;
+    for (int i = 0; i < 10; ++i) lines += (i == 5 ? std::string(64 * 1024, 'W') : "v" + std::to_string(i)) + "\r\n";
+    dir.Write("variants.txt", lines);
+    tags.AddTag("v", "\\variants.txt", 0);
+  }
+  void Run() {
+    Random rng(1);
+    GenerationStats stats;
+    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
+    GenerateTexts("<p>$v</p>\r\n", job, stats);
+  }
+  ChildOutcome RunStopped() {
+    return RunWithLimits({{RLIMIT_FSIZE, 16 * 1024}}, [this] { Run(); }, /*killAtLimit=*/GetParam());
+  }
+  TempDir dir;
+  TagStore tags;
+  TmyConfig cfg;
+};
+
+TEST_P(StoppedRun, EveryFileIsTheOldOneOrTheNewOneWhole) {
+  for (int html = 0; html < 2; ++html) {
+    SCOPED_TRACE(html ? "pages" : "text files");
+    cfg.SaveHtml = html;
+    const std::string ext = html ? ".html" : ".txt";
+    fs::remove_all(dir / "articles");
+    dir.Write("articles/5" + ext, "the old article five");
+    dir.Write("articles/7" + ext, "the old article seven");
+    ChildOutcome out = RunStopped();
+    if (GetParam())
+      EXPECT_EQ(out.kind, ChildOutcome::Crashed) << Describe(out);
+    else
+      EXPECT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+    const auto files = FilesIn(dir / "articles");
+    EXPECT_EQ(files.at("5" + ext), "the old article five");
+    EXPECT_EQ(files.at("7" + ext), "the old article seven");
+    for (int n = 0; n < 5; ++n)
+      EXPECT_NE(files.at(std::to_string(n) + ext).find("<p>v" + std::to_string(n) + "</p>"), std::string::npos) << n;
+    EXPECT_EQ(files.count("6" + ext), 0u);
+
+    // The next run finds what the stopped one left and goes through; nothing temporary stays.
+    Run();
+    for (const auto& [name, content] : FilesIn(dir / "articles")) EXPECT_NE(name[0], '.') << name;
+    EXPECT_NE(ReadAll(dir / "articles" / ("5" + ext)).find(std::string(64 * 1024, 'W')), std::string::npos);
+  }
+}
+
+TEST_P(StoppedRun, TheCombinedFileKeepsWholeTexts) {
+  cfg.SaveOneFile = 1;
+  dir.Write("articles/articles.txt", "an earlier run\r\n");
+  ChildOutcome out = RunStopped();
+  EXPECT_NE(out.kind, ChildOutcome::Returned) << Describe(out);
+  const std::string combined = ReadAll(dir / "articles/articles.txt");
+  std::string before = "an earlier run\r\n";
+  if (!GetParam())  // on a full disk the texts before the failing one stay, whole
+    for (int n = 0; n < 5; ++n) before += "<p>v" + std::to_string(n) + "</p>\r\n\r\n";
+  EXPECT_EQ(combined, before);
+  Run();
+  EXPECT_EQ(FilesIn(dir / "articles").size(), 1u) << "nothing temporary stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(FullDiskOrKilled, StoppedRun, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "killed" : "full_disk"; });
+
+TEST(OutputFolderReason, AFolderThatCannotBeMadeIsReportedWithTheRealReason) {
+  TempDir dir;
+  // Root may create folders anywhere; an ordinary user may not create one in root's folder.
+  ::chmod(dir.Path().c_str(), 0755);
+  TagStore tags;
+  tags.AddTag("a", "x", 0);
+  TmyConfig cfg;
+  cfg.Delimiter = '$';
+  ChildOutcome out = RunWithLimits({}, [&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
+    if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
+    Random rng(1);
+    GenerationStats stats;
+    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
+    GenerateTexts("$a", job, stats);
+  });
+  ::chmod(dir.Path().c_str(), 0700);
+  ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+  EXPECT_NE(out.message.find(std::strerror(EACCES)), std::string::npos) << out.message;
+  EXPECT_NE(out.message.find("articles"), std::string::npos) << out.message;
+  EXPECT_EQ(out.message.find(std::strerror(ENOENT)), std::string::npos) << out.message;
+}
+
+}  // namespace
