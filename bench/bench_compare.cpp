@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "baseline/LiteralCompare.h"
-#include "similarity/Shingles.h"
-#include "text/CodePage.h"
+#include "core/similarity/Shingles.h"
+#include "core/text/CodePage.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "baseline/LiteralGenerate.h"
-#include "generator/Generate.h"
-#include "text/CodePage.h"
+#include "core/generator/Generate.h"
+#include "core/text/CodePage.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <random>
 
 #include "baseline/LiteralSynonyms.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/Synonyms.h"
-#include "dictionary/Thesaurus.h"
-#include "text/CodePage.h"
-#include "text/FileIo.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Synonyms.h"
+#include "core/dictionary/Thesaurus.h"
+#include "core/text/CodePage.h"
+#include "core/text/FileIo.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Platform.h"
-#include "app/Workspace.h"
-#include "editor/TemplateEditor.h"
-#include "text/CodePage.h"
-#include "text/FileIo.h"
+#include "core/text/CodePage.h"
+#include "core/text/FileIo.h"
+#include "gui/common/AppState.h"
+#include "gui/common/Platform.h"
+#include "gui/common/Workspace.h"
+#include "gui/editor/TemplateEditor.h"
 
 namespace {
 

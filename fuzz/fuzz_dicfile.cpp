@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/Dictionary.h"
-#include "text/Errors.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/text/Errors.h"
 
 namespace {
 

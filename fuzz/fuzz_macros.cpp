@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/Config.h"
-#include "generator/Generate.h"
-#include "generator/Variants.h"
-#include "macros/CollectMacros.h"
-#include "macros/MacroSyntax.h"
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
-#include "text/CodePage.h"
-#include "text/Errors.h"
-#include "text/Lines.h"
-#include "text/Random.h"
+#include "core/generator/Generate.h"
+#include "core/generator/Variants.h"
+#include "core/macros/CollectMacros.h"
+#include "core/macros/MacroSyntax.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "core/text/Lines.h"
+#include "core/text/Random.h"
 
 namespace {
 

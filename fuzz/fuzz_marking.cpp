@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/Config.h"
 #include "baseline/LiteralSynonyms.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/Synonyms.h"
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
-#include "text/CodePage.h"
-#include "text/Lines.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Synonyms.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/CodePage.h"
+#include "core/text/Lines.h"
 
 namespace {
 [[noreturn]] void Fail() { __builtin_trap(); }

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/Config.h"
-#include "app/Profile.h"
-#include "text/Lines.h"
+#include "core/settings/Config.h"
+#include "core/settings/Profile.h"
+#include "core/text/Lines.h"
 
 namespace {
 

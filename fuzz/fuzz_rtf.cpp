@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "editor/RtfReader.h"
+#include "core/template/RtfReader.h"
 
 namespace {
 [[noreturn]] void Fail() { __builtin_trap(); }

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "baseline/LiteralCompare.h"
-#include "similarity/HtmlToText.h"
-#include "similarity/ShingleSet.h"
-#include "similarity/Shingles.h"
-#include "text/Errors.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/similarity/ShingleSet.h"
+#include "core/similarity/Shingles.h"
+#include "core/text/Errors.h"
 
 namespace {
 

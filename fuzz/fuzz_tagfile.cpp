@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
-#include "text/Errors.h"
-#include "text/Lines.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/text/Errors.h"
+#include "core/text/Lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "dictionary/Dictionary.h"
-#include "dictionary/Thesaurus.h"
-#include "text/CodePage.h"
-#include "text/Errors.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Thesaurus.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
 
 namespace {
 [[noreturn]] void Fail() { __builtin_trap(); }

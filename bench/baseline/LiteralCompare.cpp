@@ -1,7 +1,7 @@
 #include "baseline/LiteralCompare.h"
 
-#include "similarity/HtmlToText.h"
-#include "text/CodePage.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/text/CodePage.h"
 
 namespace literal {
 

@@ -1,9 +1,9 @@
 #include "baseline/LiteralGenerate.h"
 
 #include "baseline/LiteralCompare.h"
-#include "generator/Writers.h"
-#include "macros/MacroSyntax.h"
-#include "text/CodePage.h"
+#include "core/generator/Writers.h"
+#include "core/macros/MacroSyntax.h"
+#include "core/text/CodePage.h"
 
 std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
                             int n, Random& rng) {

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/Config.h"
-#include "generator/Variants.h"
-#include "macros/TagStore.h"
-#include "text/FileIo.h"
-#include "text/Random.h"
+#include "core/generator/Variants.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/FileIo.h"
+#include "core/text/Random.h"
 
 // Text n of the template.
 std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,

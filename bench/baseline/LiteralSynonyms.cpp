@@ -1,6 +1,6 @@
 #include "baseline/LiteralSynonyms.h"
 
-#include "text/CodePage.h"
+#include "core/text/CodePage.h"
 
 namespace {
 

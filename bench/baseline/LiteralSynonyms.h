@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "dictionary/Dictionary.h"
-#include "macros/TagStore.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/macros/TagStore.h"
 
 std::string LiteralMarkInText(const TudDictionary& dictionary, int32_t position, std::string& text, char delimiter);
 void LiteralFindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter);

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "cli/Commands.h"
-#include "macros/CollectMacros.h"
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
-#include "text/Errors.h"
-#include "text/FileIo.h"
-#include "text/Lines.h"
+#include "core/macros/CollectMacros.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
 
 namespace {
 

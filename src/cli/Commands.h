@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "macros/TagFile.h"
+#include "core/macros/TagFile.h"
 
 using Args = std::vector<std::string>;
 

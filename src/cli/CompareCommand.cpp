@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "cli/Commands.h"
-#include "similarity/Shingles.h"
-#include "text/FileIo.h"
+#include "core/similarity/Shingles.h"
+#include "core/text/FileIo.h"
 
 namespace {
 

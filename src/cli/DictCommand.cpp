@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "cli/Commands.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/Thesaurus.h"
-#include "text/FileIo.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Thesaurus.h"
+#include "core/text/FileIo.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <iostream>
 
 #include "cli/Commands.h"
-#include "editor/RtfReader.h"
-#include "text/Errors.h"
-#include "text/FileIo.h"
-#include "text/Lines.h"
+#include "core/template/RtfReader.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
 
 namespace {
 

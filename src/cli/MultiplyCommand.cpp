@@ -8,12 +8,12 @@
 #include <optional>
 
 #include "cli/Commands.h"
-#include "generator/Generate.h"
-#include "macros/TagFile.h"
-#include "text/CodePage.h"
-#include "text/Errors.h"
-#include "text/FileIo.h"
-#include "text/Lines.h"
+#include "core/generator/Generate.h"
+#include "core/macros/TagFile.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
 
 namespace {
 

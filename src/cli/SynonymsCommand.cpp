@@ -3,14 +3,14 @@
 #include <iostream>
 #include <optional>
 
-#include "app/Config.h"
 #include "cli/Commands.h"
-#include "dictionary/Dictionary.h"
-#include "dictionary/Synonyms.h"
-#include "macros/TagFile.h"
-#include "text/Errors.h"
-#include "text/FileIo.h"
-#include "text/Lines.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Synonyms.h"
+#include "core/macros/TagFile.h"
+#include "core/settings/Config.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "FaultInjection.h"
-#include "app/Config.h"
-#include "app/Profile.h"
-#include "macros/CollectMacros.h"
-#include "macros/MacroSyntax.h"
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
-#include "similarity/HtmlToText.h"
+#include "core/macros/CollectMacros.h"
+#include "core/macros/MacroSyntax.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/settings/Profile.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
+#include "support/FaultInjection.h"
 #include "support/TempDir.h"
-#include "text/FileIo.h"
-#include "text/Lines.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "dictionary/Dictionary.h"
-#include "dictionary/Synonyms.h"
-#include "macros/TagStore.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Synonyms.h"
+#include "core/macros/TagStore.h"
+#include "core/text/CodePage.h"
 #include "support/TempDir.h"
-#include "text/CodePage.h"
 
 namespace {
 

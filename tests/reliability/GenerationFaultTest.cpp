@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "FaultInjection.h"
-#include "app/Config.h"
-#include "generator/Generate.h"
-#include "generator/Variants.h"
-#include "macros/TagStore.h"
+#include "core/generator/Generate.h"
+#include "core/generator/Variants.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/FileIo.h"
+#include "core/text/Random.h"
+#include "support/FaultInjection.h"
 #include "support/TempDir.h"
-#include "text/FileIo.h"
-#include "text/Random.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FaultInjection.h"
-#include "dictionary/Dictionary.h"
-#include "generator/CliRunner.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/text/FileIo.h"
+#include "support/CliRunner.h"
+#include "support/FaultInjection.h"
 #include "support/TempDir.h"
-#include "text/FileIo.h"
 
 namespace {
 

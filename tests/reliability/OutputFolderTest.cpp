@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "FaultInjection.h"
-#include "app/Config.h"
-#include "generator/Generate.h"
+#include "core/generator/Generate.h"
+#include "core/settings/Config.h"
+#include "core/text/Errors.h"
+#include "support/FaultInjection.h"
 #include "support/TempDir.h"
-#include "text/Errors.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/Dictionary.h"
-#include "dictionary/Synonyms.h"
-#include "macros/CollectMacros.h"
-#include "similarity/HtmlToText.h"
-#include "macros/TagFile.h"
-#include "macros/TagStore.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/dictionary/Synonyms.h"
+#include "core/macros/CollectMacros.h"
+#include "core/macros/TagFile.h"
+#include "core/macros/TagStore.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/text/CodePage.h"
+#include "core/text/FileIo.h"
 #include "support/TempDir.h"
-#include "text/CodePage.h"
-#include "text/FileIo.h"
 
 namespace {
 

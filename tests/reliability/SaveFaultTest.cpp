@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "FaultInjection.h"
-#include "app/Config.h"
-#include "app/Profile.h"
-#include "dictionary/Dictionary.h"
-#include "macros/TagFile.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/macros/TagFile.h"
+#include "core/settings/Config.h"
+#include "core/settings/Profile.h"
+#include "core/text/FileIo.h"
+#include "support/FaultInjection.h"
 #include "support/TempDir.h"
-#include "text/FileIo.h"
 
 namespace {
 

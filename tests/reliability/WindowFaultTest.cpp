@@ -13,13 +13,13 @@
 #include <random>
 #include <sys/resource.h>
 
-#include "app/Mainform.h"
-#include "app/QtText.h"
-#include "dictionary/Dictionary.h"
-#include "macros/TagFile.h"
+#include "core/dictionary/Dictionary.h"
+#include "core/macros/TagFile.h"
+#include "core/text/FileIo.h"
+#include "gui/Mainform.h"
+#include "gui/common/QtText.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
-#include "text/FileIo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Platform.h"
+#include "gui/common/Platform.h"
 
 class FakeDialogs : public FileDialogs {
  public:

@@ -1,0 +1,158 @@
+#pragma once
+// The synonym dictionary (base.dic): entries linked one-way to the entries that count as
+// their synonyms. Texts are Windows-1251 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/text/FileIo.h"
+
+// A growable list of int32 values; Count() is always the number of Items.
+class TudIntList {
+ public:
+  std::vector<int32_t> Items;
+
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  void Clear() { Items.clear(); }
+  void Add(int32_t value) { Items.push_back(value); }
+  int32_t operator[](int32_t index) const { return Items[static_cast<size_t>(index)]; }
+  bool operator==(const TudIntList&) const = default;
+};
+
+// One dictionary entry. The id is given by the dictionary (or by the file) and never changes.
+class TudWord {
+ public:
+  static constexpr size_t kMaxText = 255;
+  static constexpr int32_t kNoMorphology = 0;
+
+  TudWord() = default;
+  explicit TudWord(std::string_view text, int32_t morphology = kNoMorphology) : Morphology(morphology) {
+    SetText(text);
+  }
+
+  // An entry carrying its id already, as the file reader makes them.
+  static TudWord WithId(int32_t id, std::string_view text, int32_t morphology = kNoMorphology) {
+    TudWord w(text, morphology);
+    w.id_ = id;
+    return w;
+  }
+
+  int32_t Id() const { return id_; }
+  const std::string& Text() const { return text_; }
+  // Keeps the first 255 characters of a longer text.
+  void SetText(std::string_view text);
+
+  // Appends the id and returns its index.
+  int32_t AddSynonym(int32_t id);
+  // Moves the last link into the index and shortens the list, so the order is not kept.
+  void RemoveSynonym(int32_t index);
+  const TudIntList& Synonyms() const { return synonyms_; }
+  void SetSynonyms(std::vector<int32_t> ids) { synonyms_.Items = std::move(ids); }
+
+  // The text up to its first apostrophe (the whole text when it has none).
+  std::string_view Root() const;
+
+  int32_t Morphology = kNoMorphology;  // 0 none, 1 noun, 2 verb, 3 adjective; others kept as they are
+
+ private:
+  friend class TudDictionary;
+  int32_t id_ = 0;
+  std::string text_;
+  TudIntList synonyms_;
+};
+
+// The dictionary: an ordered list of entries; an entry's position is its index in the list.
+class TudDictionary {
+ public:
+  static constexpr size_t kHeaderSize = 12;
+  static constexpr size_t kRecordSize = 268;  // before the link ids
+
+  int32_t Version() const { return 1; }
+  int32_t NextId() const { return nextId_; }
+  int32_t Count() const { return static_cast<int32_t>(words_.size()); }
+
+  // Appends the entry and returns its position. With newId the entry's links are emptied and
+  // it receives NextId, which then grows by one; without it the entry is taken as it is.
+  int32_t Add(TudWord word, bool newId);
+  // Removes the entry at a valid position; links to it in other entries stay.
+  void Delete(int32_t position);
+  // The entry at a valid position. The reference lasts until the next Add or Delete.
+  TudWord& GetWord(int32_t position) { return words_[static_cast<size_t>(position)]; }
+  const TudWord& GetWord(int32_t position) const { return words_[static_cast<size_t>(position)]; }
+  bool IsPosition(int32_t position) const { return position >= 0 && position < Count(); }
+
+  // The first position whose root, ignoring case, is contained in the query; -1 for none.
+  int32_t Find(std::string_view query) const { return FindFrom(0, query); }
+  int32_t FindFrom(int32_t start, std::string_view query) const;
+  // Appends the text and the position of every matching entry, in position order.
+  void FindAll(std::string_view query, std::vector<std::string>& texts, TudIntList& positions) const;
+  // The first entry, in position order, with the id; nullptr when none has it.
+  const TudWord* FindById(int32_t id) const;
+  TudWord* FindById(int32_t id);
+  int32_t PositionOfId(int32_t id) const;
+
+  // The texts of the linked entries that exist, in link order, joined by the separator.
+  std::string SynonymsText(const TudWord& word, char separator) const;
+
+  // The variants string of a marked entry: its text, then "&" and the text of every linked
+  // entry that exists, in link order.
+  std::string Variants(const TudWord& word) const;
+
+  // Marks every free-standing occurrence of the entry's text in `text` as a macro
+  // (delimiter, the occurrence in its own letter case with every non-word character written
+  // as "_", "_" and the position) and returns the variants string: the entry's text and its
+  // synonyms joined by "&", or "" when nothing was marked.
+  std::string MarkInText(int32_t position, std::string& text, char delimiter) const;
+
+  // Appends the entries of a base.dic file. A missing file loads nothing. A file that cannot
+  // be read, is cut short, holds a count that cannot fit, or announces no entries with bytes
+  // behind the header throws AppError; the entries read completely before it stay, with the
+  // NextId when it was read. NextId ends above every id loaded, whatever the file says.
+  void LoadFromFile(const fs::path& path);
+  // Parses base.dic bytes as LoadFromFile does; `name` is used in the error message.
+  void LoadFromBytes(std::string_view bytes, const fs::path& name);
+  // Writes the whole dictionary atomically; throws AppError. The first save over a file that
+  // LoadFromFile could not read whole moves that file to DamagedCopyName first, so what was
+  // not read is never lost.
+  void SaveToFile(const fs::path& path);
+  // A file that failed to load and will be moved aside by the first save over it.
+  const std::optional<fs::path>& UnreadFile() const { return unreadFile_; }
+  // "<file>.damaged", or "<file>.damaged.2", ".3" … when that exists already.
+  static fs::path DamagedCopyName(const fs::path& file);
+  // The bytes SaveToFile writes.
+  std::string ToBytes() const;
+
+ private:
+  void IndexId(int32_t id, int32_t position) const;
+  void RaiseNextIdPastIds();
+  template <typename Source>
+  void Parse(Source& source, const fs::path& name);
+
+  int32_t nextId_ = 0;
+  std::vector<TudWord> words_;
+  std::optional<fs::path> unreadFile_;
+  // id -> first position holding it, kept in step with Add; rebuilt on the next lookup after
+  // a deletion or a load. Small ids index a table, others a map.
+  mutable std::vector<int32_t> dense_;
+  mutable std::unordered_map<int32_t, int32_t> sparse_;
+  mutable bool byIdStale_ = false;
+};
+
+// The text as it stands in a macro name: every character that is not a word character is
+// written as "_", since any of them (a space, a hyphen, an apostrophe) would end the name and
+// leave the rest of the marker in the article.
+std::string MacroNameForm(std::string_view text);
+
+// The tag name Find Synonyms gives the entry at `position`: MacroNameForm of its text, "_"
+// and the position. It matches the markers MarkInText writes, but for letter case.
+std::string SynonymTagName(std::string_view text, int32_t position);
+
+// The marking loop over a text and its lower-case copy, kept in step: every free-standing
+// occurrence of `lowerWord` (length L) is written in MacroNameForm, with the delimiter in
+// front and `suffix` behind. Returns whether anything was marked.
+bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
+                     std::string_view suffix);

@@ -1,0 +1,189 @@
+#include "core/dictionary/Synonyms.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/text/CodePage.h"
+
+namespace {
+
+bool AllWordChars(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return IsWordChar(c); });
+}
+
+// Calls f(start, run) for every maximal run of word characters.
+template <typename F>
+void ForEachWord(std::string_view s, F&& f) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (!IsWordChar(s[i])) {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    while (i < s.size() && IsWordChar(s[i])) ++i;
+    f(start, s.substr(start, i - start));
+  }
+}
+
+size_t FindBytes(const std::string& hay, std::string_view needle) {
+  const void* hit = ::memmem(hay.data(), hay.size(), needle.data(), needle.size());
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string::npos;
+}
+
+// The working text of one run of the command.
+//
+// Why the shortcuts give the literal result:
+// - A free-standing occurrence has a non-word character (or the text's edge) on both sides,
+//   so every word of the entry's text is a whole word of the text. `words_` holds every
+//   word of the text, and the words of every marker written into it, so an entry with a
+//   word outside it cannot occur.
+// - An entry made of word characters alone occurs free-standing exactly where a whole word
+//   of the text equals it and no delimiter stands before it. Marking such a word puts the
+//   delimiter before it and "_N" behind it, which changes no other whole word, so these
+//   marks can wait (`pending_`) and be written into the text in one pass.
+// - Any other entry is marked on the real text by the literal loop; it first writes the
+//   waiting marks. When its text holds none of the characters a mark brings (the delimiter,
+//   "_", digits) and it does not occur in the text without the waiting marks, it does not
+//   occur with them either, and the text need not be written out for it.
+class Marker {
+ public:
+  Marker(std::string& text, char delimiter)
+      : text_(text), lower_(cp1251::Lower(text)), originalLower_(lower_), delimiter_(delimiter) {
+    ForEachWord(originalLower_, [&](size_t, std::string_view w) { words_.insert(w); });
+  }
+
+  // Whether every word of the lower-case entry text occurs in the text.
+  bool MayOccur(std::string_view lowerWord) const {
+    bool all = true;
+    ForEachWord(lowerWord, [&](size_t, std::string_view w) { all = all && words_.count(w) != 0; });
+    return all;
+  }
+
+  // An entry of word characters alone, with a delimiter that is not a word character.
+  bool MarkWord(std::string_view lowerWord, int32_t position) {
+    if (!indexValid_) BuildIndex();
+    auto it = index_.find(lowerWord);
+    if (it == index_.end()) return false;
+    bool any = false;
+    for (size_t q : it->second) {
+      if (marked_[q] || (q > 0 && text_[q - 1] == delimiter_)) continue;
+      marked_[q] = 1;
+      pending_.push_back({q, lowerWord.size(), position});
+      any = true;
+    }
+    if (any) AddMarkerWords(std::string(lowerWord) + "_" + std::to_string(position));
+    return any;
+  }
+
+  bool MarkAny(std::string_view lowerWord, int32_t position) {
+    const std::string suffix = "_" + std::to_string(position);
+    if (!pending_.empty()) {
+      const bool bringsMarkChars =
+          lowerWord.find(cp1251::Lower(delimiter_)) != std::string_view::npos ||
+          std::any_of(lowerWord.begin(), lowerWord.end(), [](char c) { return c == '_' || (c >= '0' && c <= '9'); });
+      if (!bringsMarkChars && FindBytes(lower_, lowerWord) == std::string::npos) return false;
+      WritePending();
+    }
+    if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix)) return false;  // text untouched
+    InvalidateIndex();
+    AddMarkerWords(std::string(1, cp1251::Lower(delimiter_)) + MacroNameForm(lowerWord) + suffix);
+    return true;
+  }
+
+  void Finish() { WritePending(); }
+
+ private:
+  struct Pending {
+    size_t pos;
+    size_t length;
+    int32_t position;
+  };
+
+  void AddMarkerWords(std::string lowerMarker) {
+    ForEachWord(lowerMarker, [&](size_t, std::string_view w) {
+      if (!words_.count(w)) words_.insert(owned_.emplace_back(w));
+    });
+  }
+
+  void InvalidateIndex() {
+    index_.clear();
+    indexValid_ = false;
+  }
+
+  void BuildIndex() {
+    index_.clear();
+    marked_.assign(text_.size(), 0);
+    ForEachWord(lower_, [&](size_t start, std::string_view w) { index_[w].push_back(start); });
+    indexValid_ = true;
+  }
+
+  void WritePending() {
+    if (pending_.empty()) return;
+    InvalidateIndex();
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) { return a.pos < b.pos; });
+    size_t extra = 0;
+    for (const Pending& m : pending_) extra += 2 + std::to_string(m.position).size();
+    std::string text, lower;
+    text.reserve(text_.size() + extra);
+    lower.reserve(text_.size() + extra);
+    const char lowerDelimiter = cp1251::Lower(delimiter_);
+    size_t last = 0;
+    for (const Pending& m : pending_) {
+      const std::string suffix = "_" + std::to_string(m.position);
+      text.append(text_, last, m.pos - last).append(1, delimiter_).append(text_, m.pos, m.length).append(suffix);
+      lower.append(lower_, last, m.pos - last).append(1, lowerDelimiter).append(lower_, m.pos, m.length).append(suffix);
+      last = m.pos + m.length;
+    }
+    text.append(text_, last, std::string::npos);
+    lower.append(lower_, last, std::string::npos);
+    text_ = std::move(text);
+    lower_ = std::move(lower);
+    pending_.clear();
+  }
+
+  std::string& text_;
+  std::string lower_;
+  const std::string originalLower_;  // holds the words of words_ that came from the text
+  const char delimiter_;
+  std::deque<std::string> owned_;    // holds the words of words_ that came from markers
+  std::unordered_set<std::string_view> words_;
+  std::unordered_map<std::string_view, std::vector<size_t>> index_;  // views into lower_
+  std::vector<uint8_t> marked_;
+  std::vector<Pending> pending_;
+  bool indexValid_ = false;
+};
+
+}  // namespace
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  if (dictionary.Count() == 0 || text.empty()) return 0;
+  Marker marker(text, delimiter);
+  const bool wholeWords = !IsWordChar(delimiter);
+  std::unordered_set<std::string> names;
+  for (const std::string& line : tags.Lines()) names.emplace(TagStore::NameField(line));
+  int added = 0;
+  for (int32_t i = 0; i < dictionary.Count(); ++i) {
+    const TudWord& word = dictionary.GetWord(i);
+    if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
+    const std::string lowerWord = cp1251::Lower(word.Text());
+    if (!marker.MayOccur(lowerWord)) continue;
+    // An entry whose variants would not read back as one tag line (a line break or NUL in a
+    // text, from a damaged or foreign base.dic) would break the tag table or cut the tag file
+    // short when saved; it is left out, unmarked. The name is made of word characters alone.
+    if (!TagStore::VariantsFitLine(dictionary.Variants(word))) continue;
+    const std::string name = SynonymTagName(word.Text(), i);
+    const bool marked = wholeWords && AllWordChars(lowerWord) ? marker.MarkWord(lowerWord, i)
+                                                              : marker.MarkAny(lowerWord, i);
+    if (!marked) continue;
+    if (names.count(cp1251::Lower(name))) continue;
+    tags.AddTag(name, dictionary.Variants(word), static_cast<int>(TagOrder::Random));
+    names.emplace(TagStore::NameField(tags.Line(tags.Count() - 1)));
+    ++added;
+  }
+  marker.Finish();
+  return added;
+}

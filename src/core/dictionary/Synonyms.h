@@ -1,0 +1,18 @@
+#pragma once
+// Find Synonyms: dictionary entries that have synonyms become macros of the template, each
+// with a random-order tag whose variants are the entry and its synonyms.
+
+#include <string>
+
+#include "core/dictionary/Dictionary.h"
+#include "core/macros/TagStore.h"
+
+// Runs MarkInText for every entry in position order over `text` (changed in place) and
+// appends a tag SynonymTagName (order 1) for every entry marked at least once whose tag
+// name is not in the store yet. Returns the number of tags added. An entry whose variants
+// would not read back in a tag line (TagStore::VariantsFitLine) is neither marked nor added.
+//
+// Most entries cannot occur in a given text, and an entry of word characters alone can only
+// occur as one whole word; both are settled from a word index of the text instead of a
+// search, so the result is the one the entry-by-entry marking gives, at a fraction of its cost.
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter);

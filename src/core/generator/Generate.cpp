@@ -1,0 +1,360 @@
+#include "core/generator/Generate.h"
+
+#include <array>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/macros/MacroSyntax.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+
+TagLookup::TagLookup(const TagStore& tags) {
+  first_.reserve(tags.Count());
+  for (size_t i = 0; i < tags.Count(); ++i) first_.emplace(TagStore::NameField(tags.Line(i)), static_cast<int>(i));
+}
+
+int TagLookup::Find(std::string_view name) const {
+  auto it = first_.find(cp1251::Lower(name));
+  return it == first_.end() ? -1 : it->second;
+}
+
+CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagStore& tags) : text_(std::move(templ)) {
+  TagLookup lookup(tags);
+  std::unordered_map<std::string_view, int> seen;  // each distinct name looked up once
+  size_t covered = 0;
+  ScanMacros(text_, delimiter, [&](const MacroHit& hit) {
+    // An empty name is never a macro of its own; a hit inside a name already taken (only
+    // possible with a delimiter that does not end names) is left alone too.
+    if (hit.name.empty() || hit.pos < covered) return;
+    auto [it, fresh] = seen.try_emplace(hit.name, -1);
+    if (fresh) it->second = lookup.Find(hit.name);
+    if (it->second < 0) return;
+    size_t end = hit.pos + 1 + hit.name.size();
+    slots_.push_back(Slot{hit.pos, end, static_cast<uint32_t>(it->second), StartsUpper(hit.name)});
+    covered = end;
+  });
+}
+
+void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+                            std::vector<FillSpan>* spans) const {
+  const char* base = text_.data();
+  size_t pos = 0;
+  for (const Slot& s : slots_) {
+    out.append(base + pos, s.begin - pos);
+    std::string_view v = PickVariant(lists, s.tag, n, rng);
+    size_t at = out.size();
+    out.append(v);
+    if (s.capitalise && v.size() > 1) out[at] = cp1251::Upper(out[at]);
+    if (spans) spans->push_back(FillSpan{at, out.size()});
+    pos = s.end;
+  }
+  out.append(base + pos, text_.size() - pos);
+}
+
+std::vector<std::string_view> CompiledTemplate::Parts() const {
+  std::vector<std::string_view> parts;
+  parts.reserve(slots_.size() + 1);
+  const std::string_view text(text_);
+  size_t pos = 0;
+  for (const Slot& s : slots_) {
+    parts.push_back(text.substr(pos, s.begin - pos));
+    pos = s.end;
+  }
+  parts.push_back(text.substr(pos));
+  return parts;
+}
+
+namespace captions {
+std::string Running() { return W("Идет размножение статей.."); }
+std::string Finished() { return W("Размножение статей завершено."); }
+std::string Stopped(int written, int generated, int textCount) {
+  return W("Размножение статей остановлено: сгенерировано вариантов - ") + std::to_string(generated) + W(" из ") +
+         std::to_string(textCount) + W(", сохранено - ") + std::to_string(written) + ".";
+}
+std::string Note() {
+  return W("Уникализация определяется только для текстов с кол-вом значимых слов от 10 (чем слов больше, тем точнее)");
+}
+std::string UniqueStart() { return W("Процент уникализации статьи: -"); }
+std::string NoComparison() { return W("Сравнение уникальности текстов не производится."); }
+std::string UniqueStats(int minMatch, int maxMatch) {
+  return W("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
+         std::to_string(minMatch) + W("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
+}
+std::string Summary(int textCount, int limit, int accepted) {
+  return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
+         std::to_string(limit) + W("% совпадений с первым вариантом) - ") + std::to_string(accepted);
+}
+std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }
+}  // namespace captions
+
+fs::path OutputFolder(std::string_view programDir) { return fs::path(std::string(programDir)) / "articles/"; }
+
+namespace {
+
+// Runs one call of the uniqueness check on text n: a text it cannot read ends the run with
+// an error that names it by the number its file has.
+template <class F>
+auto CheckingText(int n, F call) {
+  try {
+    return call();
+  } catch (const TextError& e) {
+    throw e.Named(std::to_string(n));
+  }
+}
+
+// Fills the HTML page fields of text n: a tag of the field's name gives its variant, without
+// capitals; no tag, or a tag with no variant at all, leaves the default.
+class PageFieldSource {
+ public:
+  explicit PageFieldSource(const TagStore& tags)
+      : title_(tags.FindTag("html-title")),
+        description_(tags.FindTag("html-desc")),
+        keywords_(tags.FindTag("html-keys")),
+        footer_(tags.FindTag("html-footer")) {}
+
+  void Fill(const VariantLists& lists, int n, Random& rng, PageFields& f) const {
+    f = DefaultPageFields(n);
+    Take(lists, title_, n, rng, f.title);
+    Take(lists, description_, n, rng, f.description);
+    Take(lists, keywords_, n, rng, f.keywords);
+    Take(lists, footer_, n, rng, f.footer);
+  }
+
+  // Whether filling the fields draws from the generator.
+  bool Draws(const VariantLists& lists) const {
+    for (int index : {title_, description_, keywords_, footer_})
+      if (index >= 0 && !lists.lists[static_cast<size_t>(index)].empty() &&
+          lists.orders[static_cast<size_t>(index)] != 0)
+        return true;
+    return false;
+  }
+
+ private:
+  static void Take(const VariantLists& lists, int index, int n, Random& rng, std::string& field) {
+    if (index < 0 || lists.lists[static_cast<size_t>(index)].empty()) return;
+    field.assign(PickVariant(lists, static_cast<size_t>(index), n, rng));
+  }
+  int title_, description_, keywords_, footer_;
+};
+
+// Texts built ahead of the one the run reports, each compared on a second thread while the
+// run writes the ones before it. A few slots, reused in turn, keep memory independent of the
+// number of texts. Each slot keeps the generator as it was before its text drew, so a run
+// that ends early can put it back to where a run in step would have left it.
+class CompareAhead {
+ public:
+  static constexpr int kDepth = 16;
+  struct Slot {
+    std::string text;
+    std::vector<FillSpan> spans;
+    Random rngBefore{0};
+    int percent = 0;
+    std::exception_ptr error;
+  };
+
+  CompareAhead(UniquenessCheck& check, int first) : check_(check), filled_(first) {
+    worker_ = std::thread([this, first] { Work(first); });
+  }
+  ~CompareAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      cancel_ = true;
+    }
+    filledCv_.notify_one();
+    worker_.join();
+  }
+  CompareAhead(const CompareAhead&) = delete;
+  CompareAhead& operator=(const CompareAhead&) = delete;
+
+  Slot& SlotOf(int n) { return slots_[static_cast<size_t>(n) % kDepth]; }
+
+  // Texts below `count` are filled and may be compared.
+  void Filled(int count) {
+    {
+      std::lock_guard lock(mutex_);
+      filled_ = count;
+    }
+    filledCv_.notify_one();
+  }
+
+  // Text n's slot once it is compared.
+  Slot& Compared(int n) {
+    std::unique_lock lock(mutex_);
+    comparedCv_.wait(lock, [&] { return compared_ > n; });
+    return SlotOf(n);
+  }
+
+ private:
+  void Work(int m) {
+    for (;; ++m) {
+      {
+        std::unique_lock lock(mutex_);
+        filledCv_.wait(lock, [&] { return cancel_ || filled_ > m; });
+        if (cancel_) return;
+      }
+      Slot& s = SlotOf(m);
+      try {
+        s.percent = check_.CompareFilled(s.text, s.spans);
+      } catch (...) {
+        s.error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        compared_ = m + 1;
+      }
+      comparedCv_.notify_one();
+      if (s.error) return;  // the run ends at that text
+    }
+  }
+
+  UniquenessCheck& check_;
+  std::array<Slot, kDepth> slots_;
+  std::mutex mutex_;
+  std::condition_variable filledCv_, comparedCv_;
+  int filled_;
+  int compared_ = 0;
+  bool cancel_ = false;
+  std::thread worker_;
+};
+
+}  // namespace
+
+GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats) {
+  const TmyConfig& cfg = job.config;
+  GenerationObserver none;
+  GenerationObserver& obs = job.observer ? *job.observer : none;
+  if (cfg.UniqueCheck && !job.uniqueness) throw AppError("Проверка уникальности текстов недоступна");
+
+  stats.AcceptedCount = 0;
+  stats.MatchPercent = 0;
+  obs.SummaryChanged(std::string());
+
+  CompiledTemplate compiled(cfg.OneLine ? ToOneLine(templ) : std::string(templ), cfg.Delimiter, job.tags);
+  const VariantLists lists = BuildVariantLists(job.tags, job.programDir);
+  const PageFieldSource pageFields(job.tags);
+  UniquenessCheck* check = cfg.UniqueCheck ? job.uniqueness : nullptr;
+  if (check) {
+    check->SetTemplate(compiled.Parts());
+    check->SetFirst({});
+  }
+
+  // Every input is read and checked by now: a bad tag line or an unreadable variants file
+  // ends the run before the folder is touched. A run of no texts makes no folder.
+  std::optional<RunOutput> output;
+  std::error_code ec;
+  if (lists.TextCount > 0 || (cfg.ClearFolder && fs::is_directory(job.outputDir, ec))) {
+    output.emplace(job.outputDir);
+    output->RemoveLeftovers();
+    std::vector<fs::path> inputs = job.inputs;
+    inputs.insert(inputs.end(), lists.files.begin(), lists.files.end());
+    output->RefuseOwnInputs(OutputPlan{.textCount = lists.TextCount,
+                                       .html = cfg.SaveHtml != 0,
+                                       .oneFile = cfg.SaveOneFile != 0,
+                                       .clear = cfg.ClearFolder != 0},
+                            inputs);
+    if (cfg.ClearFolder) output->Clear();
+  }
+
+  GenerationResult result;
+  result.textCount = lists.TextCount;
+  obs.TextCountKnown(lists.TextCount);
+
+  const std::string noComparison = captions::NoComparison();
+  PageFields fields;
+  auto stopRequested = [&] { return job.stop && job.stop->load(std::memory_order_relaxed); };
+  // Text n from its uniqueness statistics on: `percent` is its comparison when there is one.
+  auto finish = [&](int n, const std::string& text, int percent) {
+    if (!cfg.UniqueCheck) {
+      obs.NoteCleared();
+      obs.UniquenessChanged(noComparison);
+    } else if (n > 0) {
+      stats.MatchPercent = percent;
+      if (stats.MatchPercent > stats.MaxMatch) stats.MaxMatch = stats.MatchPercent;
+      if (stats.MatchPercent < stats.MinMatch || n == 1) stats.MinMatch = stats.MatchPercent;
+      obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch));
+    }
+
+    if (!cfg.UniqueCheck || stats.MatchPercent <= cfg.UniqueLimit) {
+      ++stats.AcceptedCount;
+      if (n == 0) {
+        obs.FirstText(text);
+        if (check) CheckingText(n, [&] { check->SetFirst(text); });
+      }
+      if (cfg.SaveHtml) {
+        pageFields.Fill(lists, n, job.rng, fields);
+        output->WritePage(text, n, fields);
+      } else {
+        output->WriteText(text, n, cfg.SaveOneFile);
+      }
+    }
+    result.generated = n + 1;
+  };
+
+  // Comparing ahead needs every draw of a text to come before its comparison is known; page
+  // fields drawn for written texts only would tie the next text's draws to it.
+  const int count = lists.TextCount;
+  const bool ahead = check && check->MayRunAhead() && count > 2 && !(cfg.SaveHtml && pageFields.Draws(lists));
+
+  std::string text;  // reused: nothing per text outlives its write
+  std::vector<FillSpan> spans;
+  for (int n = 0; n < (ahead ? 1 : count); ++n) {
+    if (stopRequested()) {
+      result.stopped = true;
+      break;
+    }
+    obs.TextStarted(n, count);
+    text.clear();
+    spans.clear();
+    compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
+    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->CompareFilled(text, spans); }) : 0);
+  }
+
+  if (ahead && !result.stopped) {
+    CompareAhead pipe(*check, 1);
+    int filled = 1;
+    int reached = 1;  // the first text the run has not begun; its draws and later ones are undone
+    auto rewind = [&] {
+      if (reached < filled) job.rng = pipe.SlotOf(reached).rngBefore;
+    };
+    try {
+      for (int n = 1; n < count; ++n) {
+        // Refilled half a ring at a time, so that the worker wakes once per batch.
+        if (filled < count && filled - n <= CompareAhead::kDepth / 2) {
+          for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
+            CompareAhead::Slot& s = pipe.SlotOf(filled);
+            s.rngBefore = job.rng;
+            s.text.clear();
+            s.spans.clear();
+            compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
+          }
+          pipe.Filled(filled);
+        }
+        reached = n;
+        if (stopRequested()) {
+          result.stopped = true;
+          break;
+        }
+        obs.TextStarted(n, count);
+        reached = n + 1;
+        CompareAhead::Slot& s = pipe.Compared(n);
+        if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
+        finish(n, s.text, s.percent);
+      }
+    } catch (...) {
+      rewind();
+      throw;
+    }
+    rewind();
+  }
+
+  if (output) output->Finish();
+  obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)
+                                  : captions::Finished());
+  if (cfg.UniqueCheck)
+    obs.SummaryChanged(captions::Summary(result.stopped ? result.generated : result.textCount, cfg.UniqueLimit,
+                                         stats.AcceptedCount));
+  return result;
+}

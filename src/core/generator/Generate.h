@@ -1,0 +1,118 @@
+#pragma once
+// The generation run: one template, the tag store and the settings turned into TextCount
+// texts, each written as soon as it passes the uniqueness check.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/generator/Uniqueness.h"
+#include "core/generator/Variants.h"
+#include "core/generator/Writers.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/Random.h"
+
+// FindTag through a hash map: the first line of each name field wins, as in FindTag.
+class TagLookup {
+ public:
+  explicit TagLookup(const TagStore& tags);
+  // Index of the first line whose name field equals the lower-cased name, or -1.
+  int Find(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string_view, int> first_;
+};
+
+// The template scanned once: the text between the macros found in the store, and for each
+// such macro its tag and whether its variants are capitalised. Macros not in the store and
+// macros with an empty name stay in the text as written.
+class CompiledTemplate {
+ public:
+  CompiledTemplate(std::string templ, char delimiter, const TagStore& tags);
+  // Appends text n: every macro replaced at its own position by the variant of its tag,
+  // random tags drawing in template order. With `spans`, adds where each variant went.
+  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+            std::vector<FillSpan>* spans = nullptr) const;
+  size_t MacroCount() const { return slots_.size(); }
+  // The text around the substituted macros: one part before each, and the rest.
+  std::vector<std::string_view> Parts() const;
+
+ private:
+  struct Slot {
+    size_t begin;  // the delimiter
+    size_t end;    // just after the name
+    uint32_t tag;
+    bool capitalise;
+  };
+  std::string text_;
+  std::vector<Slot> slots_;
+};
+
+// The statistics the window keeps across runs (signed 32-bit, as shown in the captions).
+struct GenerationStats {
+  int32_t MatchPercent = 0;
+  int32_t MinMatch = 0;
+  int32_t MaxMatch = 0;
+  int32_t AcceptedCount = 0;
+};
+
+// What pressing Multiply resets before the run.
+inline void ResetMatchStats(GenerationStats& s) { s.MatchPercent = s.MinMatch = s.MaxMatch = 0; }
+
+// Captions of the progress page, Windows-1251.
+namespace captions {
+std::string Running();                                  // sText1 while the run lasts
+std::string Finished();                                 // sText1 after the last text
+std::string Stopped(int written, int generated, int textCount);  // sText1 after a stop
+std::string Note();                                     // Label7 before any run clears it
+std::string UniqueStart();                              // sUnik before the first run
+std::string NoComparison();                             // sUnik with the check off
+std::string UniqueStats(int minMatch, int maxMatch);    // sUnik with the check on
+std::string Summary(int textCount, int limit, int accepted);  // sNumTexts with the check on
+std::string Count(int done, int textCount);             // sNum: "3/10"
+}  // namespace captions
+
+// The progress of a run, told as it happens. Captions are Windows-1251.
+class GenerationObserver {
+ public:
+  virtual ~GenerationObserver() = default;
+  virtual void SummaryChanged(const std::string& /*caption*/) {}  // sNumTexts; emptied at the start
+  virtual void TextCountKnown(int /*textCount*/) {}               // sNum shows it; Progress's maximum
+  virtual void TextStarted(int /*n*/, int /*textCount*/) {}       // sNum "n+1/TextCount"; Progress n+1
+  virtual void NoteCleared() {}                                   // Label7 emptied
+  virtual void UniquenessChanged(const std::string& /*caption*/) {}  // sUnik
+  virtual void FirstText(std::string_view /*text*/) {}            // eSample
+  virtual void StateChanged(const std::string& /*caption*/) {}    // sText1 at the end
+};
+
+struct GenerationJob {
+  const TagStore& tags;
+  const TmyConfig& config;  // Delimiter, OneLine, ClearFolder, UniqueCheck, UniqueLimit, SaveHtml, SaveOneFile
+  std::string programDir;   // file-system path ending with '/': variants files with a leading backslash
+  fs::path outputDir;       // where the texts go
+  Random& rng;
+  UniquenessCheck* uniqueness = nullptr;  // needed when UniqueCheck is set
+  GenerationObserver* observer = nullptr;
+  const std::atomic<bool>* stop = nullptr;  // looked at between texts
+  // The files the template and the tags were read from: the run refuses to write over them.
+  std::vector<fs::path> inputs = {};
+};
+
+struct GenerationResult {
+  int textCount = 0;
+  int generated = 0;  // texts built, whether written or dropped
+  bool stopped = false;
+};
+
+// The output folder beside the program.
+fs::path OutputFolder(std::string_view programDir);
+
+// The run. The template is the editor's text, every line followed by CR LF. Throws AppError
+// (TagLineError for a bad order field) and ends there; files written before stay. Nothing is
+// cleared or written before every input has been read and checked; the output folder is
+// locked for the run, and a run that would write over one of its inputs is refused.
+GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats);

@@ -1,0 +1,95 @@
+#include "core/generator/Variants.h"
+
+#include <algorithm>
+
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Lines.h"
+
+namespace {
+
+constexpr size_t kFieldMax = 255;
+
+struct VariantSource {
+  std::string text;  // the variants string as it is split when no file of that name exists
+  fs::path path;     // where to look for a file of variants
+};
+
+VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
+  const std::string& variants = entry.Variants;
+  if (variants.empty() || variants.front() != '\\') return {variants, FsPathFromText(variants)};
+  // The program's folder stands for the backslash. The name is cut to 255 characters as a
+  // whole, so the part after the folder keeps what fits behind it.
+  std::string rest = variants.substr(1);
+  std::string dirText = cp1251::FromUtf8(programDir);
+  std::string text = (dirText + rest).substr(0, kFieldMax);
+  size_t keep = dirText.size() < kFieldMax ? kFieldMax - dirText.size() : 0;
+  std::string relative = rest.substr(0, keep);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  // A doubled backslash must not make the name absolute and leave the program's folder.
+  relative.erase(0, relative.find_first_not_of('/'));
+  // Nor may "..": a tag file from elsewhere would copy any file of the machine into the texts.
+  const fs::path inside = FsPathFromText(relative).lexically_normal();
+  if (!inside.empty() && *inside.begin() == "..")
+    throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файл вариантов " + QuoteText(variants) +
+                   " лежит вне папки программы. Имя, начинающееся с «\\», называет файл внутри папки программы.");
+  return {std::move(text), fs::path(std::string(programDir)) / inside};
+}
+
+}  // namespace
+
+std::vector<std::string> SplitVariants(std::string_view text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (;;) {
+    size_t amp = text.find('&', start);
+    if (amp == std::string_view::npos) {
+      out.emplace_back(text.substr(start));
+      return out;
+    }
+    out.emplace_back(text.substr(start, amp - start));
+    start = amp + 1;
+  }
+}
+
+VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir) {
+  VariantLists result;
+  result.lists.reserve(tags.Count());
+  result.orders.reserve(tags.Count());
+  for (size_t i = 0; i < tags.Count(); ++i) {
+    TagEntry entry;  // a line without "|||" parses to an empty entry: one empty variant
+    try {
+      tags.ParseTag(i, entry);
+    } catch (const ConversionError& e) {
+      throw TagLineError(e.what(), i);
+    }
+    VariantSource source = SourceOf(entry, programDir);
+    std::vector<std::string> list;
+    std::error_code ec;
+    const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
+    // A folder's name is split like any text; a FIFO or a device is refused by the reader.
+    if (fs::exists(status) && !fs::is_directory(status)) {
+      list = SplitLines(ReadFileBytes(source.path));
+      result.files.push_back(source.path);
+    } else {
+      list = SplitVariants(source.text);
+    }
+    result.TextCount = std::max(result.TextCount, static_cast<int>(list.size()));
+    result.lists.push_back(std::move(list));
+    result.orders.push_back(entry.Order);
+  }
+  return result;
+}
+
+bool StartsUpper(std::string_view name) { return !name.empty() && cp1251::Upper(name[0]) == name[0]; }
+
+void CapitaliseVariant(std::string& variant) {
+  if (variant.size() > 1) variant[0] = cp1251::Upper(variant[0]);
+}
+
+std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
+  std::string variant(PickVariant(lists, index, n, rng));
+  if (capitalise) CapitaliseVariant(variant);
+  return variant;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The variants of every tag for one generation run, and the choice of one variant per macro.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/macros/TagStore.h"
+#include "core/text/Errors.h"
+#include "core/text/FileIo.h"
+#include "core/text/Random.h"
+
+// The lists of one run, built once from the tag store and not read again from their sources.
+struct VariantLists {
+  std::vector<std::vector<std::string>> lists;  // one per tag, in store order
+  std::vector<int> orders;                      // each tag's Order; non-zero means random
+  int TextCount = 0;                            // length of the longest list; 0 for an empty store
+  std::vector<fs::path> files;                  // the variants files read
+};
+
+// A tag line whose order field is no number: what() is ParseTag's message, and `index` the
+// line's place in the store (a tag file's line number less one).
+class TagLineError : public ConversionError {
+ public:
+  TagLineError(const std::string& message, size_t index) : ConversionError(message), index(index) {}
+  size_t index;
+};
+
+// Splits a variants string at every '&'. An empty text gives one empty variant.
+std::vector<std::string> SplitVariants(std::string_view text);
+
+// Turns every tag's variants string into its list. A string that names a file gives the
+// file's lines; a leading backslash stands for programDir (a file-system path ending with
+// '/'), and the further backslashes of such a name separate folders. Throws TagLineError for
+// a bad order field, and AppError for a file that exists but cannot be read or is no regular
+// file, and for a name with a leading backslash that leads out of programDir through "..".
+VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
+
+// True when the name's first character equals its own upper-case form (a digit counts).
+// An empty name gives false.
+bool StartsUpper(std::string_view name);
+
+// Upper-cases the first character of a variant of more than one character.
+void CapitaliseVariant(std::string& variant);
+
+// The variant of tag `index` for text `n`: sequential tags take n modulo the list's length,
+// random tags draw anew from rng on every call. A tag with an empty list gives the empty
+// string and draws nothing.
+inline std::string_view PickVariant(const VariantLists& lists, size_t index, int n, Random& rng) {
+  const std::vector<std::string>& list = lists.lists[index];
+  if (list.empty()) return {};
+  if (lists.orders[index] != 0) return list[rng.Below(static_cast<uint32_t>(list.size()))];
+  return list[static_cast<size_t>(n) % list.size()];
+}
+std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng);

@@ -1,0 +1,436 @@
+#include "core/generator/Writers.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Writes all pieces with as few calls as the system allows.
+bool WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
+  constexpr size_t kMaxPieces = 16;
+  iovec iov[kMaxPieces];
+  size_t count = 0;
+  for (std::string_view p : pieces)
+    if (!p.empty()) iov[count++] = iovec{const_cast<char*>(p.data()), p.size()};
+  size_t first = 0;
+  while (first < count) {
+    ssize_t w = ::writev(fd, iov + first, static_cast<int>(count - first));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    size_t left = static_cast<size_t>(w);
+    while (first < count && left >= iov[first].iov_len) left -= iov[first++].iov_len;
+    if (first < count) {
+      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+      iov[first].iov_len -= left;
+    }
+  }
+  return true;
+}
+
+size_t TotalSize(std::initializer_list<std::string_view> pieces) {
+  size_t n = 0;
+  for (std::string_view p : pieces) n += p.size();
+  return n;
+}
+
+enum class RunFile { None, Text, Html, Combined };
+
+struct RunName {
+  RunFile kind = RunFile::None;
+  int64_t n = -1;  // the text's index, for Text and Html
+};
+
+RunName ParseRunName(std::string_view name) {
+  if (name == kCombinedFileName) return {RunFile::Combined, -1};
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot > 10) return {};
+  const std::string_view digits = name.substr(0, dot), ext = name.substr(dot);
+  if (ext != ".txt" && ext != ".html") return {};
+  if (digits.size() > 1 && digits[0] == '0') return {};
+  int64_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return {};
+    n = n * 10 + (c - '0');
+  }
+  if (n > INT32_MAX) return {};
+  return {ext == ".txt" ? RunFile::Text : RunFile::Html, n};
+}
+
+bool Touches(const OutputPlan& plan, const RunName& r) {
+  if (r.kind == RunFile::None) return false;
+  if (plan.clear) return true;
+  if (plan.html) return r.kind == RunFile::Html && r.n < plan.textCount;
+  if (plan.oneFile) return r.kind == RunFile::Combined;
+  return r.kind == RunFile::Text && r.n < plan.textCount;
+}
+
+// The entries of a folder opened as `dir`, read without disturbing that descriptor. `f` may
+// throw.
+template <typename F>
+void ForEachEntry(int dir, F&& f) {
+  int fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), ::closedir);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  while (dirent* e = ::readdir(d.get())) {
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") f(e->d_name);
+  }
+}
+
+// Deletes what runs write, keeping what nobody may write to.
+void ClearRunFiles(int dir) {
+  ForEachEntry(dir, [dir](const char* name) {
+    if (!IsRunFileName(name)) return;
+    struct stat st {};
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISDIR(st.st_mode)) return;
+    // A file nobody may write to counts as read-only and is kept, like a subfolder.
+    if (!S_ISLNK(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return;
+    ::unlinkat(dir, name, 0);
+  });
+}
+
+// Copies what is left of `from` to `to`; false with errno set on a failure.
+bool CopyRest(int from, int to, uint64_t& copied) {
+  for (;;) {
+    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+    if (n == 0) return true;
+    if (n > 0) {
+      copied += static_cast<uint64_t>(n);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t r = ::read(from, buf, sizeof buf);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) return true;
+    if (!WriteAll(to, {std::string_view(buf, static_cast<size_t>(r))})) return false;
+    copied += static_cast<uint64_t>(r);
+  }
+}
+
+}  // namespace
+
+bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
+
+void ClearOutputFolder(const fs::path& folder) {
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  ClearRunFiles(dir);
+  ::close(dir);
+}
+
+// ---- RunOutput ----
+
+RunOutput::RunOutput(const fs::path& folder) : folder_(folder.native()), serial_(std::random_device{}()) {
+  if (folder_.empty()) folder_ = "./";
+  if (folder_.back() != '/') folder_ += '/';
+  if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
+    throw AppError("Не удалось создать каталог " + QuotePath(folder_) + ": " + std::strerror(errno));
+  dir_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_ < 0) throw AppError("Не удалось открыть каталог " + QuotePath(folder_) + ": " + std::strerror(errno));
+  // A file system without locks is written without one.
+  if (::flock(dir_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(dir_);
+    throw AppError("Каталог " + QuotePath(folder_) +
+                   " занят: в него сейчас пишет другое размножение статей. Дождитесь его окончания или выберите "
+                   "другой каталог.");
+  }
+}
+
+RunOutput::~RunOutput() {
+  try {
+    Finish();
+  } catch (...) {
+    // The combined file keeps its old content; the error of the run itself was reported.
+  }
+  ::close(dir_);
+}
+
+std::string RunOutput::PathOf(std::string_view name) const { return folder_ + std::string(name); }
+
+void RunOutput::Failed(std::string_view name, int err) const {
+  throw AppError("Не удалось записать файл " + QuotePath(PathOf(name)) + ": " + std::strerror(err));
+}
+
+void RunOutput::RemoveLeftovers() {
+  // Under the lock no other run writes here: every temporary file of a run's name is left.
+  ForEachEntry(dir_, [this](const char* name) {
+    std::optional<std::string_view> target = TemporaryFileTarget(name);
+    if (target && IsRunFileName(*target)) ::unlinkat(dir_, name, 0);
+  });
+}
+
+void RunOutput::RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::path>& inputs) const {
+  struct Input {
+    dev_t dev;
+    ino_t ino;
+    const fs::path* path;
+  };
+  std::vector<Input> ids;
+  for (const fs::path& p : inputs) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0) ids.push_back({st.st_dev, st.st_ino, &p});
+  }
+  if (ids.empty()) return;
+  ForEachEntry(dir_, [&](const char* name) {
+    if (!Touches(plan, ParseRunName(name))) return;
+    // The entry itself: a link in its place is replaced, the file it leads to is not touched.
+    struct stat st {};
+    if (::fstatat(dir_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    for (const Input& in : ids)
+      if (in.dev == st.st_dev && in.ino == st.st_ino)
+        throw AppError("Размножение не начато: входной файл " + QuotePath(*in.path) + " лежит в каталоге статей " +
+                       QuotePath(folder_) + " под именем «" + name +
+                       "», а размножение записывает или удаляет файлы с таким именем. Перенесите файл или выберите "
+                       "другой каталог для статей.");
+  });
+}
+
+void RunOutput::Clear() { ClearRunFiles(dir_); }
+
+int RunOutput::NotWritable(std::string_view name) const {
+  const std::string n(name);
+  return ::faccessat(dir_, n.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT ? errno : 0;
+}
+
+std::string RunOutput::TemporaryName(std::string_view name) {
+  std::string tmp(1, '.');
+  tmp.append(name).append(1, '.').append(std::to_string(serial_++ % 1000000000)).append(".tmp");
+  return tmp;
+}
+
+bool RunOutput::LinkAs(int fd, const std::string& name) const {
+  if (::linkat(fd, "", dir_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno != ENOENT && errno != EPERM) return false;
+  // Without the right to link a descriptor as it is, through its name in /proc.
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, path, dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool RunOutput::ProbeUnnamed() {
+  const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const std::string probe = TemporaryName(kCombinedFileName);
+  const bool ok = LinkAs(fd, probe);
+  if (ok) ::unlinkat(dir_, probe.c_str(), 0);
+  ::close(fd);
+  return ok;
+}
+
+int RunOutput::NewFile(std::string_view name, std::string& tmpName) {
+  // A file without a name gets one only once it is whole, so a run killed in the middle of
+  // it leaves nothing behind; where the file system cannot, a temporary name stands in.
+  if (unnamed_ < 0) unnamed_ = ProbeUnnamed();
+  if (unnamed_) {
+    const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) Failed(name, errno);
+    tmpName.clear();
+    return fd;
+  }
+  for (;;) {
+    tmpName = TemporaryName(name);
+    const int fd = ::openat(dir_, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) Failed(name, errno);
+  }
+}
+
+void RunOutput::Discard(int fd, const std::string& tmpName) {
+  ::close(fd);
+  if (!tmpName.empty()) ::unlinkat(dir_, tmpName.c_str(), 0);
+}
+
+void RunOutput::Place(int fd, std::string_view name, std::string& tmpName) {
+  const std::string target(name);
+  if (tmpName.empty()) {
+    if (LinkAs(fd, target)) {
+      // A new name: there was nothing to replace.
+      if (::close(fd) == 0) return;
+      const int err = errno;
+      ::unlinkat(dir_, target.c_str(), 0);
+      Failed(name, err);
+    }
+    // The name is taken: the file goes in beside it under a temporary name first.
+    while (errno == EEXIST) {
+      tmpName = TemporaryName(name);
+      if (LinkAs(fd, tmpName)) break;
+      if (errno != EEXIST) tmpName.clear();
+    }
+    if (tmpName.empty()) {
+      const int err = errno;
+      ::close(fd);
+      Failed(name, err);
+    }
+  }
+  // A file nobody may write to is kept, as opening it for writing would have failed.
+  int err = NotWritable(name);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::renameat(dir_, tmpName.c_str(), dir_, target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlinkat(dir_, tmpName.c_str(), 0);
+    Failed(name, err);
+  }
+}
+
+void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces) {
+  std::string tmp;
+  const int fd = NewFile(name, tmp);
+  if (!WriteAll(fd, pieces)) {
+    const int err = errno;
+    Discard(fd, tmp);
+    Failed(name, err);
+  }
+  Place(fd, name, tmp);
+}
+
+void RunOutput::OpenCombined() {
+  if (const int err = NotWritable(kCombinedFileName)) Failed(kCombinedFileName, err);
+  combined_ = NewFile(kCombinedFileName, combinedTmp_);
+  combinedSize_ = 0;
+  // The run appends to a copy, so the file in place stays whole until the copy replaces it.
+  const int old = ::openat(dir_, std::string(kCombinedFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (old < 0 && errno == ENOENT) return;
+  int err = 0;
+  struct stat st {};
+  if (old < 0 || ::fstat(old, &st) != 0)
+    err = errno;
+  else if (!S_ISREG(st.st_mode))
+    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (!CopyRest(old, combined_, combinedSize_))
+    err = errno;
+  if (old >= 0) ::close(old);
+  if (err != 0) {
+    DropCombined();
+    Failed(kCombinedFileName, err);
+  }
+}
+
+void RunOutput::DropCombined() {
+  if (combined_ < 0) return;
+  Discard(std::exchange(combined_, -1), combinedTmp_);
+}
+
+void RunOutput::Append(std::initializer_list<std::string_view> pieces) {
+  if (combined_ < 0) OpenCombined();
+  if (WriteAll(combined_, pieces)) {
+    combinedSize_ += TotalSize(pieces);
+    return;
+  }
+  const int err = errno;
+  // The texts before this one stay, without a piece of it.
+  if (::ftruncate(combined_, static_cast<off_t>(combinedSize_)) == 0) {
+    try {
+      Finish();
+    } catch (const AppError&) {
+    }
+  }
+  DropCombined();
+  Failed(kCombinedFileName, err);
+}
+
+void RunOutput::Finish() {
+  if (combined_ < 0) return;
+  Place(std::exchange(combined_, -1), kCombinedFileName, combinedTmp_);
+}
+
+void RunOutput::WriteText(std::string_view text, int n, bool oneFile) {
+  if (oneFile)
+    Append({text, kCrLf});
+  else
+    WriteWhole(std::to_string(n) + ".txt", {text, kCrLf});
+}
+
+std::string ToOneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      out += "  ";
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+PageFields DefaultPageFields(int n) {
+  return PageFields{W("Страница №") + std::to_string(n), W("Все материалы. Статья №") + std::to_string(n),
+                    W("статьи, материалы, тексты"),
+                    W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>")};
+}
+
+namespace {
+constexpr std::string_view kPageHead =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//RU\">\r\n"
+    "<html>\r\n"
+    "<head>\r\n"
+    "<title>";
+constexpr std::string_view kAfterTitle =
+    "</title>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\r\n"
+    "<meta name=\"description\" content=\"";
+constexpr std::string_view kAfterDescription = "\">\r\n<meta name=\"keywords\" content=\"";
+constexpr std::string_view kAfterKeywords =
+    "\">\r\n"
+    "<meta name=\"robots\" content=\"index,follow\">\r\n"
+    "</head>\r\n"
+    "<body>\r\n";
+constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
+}  // namespace
+
+std::string BuildHtmlPage(std::string_view text, const PageFields& f) {
+  std::string page;
+  for (std::string_view piece : {kPageHead, std::string_view(f.title), kAfterTitle, std::string_view(f.description),
+                                 kAfterDescription, std::string_view(f.keywords), kAfterKeywords, text,
+                                 std::string_view(f.footer), kPageTail})
+    page += piece;
+  return page;
+}
+
+void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
+  WriteWhole(std::to_string(n) + ".html", {kPageHead, f.title, kAfterTitle, f.description, kAfterDescription,
+                                           f.keywords, kAfterKeywords, text, f.footer, kPageTail});
+}
+
+void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile) {
+  RunOutput out(folder);
+  out.WriteText(text, n, oneFile);
+  out.Finish();
+}
+
+void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields) {
+  RunOutput(folder).WritePage(text, n, fields);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The output of a generation run: one text file per text, the combined file, or HTML pages.
+// Texts are Windows-1251 bytes and are written as they are, each write ending with CR LF.
+//
+// Every file goes to a temporary name beside it first and is renamed into place once it is
+// whole, so a file of the folder is always either the old one or the new one, whatever stops
+// the run. Nothing is synced: the texts can be written again, and a sync per text would cost
+// more than writing it.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/text/FileIo.h"
+
+// The combined file of SaveOneFile.
+inline constexpr std::string_view kCombinedFileName = "articles.txt";
+
+// Whether a run writes files of this name: "<n>.txt", "<n>.html" (n in decimal, as the run
+// writes it, without leading zeros) or "articles.txt".
+bool IsRunFileName(std::string_view name);
+
+// Deletes what runs write directly in the folder ("<n>.txt", "<n>.html", "articles.txt"); any
+// other file stays, as do files nobody may write to and subfolders, without a message. A
+// missing folder is no error.
+void ClearOutputFolder(const fs::path& folder);
+
+// Every CR LF becomes two spaces; a lone CR or LF stays.
+std::string ToOneLine(std::string_view text);
+
+// The four fields of an HTML page.
+struct PageFields {
+  std::string title;
+  std::string description;
+  std::string keywords;
+  std::string footer;
+};
+
+// The fields a page gets when the tag store has no tag for them.
+PageFields DefaultPageFields(int n);
+
+// The whole page as written, the closing CR LF included.
+std::string BuildHtmlPage(std::string_view text, const PageFields& fields);
+
+// What one run writes into the folder, told before it starts.
+struct OutputPlan {
+  int textCount = 0;
+  bool html = false;     // "<n>.html"; otherwise text files
+  bool oneFile = false;  // "articles.txt" instead of "<n>.txt"
+  bool clear = false;    // what runs write is deleted first
+};
+
+// The output folder for the length of one run. Opening it creates it (one level) when it is
+// missing and takes an exclusive lock on it, so that a second run into the same folder is
+// refused instead of mixing its texts with this one's.
+class RunOutput {
+ public:
+  // Throws AppError naming the folder when it cannot be made or opened (with the system's
+  // reason), and when another run holds it.
+  explicit RunOutput(const fs::path& folder);
+  // Puts the combined file in place with the texts written so far.
+  ~RunOutput();
+  RunOutput(const RunOutput&) = delete;
+  RunOutput& operator=(const RunOutput&) = delete;
+
+  // Removes the temporary files a killed run left behind.
+  void RemoveLeftovers();
+  // Throws AppError naming the input when the run would write over or delete one of its own
+  // input files (a template, tag or variants file lying in the folder under a run's name).
+  void RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::path>& inputs) const;
+  // ClearOutputFolder for this folder.
+  void Clear();
+  // The text and CR LF as "<n>.txt", replacing it, or appended to "articles.txt" when
+  // oneFile is set. Throws AppError naming the file when it cannot be written; the combined
+  // file then keeps the texts before this one, whole.
+  void WriteText(std::string_view text, int n, bool oneFile);
+  // The page as "<n>.html", replacing it.
+  void WritePage(std::string_view text, int n, const PageFields& fields);
+  // Puts the combined file in place; throws AppError when it cannot.
+  void Finish();
+
+ private:
+  std::string PathOf(std::string_view name) const;
+  [[noreturn]] void Failed(std::string_view name, int err) const;
+  // The reason a file of the name exists and may not be written (0 when it may), as opening
+  // it for writing would have failed.
+  int NotWritable(std::string_view name) const;
+  std::string TemporaryName(std::string_view name);
+  // Gives the open file a name in the folder; false (errno set) when it cannot.
+  bool LinkAs(int fd, const std::string& name) const;
+  // Whether files without a name can be made here and named later.
+  bool ProbeUnnamed();
+  // A new file, open for writing, that no one sees by `name` until Place: without a name,
+  // or under a temporary one (`tmpName`).
+  int NewFile(std::string_view name, std::string& tmpName);
+  // Gives the whole file its name, replacing the file that had it, and closes it. On a
+  // failure the new file goes and the old one stays.
+  void Place(int fd, std::string_view name, std::string& tmpName);
+  void Discard(int fd, const std::string& tmpName);
+  void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
+  void Append(std::initializer_list<std::string_view> pieces);
+  void OpenCombined();
+  void DropCombined();
+
+  std::string folder_;  // ends with '/'
+  int dir_ = -1;
+  uint64_t serial_;
+  int unnamed_ = -1;   // files are made without a name (1) or under a temporary one (0); -1 untried
+  int combined_ = -1;  // the combined file being written, unnamed or under combinedTmp_
+  std::string combinedTmp_;
+  uint64_t combinedSize_ = 0;
+};
+
+// One text written on its own as a run writes it; creates the folder like a run.
+void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile);
+void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields);

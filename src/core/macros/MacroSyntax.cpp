@@ -1,0 +1,20 @@
+#include "core/macros/MacroSyntax.h"
+
+#include <array>
+
+namespace {
+constexpr std::array<bool, 256> MakeTable() {
+  std::array<bool, 256> t{};
+  for (char c : MacroTerminators) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}
+constexpr std::array<bool, 256> kTerminator = MakeTable();
+}  // namespace
+
+bool IsMacroTerminator(char c) { return kTerminator[static_cast<unsigned char>(c)]; }
+
+size_t MacroNameEnd(size_t position, std::string_view text) {
+  for (size_t i = position; i < text.size(); ++i)  // 1-based position+1 is index `position`
+    if (IsMacroTerminator(text[i])) return i + 1;
+  return 0;
+}

@@ -1,0 +1,66 @@
+#include "core/macros/TagFile.h"
+
+#include "core/text/CodePage.h"
+#include "core/text/Lines.h"
+
+namespace {
+constexpr size_t kFieldMax = 255;
+}  // namespace
+
+std::string TagFileNotes::Message(const fs::path& path) const {
+  std::string m;
+  if (bytesAfterNul > 0)
+    m += "Файл меток " + QuotePath(path) + ": в строке " + std::to_string(nulLine) +
+         " стоит нулевой байт, и всё после него (" + std::to_string(bytesAfterNul) + " байт) не прочитано.";
+  if (longVariants > 0) {
+    if (!m.empty()) m += "\n";
+    m += "Файл меток " + QuotePath(path) + ": варианты метки «" + cp1251::ToUtf8(firstLongName) + "» (строка " +
+         std::to_string(firstLongLine) + ")";
+    if (longVariants > 1) m += " и ещё " + std::to_string(longVariants - 1) + " меток";
+    m += std::string(" длиннее 255 знаков и будут обрезаны: ") + kLongVariantsAdvice;
+  }
+  return m;
+}
+
+std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes) {
+  const std::string_view text = UpToNul(bytes);
+  std::vector<std::string> lines = SplitLines(text);
+  if (lines.empty() && !bytes.empty()) lines.emplace_back();
+  if (!notes) return lines;
+  *notes = TagFileNotes{};
+  if (text.size() < bytes.size()) {
+    notes->bytesAfterNul = bytes.size() - text.size();
+    notes->nulLine = std::max<size_t>(lines.size(), 1);
+    // A NUL right after a line break stands at the start of a line of its own.
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) ++notes->nulLine;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (TagStore::VariantsField(lines[i]).size() <= kFieldMax) continue;
+    if (notes->longVariants++ == 0) {
+      notes->firstLongLine = i + 1;
+      notes->firstLongName = std::string(TagStore::NameField(lines[i]).substr(0, kFieldMax));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes) {
+  return ParseTagFileBytes(ReadFileBytes(path), notes);
+}
+
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines) {
+  WriteFileAtomic(path, JoinLinesCrLf(lines));
+}
+
+const char* const kWrongTagFileMessage =
+    "Программой был загружен неверный файл с макросами. Либо Вы пытаетесь открыть простой текстовый файл вместо "
+    "файла с вариантами. Либо в прошлый раз Вы в файл с макросами сохранили что-то еще, возможно текст и сейчас "
+    "программа пыталась открыть его.";
+
+const char* const kLongVariantsAdvice =
+    "метка хранит не больше 255 знаков вариантов. Длинный список запишите в файл, по одному варианту в строке, "
+    "и укажите вместо вариантов имя этого файла.";
+
+bool FirstLineNamesNoTag(const std::vector<std::string>& lines) {
+  return !lines.empty() && TagStore::NameField(lines.front()).empty();
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "core/macros/TagStore.h"
+#include "core/text/FileIo.h"
+
+// What reading a tag file leaves out or cuts, for a warning.
+struct TagFileNotes {
+  size_t bytesAfterNul = 0;   // bytes from a NUL byte on, not read (0: the whole file was read)
+  size_t nulLine = 0;         // the line, 1-based, the NUL byte stands in
+  size_t longVariants = 0;    // lines whose variants are longer than a tag holds (255)
+  size_t firstLongLine = 0;   // the first of them, 1-based
+  std::string firstLongName;  // its tag's name
+
+  bool Any() const { return bytesAfterNul > 0 || longVariants > 0; }
+  // The warning, naming the file (UTF-8); empty when there is nothing to say.
+  std::string Message(const fs::path& path) const;
+};
+
+// A tag file's lines: split at CR LF, CR or LF, reading stopping at the first NUL byte. A
+// file that holds bytes but stops at its very first one (a video, UTF-16 text) reads as one
+// empty line, so the first-line check refuses it instead of taking it for an empty store.
+std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr);
+// Reads a tag file into lines; throws AppError when it cannot be read.
+std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes = nullptr);
+// Writes every line followed by CR LF, atomically; throws AppError on failure.
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines);
+
+// The message with which a store whose first line names no tag is rejected (UTF-8).
+extern const char* const kWrongTagFileMessage;
+
+// What to do with variants longer than a tag holds (UTF-8).
+extern const char* const kLongVariantsAdvice;
+
+// True when the lines are not empty and the first one has no name field: it holds no "|||"
+// or begins with it, as a plain text chosen in error does.
+bool FirstLineNamesNoTag(const std::vector<std::string>& lines);

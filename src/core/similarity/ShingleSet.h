@@ -1,0 +1,79 @@
+#pragma once
+// One text reduced once to its shingles, then measured against many texts.
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/similarity/HtmlToText.h"
+#include "core/similarity/TextWords.h"
+
+// One comparison's count: M of A's |SA| shingles were found among B's.
+struct ShingleMatch {
+  size_t matched = 0;
+  size_t shingles = 1;  // never 0: a text of up to 10 words has one shingle
+  // floor(100 * matched / shingles), 0 to 100.
+  int Percent() const { return static_cast<int>(matched * 100 / shingles); }
+};
+
+// Buffers for the words of one text, kept by a caller that measures many texts in turn, so
+// that they are not allocated for each. One per thread.
+class ShingleScratch {
+ public:
+  ShingleScratch();
+  ~ShingleScratch();
+  ShingleScratch(const ShingleScratch&) = delete;
+  ShingleScratch& operator=(const ShingleScratch&) = delete;
+
+ private:
+  friend class ShingleSet;
+  std::unique_ptr<TextWords> words_;
+};
+
+// The words of a template's fixed runs, read once with a set's options.
+class TemplateWords {
+ public:
+  TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize);
+  ~TemplateWords();
+  TemplateWords(const TemplateWords&) = delete;
+  TemplateWords& operator=(const TemplateWords&) = delete;
+
+ private:
+  friend class ShingleSet;
+  std::vector<TextWords> runs_;
+  bool dropStopWords_;
+  bool lemmatize_;
+};
+
+// Text B of CompareTexts, read once. MatchPercent(a) equals
+// CompareTexts(a, b, dropStopWords, lemmatize) but reads only `a`, so a run that checks
+// every text against its first one builds one ShingleSet from the first text
+// (dropStopWords = true, lemmatize = the setting) and asks it for each later text.
+// Construction and MatchPercent throw AppError when the HTML step fails. The set holds some
+// 40 bytes per word of B. Const calls may run from several threads at once.
+class ShingleSet {
+ public:
+  ShingleSet(std::string_view b, bool dropStopWords, bool lemmatize);
+  ~ShingleSet();
+  ShingleSet(ShingleSet&&) noexcept;
+  ShingleSet& operator=(ShingleSet&&) noexcept;
+
+  int MatchPercent(std::string_view a) const { return Match(a).Percent(); }
+  ShingleMatch Match(std::string_view a) const;
+  // The same for a text A that has been through HtmlToText already.
+  ShingleMatch MatchDisplayed(std::string_view displayedA) const;
+  // The same for a text given by HtmlTemplate::Displayed with cuts, whose fixed runs were read
+  // into `fixed` (with this set's options), with buffers the caller keeps from text to text.
+  ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
+                              const TemplateWords& fixed, ShingleScratch& scratch) const;
+
+ private:
+  ShingleMatch MatchWords(const TextWords& wa) const;
+
+  struct Data;
+  std::unique_ptr<Data> d_;
+  bool dropStopWords_;
+  bool lemmatize_;
+};

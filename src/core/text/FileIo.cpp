@@ -1,0 +1,218 @@
+#include "core/text/FileIo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+[[noreturn]] void Fail(const char* what, const fs::path& path, int err) {
+  throw AppError(std::string(what) + " " + QuotePath(path) + ": " + Reason(err));
+}
+
+[[noreturn]] void NotRegular(const fs::path& path, mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "это папка"
+                     : S_ISFIFO(mode) ? "это канал (FIFO)"
+                     : S_ISSOCK(mode) ? "это сокет"
+                                      : "это устройство";
+  throw AppError("Файл " + QuotePath(path) + " не прочитан: " + kind +
+                 ", а программа читает только обычные файлы");
+}
+
+[[noreturn]] void TooLarge(const fs::path& path, uint64_t size) {
+  throw AppError("Файл " + QuotePath(path) + " не прочитан: в нём " + std::to_string(size) +
+                 " байт, а программа читает файлы не больше 1 ГБ");
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Reads until the end; `what` names the source in a message. A source that turns out longer
+// than the bound (a file still growing, a pipe) is refused once it passes it.
+std::string ReadAllFrom(int fd, uint64_t expected, const fs::path& what) {
+  std::string out;
+  try {
+    // A file too large to hold fails here at once, before memory is used up on it.
+    if (expected > 0) out.reserve(static_cast<size_t>(expected));
+    char buf[1 << 16];
+    for (;;) {
+      ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        Fail("Не удалось прочитать файл", what, errno);
+      }
+      if (r == 0) break;
+      if (out.size() + static_cast<size_t>(r) > kMaxReadBytes) TooLarge(what, out.size() + static_cast<size_t>(r));
+      out.append(buf, static_cast<size_t>(r));
+    }
+  } catch (const std::bad_alloc&) {
+    Fail("Не удалось прочитать файл", what, ENOMEM);
+  } catch (const std::length_error&) {
+    Fail("Не удалось прочитать файл", what, EFBIG);
+  }
+  return out;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+fs::path FsPathFromText(std::string_view cp1251Name) { return fs::path(cp1251::ToUtf8(cp1251Name)); }
+
+std::string QuotePath(const fs::path& path) { return "«" + path.string() + "»"; }
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+int OpenForReading(const fs::path& path, uint64_t& size) {
+  // Looked at before opening: opening a device can have effects of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) Fail("Не удалось открыть файл", path, errno);
+  if (!S_ISREG(st.st_mode)) NotRegular(path, st.st_mode);
+  // Non-blocking, in case the name was swapped for a FIFO since; looked at again once open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) Fail("Не удалось открыть файл", path, errno);
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    Fail("Не удалось прочитать файл", path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NotRegular(path, st.st_mode);
+  }
+  size = static_cast<uint64_t>(st.st_size);
+  if (size > kMaxReadBytes) {
+    ::close(fd);
+    TooLarge(path, size);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+  uint64_t size = 0;
+  Descriptor fd(OpenForReading(path, size));
+  return ReadAllFrom(fd.get(), size, path);
+}
+
+std::string ReadStandardInput() { return ReadAllFrom(STDIN_FILENO, 0, "-"); }
+
+fs::path FollowLinks(const fs::path& path) {
+  fs::path p = path;
+  // As many links as the system itself follows in one path.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+    ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n < 0) return p;
+    fs::path next(std::string(target.data(), static_cast<size_t>(n)));
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return p;  // still a link: a chain that loops
+}
+
+std::optional<std::string_view> TemporaryFileTarget(std::string_view name) {
+  constexpr std::string_view kTail = ".tmp";
+  if (name.size() < 1 + 1 + 1 + 1 + kTail.size() || name.front() != '.' || !name.ends_with(kTail)) return std::nullopt;
+  std::string_view rest = name.substr(1, name.size() - 1 - kTail.size());
+  size_t dot = rest.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return std::nullopt;
+  for (char c : rest.substr(dot + 1))
+    if (c < '0' || c > '9') return std::nullopt;
+  return rest.substr(0, dot);
+}
+
+int RemoveLeftoverTemporaryFiles(const fs::path& folder, std::string_view fileName) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  const int dfd = ::dirfd(dir);
+  int removed = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    if (TemporaryFileTarget(entry->d_name) != fileName) continue;
+    int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat st {};
+    // Only a file nobody is writing: a save holds its lock until the rename.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlinkat(dfd, entry->d_name, 0) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+void WriteFileAtomic(const fs::path& requested, std::string_view bytes) {
+  // Through a link the file it leads to is saved; replacing the link itself would leave the
+  // file it names with the old content.
+  const fs::path path = FollowLinks(requested);
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) Fail("Не удалось записать файл", requested, ELOOP);
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  fs::path tmp = dir / ("." + path.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp");
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("Не удалось записать файл", requested, errno);
+  // Held until the file is renamed or removed: the clean-up at start-up leaves it alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
+  // Keep the permissions of the file being replaced.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int err = errno;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  // Closed only now, so the lock lasts until the rename; the data was synced before it.
+  ::close(fd);
+  if (!ok) Fail("Не удалось записать файл", requested, err);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}

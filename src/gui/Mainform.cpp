@@ -1,0 +1,191 @@
+#include "gui/Mainform.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/text/Errors.h"
+#include "gui/common/QtText.h"
+#include "gui/compare/ComparePage.h"
+#include "gui/dictionary/DictionaryPage.h"
+#include "gui/editor/TemplateEditor.h"
+#include "gui/options/OptionsPage.h"
+#include "gui/progress/ProgressPage.h"
+#include "gui/tags/TagPanel.h"
+
+#ifndef SCRIPTORIX_BANNER_URL
+#define SCRIPTORIX_BANNER_URL "https://www.debian.org/"
+#endif
+
+// The window's pictures live in the static UI library, whose resources must be registered
+// by hand before first use.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+namespace {
+QFont WindowFont(int pixelSize) {
+  // Georgia where it is installed; otherwise whatever serif face fontconfig offers.
+  QFont font(QStringLiteral("Georgia"));
+  font.setStyleHint(QFont::Serif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+}  // namespace
+
+Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
+    : QWidget(parent), platform_(platform), state_(platform.seed), bannerUrl_(QStringLiteral(SCRIPTORIX_BANNER_URL)) {
+  InitResources();
+  state_.programDir = std::move(programDir);
+  if (!state_.programDir.empty() && state_.programDir.back() != '/') state_.programDir += '/';
+  FormCreate();
+}
+
+Tmainform::~Tmainform() { FormDestroy(); }
+
+void Tmainform::BuildWindow() {
+  setObjectName(QStringLiteral("mainform"));
+  setWindowTitle(QStringLiteral("Scriptorix v1.09"));
+  setFont(WindowFont(11));
+  setGeometry(192, 108, 994, 810);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  auto* banner = new QWidget(this);
+  banner->setObjectName(QStringLiteral("GroupBox1"));
+  banner->setFixedHeight(105);
+  banner->setAutoFillBackground(true);
+  QPalette pal = banner->palette();
+  pal.setColor(QPalette::Window, QColor(192, 220, 192));
+  banner->setPalette(pal);
+  auto* bannerLayout = new QHBoxLayout(banner);
+  bannerLayout->setContentsMargins(0, 0, 0, 0);
+  image1_ = new QLabel(banner);
+  image1_->setObjectName(QStringLiteral("Image1"));
+  image1_->setAlignment(Qt::AlignCenter);
+  image1_->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
+  image1_->setCursor(Qt::PointingHandCursor);
+  image1_->installEventFilter(this);
+  bannerLayout->addWidget(image1_);
+  root->addWidget(banner);
+
+  pages_ = new QStackedWidget(this);
+  pages_->setObjectName(QStringLiteral("Pages"));
+  root->addWidget(pages_, 1);
+
+  // Page 0: the workspace notebook.
+  auto* tabSheet1 = new QWidget(pages_);
+  tabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+  auto* ws = new QVBoxLayout(tabSheet1);
+  ws->setContentsMargins(0, 0, 0, 0);
+  page1_ = new QTabWidget(tabSheet1);
+  page1_->setObjectName(QStringLiteral("Page1"));
+  ws->addWidget(page1_);
+
+  auto* tabSheet5 = new QWidget(page1_);
+  tabSheet5->setObjectName(QStringLiteral("TabSheet5"));
+  auto* editorRow = new QHBoxLayout(tabSheet5);
+  editorRow->setContentsMargins(0, 0, 0, 0);
+  split_ = new QSplitter(Qt::Horizontal, tabSheet5);
+  split_->setObjectName(QStringLiteral("Split"));
+  split_->setHandleWidth(4);
+  split_->setOpaqueResize(false);  // only a line follows the mouse; the panel resizes on release
+  split_->setChildrenCollapsible(false);
+  editor_ = new TemplateEditor(state_, *this, platform_, split_);
+  tagPanel_ = new TagPanel(state_, *this, platform_, split_);
+  split_->addWidget(editor_);
+  split_->addWidget(tagPanel_);
+  split_->setStretchFactor(0, 1);
+  split_->setStretchFactor(1, 0);
+  editorRow->addWidget(split_);
+  page1_->addTab(tabSheet5, QStringLiteral("Редактор"));
+
+  comparePage_ = new ComparePage(platform_, page1_);
+  page1_->addTab(comparePage_, QStringLiteral("Сравнение текстов"));
+  dictionaryPage_ = new DictionaryPage(state_, *this, platform_, page1_);
+  page1_->addTab(dictionaryPage_, QStringLiteral("Словарь синонимов"));
+
+  progressPage_ = new ProgressPage(state_, *this, pages_);
+  optionsPage_ = new OptionsPage(state_, *this, pages_);
+  pages_->addWidget(tabSheet1);
+  pages_->addWidget(progressPage_);
+  pages_->addWidget(optionsPage_);
+
+  connect(split_, &QSplitter::splitterMoved, this, [this] { SplitMoved(); });
+  connect(page1_, &QTabWidget::currentChanged, this, [this] { dictionaryPage_->Page1Change(); });
+  connect(editor_, &TemplateEditor::bGetTagsClicked, tagPanel_, &TagPanel::bGetTagsClick);
+  connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
+  connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
+  connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
+}
+
+void Tmainform::FormCreate() {
+  BuildWindow();
+  // Window creation: the generator was seeded and the store created with the state;
+  // ProgramDir came with the constructor.
+  page1_->setCurrentIndex(0);
+  state_.config.SetStartValues();
+  state_.selectedTag = -1;
+  StartUp();
+}
+
+bool Tmainform::Step(const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+std::string Tmainform::TemplateText() const { return editor_->Text(); }
+void Tmainform::SetTemplateText(std::string_view text) { editor_->SetText(text); }
+void Tmainform::LoadTemplateFile(const std::string& path) { editor_->LoadFile(path); }
+void Tmainform::HighlightMacros() { editor_->HighlightMacros(); }
+void Tmainform::RefreshTagGrid() { tagPanel_->RefreshTagGrid(); }
+void Tmainform::eTemplatesClick() { tagPanel_->eTemplatesClick(); }
+void Tmainform::ShowPage(int index) { pages_->setCurrentIndex(index); }
+void Tmainform::ShowError(const std::string& message) { platform_.errors.ShowError(QString::fromStdString(message)); }
+
+void Tmainform::FormResize() {
+  tagPanel_->FitGo();
+  progressPage_->FitWidth();
+  comparePage_->FitMemos(width());
+}
+
+void Tmainform::SplitMoved() {
+  // The panel's own width: the splitter has set it by now, and before the window is first
+  // shown start-up sets it directly.
+  int w = tagPanel_->width();
+  state_.config.TagPanelWidth = w;
+  tagPanel_->SplitMoved(w);
+}
+
+void Tmainform::Image1Click() { platform_.urls.OpenUrl(bannerUrl_); }
+
+void Tmainform::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+void Tmainform::closeEvent(QCloseEvent* event) {
+  FormDestroy();
+  event->accept();
+}
+
+bool Tmainform::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == image1_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (me->button() == Qt::LeftButton && image1_->rect().contains(me->position().toPoint())) Image1Click();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The main window: owns the long-lived state, assembles the pages and wires them together.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "gui/common/AppState.h"
+#include "gui/common/Platform.h"
+#include "gui/common/Workspace.h"
+
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class TemplateEditor;
+class TagPanel;
+class ComparePage;
+class DictionaryPage;
+class ProgressPage;
+class OptionsPage;
+
+class Tmainform : public QWidget, public Workspace {
+  Q_OBJECT
+ public:
+  // programDir: the executable's folder, ending with '/'. The constructor runs FormCreate.
+  Tmainform(Platform platform, std::string programDir, QWidget* parent = nullptr);
+  ~Tmainform() override;
+
+  AppState& State() { return state_; }
+  const QUrl& BannerUrl() const { return bannerUrl_; }
+
+  // Workspace
+  std::string TemplateText() const override;
+  void SetTemplateText(std::string_view text) override;
+  void LoadTemplateFile(const std::string& path) override;
+  void HighlightMacros() override;
+  void RefreshTagGrid() override;
+  void eTemplatesClick() override;
+  void ShowPage(int index) override;
+  void ShowError(const std::string& message) override;
+
+  // The settings file: read it (false when there is none), set the defaults and the sample
+  // files, write it. Each throws AppError on a failure, which the caller shows.
+  bool LoadProfile();
+  void SetDefaultSettings();
+  void SaveProfile();
+
+  void FormResize();
+  void SplitMoved();
+  void Image1Click();
+  // Shutdown; runs once, from closeEvent or the destructor, whichever comes first.
+  void FormDestroy();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void StartUp();
+  void LoadBuiltInSample();
+  // Replaces the tag store with a tag file's lines and shows it; throws when the file cannot
+  // be read or is no tag file.
+  void LoadTagFile(const std::string& path);
+  // Creates the dictionary and loads ProgramDir + "base.dic" into it.
+  void LoadDictionary();
+  void BuildWindow();
+  // Runs one start-up step; an error is shown and the remaining steps still run.
+  bool Step(const std::function<void()>& f);
+
+  Platform platform_;
+  AppState state_;
+  QUrl bannerUrl_;
+  bool destroyed_ = false;
+
+  QLabel* image1_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QTabWidget* page1_ = nullptr;
+  QSplitter* split_ = nullptr;
+  TemplateEditor* editor_ = nullptr;
+  TagPanel* tagPanel_ = nullptr;
+  ComparePage* comparePage_ = nullptr;
+  DictionaryPage* dictionaryPage_ = nullptr;
+  ProgressPage* progressPage_ = nullptr;
+  OptionsPage* optionsPage_ = nullptr;
+};

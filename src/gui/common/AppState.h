@@ -1,0 +1,20 @@
+#pragma once
+// The long-lived state the main window owns and hands to its pages.
+
+#include <memory>
+#include <string>
+
+#include "core/dictionary/Dictionary.h"
+#include "core/macros/TagStore.h"
+#include "core/settings/Config.h"
+#include "core/text/Random.h"
+
+struct AppState {
+  explicit AppState(uint64_t seed) : rng(seed) {}
+  TmyConfig config;
+  TagStore tags;
+  TudDictionary dictionary;
+  std::string programDir;  // the executable's folder, ending with '/'
+  int selectedTag = -1;    // SelectedTag: the tag last loaded into the tag panel's fields
+  Random rng;
+};

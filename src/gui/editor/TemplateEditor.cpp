@@ -1,0 +1,444 @@
+#include "gui/editor/TemplateEditor.h"
+
+#include <utility>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/macros/TagStore.h"
+#include "core/template/RtfReader.h"
+#include "core/text/CodePage.h"
+#include "core/text/FileIo.h"
+#include "gui/editor/EditorText.h"
+#include "gui/editor/MacroHighlighter.h"
+#include "gui/editor/ToolbarIcons.h"
+
+namespace {
+
+std::string FsPath(const QString& chosen) { return QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(); }
+
+QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// A long text comes in in pieces of about this size, each ending at a line break; a piece
+// takes some 40 ms, so the window answers between them.
+constexpr size_t kPiece = size_t{256} << 10;
+
+// Where the piece of `text` from `from` on ends: just past the first line break after
+// kPiece bytes, or at the end.
+size_t PieceEnd(std::string_view text, size_t from) {
+  if (text.size() - from <= kPiece) return text.size();
+  size_t at = text.find_first_of("\r\n", from + kPiece);
+  if (at == std::string_view::npos) return text.size();
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+  return at + 1;
+}
+
+// The editor's layout, told of a change inside one line as a change of that line alone.
+// Setting a line's marks is reported as the whole line taken out and put back; merged with
+// the key press that caused it, that reads as a change running on into the lines below, for
+// which the layout would draw the whole view again on every key.
+class LineLayout : public QPlainTextDocumentLayout {
+ public:
+  explicit LineLayout(QTextDocument* doc) : QPlainTextDocumentLayout(doc), blocks_(doc->blockCount()) {
+    // Connected before the highlighter, so the edit is noted before any line is marked.
+    connect(doc, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+      edit_ = Edit{true, from, added};
+    });
+  }
+
+ protected:
+  void documentChanged(int from, int removed, int added) override {
+    const Edit edit = std::exchange(edit_, Edit{});
+    const int blocks = document()->blockCount();
+    const QTextBlock b = document()->findBlock(from);
+    if (blocks == blocks_ && b.isValid() && from + added <= b.position() + b.length()) {
+      const int textEnd = b.position() + b.length() - 1;  // where the line's break stands
+      // With as many lines as before, an edit whose new text stops short of the break put
+      // in no line break and took none away; what else changed is this line's marks.
+      const bool oneLine = edit.told ? edit.from >= b.position() && edit.from + edit.added <= textEnd
+                                     : removed == added;
+      if (oneLine) {
+        from = b.position();
+        removed = 0;
+        added = 1;
+      }
+    }
+    blocks_ = blocks;
+    QPlainTextDocumentLayout::documentChanged(from, removed, added);
+  }
+
+ private:
+  struct Edit {
+    bool told = false;
+    int from = 0, added = 0;
+  };
+  int blocks_;
+  Edit edit_;
+};
+
+QWidget* Spacer(QWidget* parent, const char* name, bool line) {
+  QWidget* w;
+  if (line) {
+    auto* f = new QFrame(parent);
+    f->setFrameShape(QFrame::VLine);
+    f->setFrameShadow(QFrame::Sunken);
+    w = f;
+  } else {
+    w = new QWidget(parent);
+  }
+  w->setObjectName(QString::fromLatin1(name));
+  w->setFixedWidth(8);
+  return w;
+}
+
+}  // namespace
+
+TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent)
+    : QWidget(parent), state_(state), ws_(workspace), platform_(platform) {
+  setObjectName(QStringLiteral("GroupBox2"));
+  QString platformName = QGuiApplication::platformName();
+  x11KeyCodes_ = platformName == QLatin1String("xcb") || platformName.startsWith(QLatin1String("wayland"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* toolbar = new QToolBar(this);
+  toolbar->setObjectName(QStringLiteral("ToolBar1"));
+  BuildToolbar(toolbar);
+  layout->addWidget(toolbar);
+
+  // A plain-text control lays out only the lines it shows, so a template of many megabytes
+  // opens and takes typing as a small one does; it pastes plain text and still carries the
+  // character formats of a loaded Rich Text Format file and of the highlighting.
+  eText_ = new QPlainTextEdit(this);
+  eText_->setObjectName(QStringLiteral("eText"));
+  auto* document = new QTextDocument(eText_);
+  document->setDocumentLayout(new LineLayout(document));
+  eText_->setDocument(document);
+  eText_->setFrameShape(QFrame::NoFrame);
+  // A long line of HTML scrolls sideways; it is never wrapped.
+  eText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  eText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  eText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont font(QStringLiteral("Georgia"));
+  font.setStyleHint(QFont::Serif);  // whatever serif face fontconfig offers where Georgia is missing
+  font.setPixelSize(13);
+  eText_->setFont(font);
+  QPalette pal = eText_->palette();
+  pal.setColor(QPalette::Base, QColor(226, 239, 222));
+  eText_->setPalette(pal);
+  eText_->installEventFilter(this);
+  layout->addWidget(eText_, 1);
+
+  auto* status = new QFrame(this);
+  status->setObjectName(QStringLiteral("GroupBox24"));
+  status->setFixedHeight(29);
+  auto* statusLayout = new QHBoxLayout(status);
+  statusLayout->setContentsMargins(6, 0, 6, 0);
+  sLT_ = new QLabel(QStringLiteral("*"), status);
+  sLT_->setObjectName(QStringLiteral("sLT"));
+  statusLayout->addWidget(sLT_);
+  layout->addWidget(status);
+
+  highlighter_ = new MacroHighlighter(state_.config.Highlight, eText_->document());
+  loader_ = new QTimer(this);
+  loader_->setInterval(0);  // a piece each time the event loop has nothing else to do
+  connect(loader_, &QTimer::timeout, this, &TemplateEditor::TakeNextPiece);
+  connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
+
+  SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
+  eTextSelectionChange();
+}
+
+void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
+  toolbar->setIconSize(QSize(20, 20));
+  auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)()) {
+    auto* b = new QToolButton(toolbar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setIcon(EditorToolbarIcon(pictureIndex));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setFixedWidth(33);
+    b->setAutoRaise(true);
+    connect(b, &QToolButton::clicked, this, handler);
+    toolbar->addWidget(b);
+    return b;
+  };
+  auto text = [&](const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QToolButton(toolbar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    toolbar->addWidget(b);
+    return b;
+  };
+
+  toolbar->addWidget(Spacer(toolbar, "ToolButton2", false));
+  picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick);
+  picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick);
+  picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick);
+  bTextCut_ = picture("bTextCut", QStringLiteral("Вырезать"), 5, &TemplateEditor::bTextCutClick);
+  bTextPaste_ = picture("bTextPaste", QStringLiteral("Вставить"), 6, &TemplateEditor::bTextPasteClick);
+  bTextCopy_ = picture("bTextCopy", QStringLiteral("Скопировать"), 7, &TemplateEditor::bTextCopyClick);
+  toolbar->addWidget(Spacer(toolbar, "ToolButton1", true));
+  connect(text("bGetTags", QStringLiteral("Собрать Метки"), QStringLiteral("Собрать все макросы из текста")),
+          &QToolButton::clicked, this, &TemplateEditor::bGetTagsClicked);
+  connect(text("bGetSyns", QStringLiteral("Найти Синонимы"), {}), &QToolButton::clicked, this,
+          &TemplateEditor::bGetSynsClicked);
+  toolbar->addWidget(Spacer(toolbar, "ToolButton9", false));
+  connect(text("bOptions", QStringLiteral("Настройки.."), {}), &QToolButton::clicked, this,
+          &TemplateEditor::bOptionsClicked);
+}
+
+std::string TemplateEditor::Text() const {
+  std::string text = editor_text::DocumentText(eText_->document()->toRawText());
+  // The rest reads as the editor will hold it; the part shown cannot change meanwhile.
+  if (Loading()) text += editor_text::CrLfLines(std::string_view(pending_).substr(pendingAt_));
+  return text;
+}
+
+void TemplateEditor::SetText(std::string_view text) {
+  StopLoading();
+  // With Highlight on, the new text is marked line by line as it goes in, so the pass that
+  // follows has nothing left to do. With it off, the new lines simply have no marks.
+  if (state_.config.Highlight) UpdateMarking();
+  // setPlainText gives the whole new text the caret's character format; it must not inherit
+  // bold from wherever the caret stood.
+  QTextCursor caret = eText_->textCursor();
+  caret.clearSelection();
+  caret.setCharFormat(QTextCharFormat());
+  eText_->setTextCursor(caret);
+  const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
+  eText_->setPlainText(editor_text::FromCp1251Lines(text.substr(0, first)));
+  if (state_.config.Highlight) highlighter_->ClearStale();
+  documentStyled_ = false;
+  if (first == text.size()) return;
+  pending_.assign(text.substr(first));
+  pendingAt_ = 0;
+  eText_->setReadOnly(true);
+  eText_->document()->setUndoRedoEnabled(false);  // loading is not an edit to undo
+  loader_->start();
+}
+
+void TemplateEditor::TakeNextPiece() {
+  if (!Loading()) return StopLoading();
+  const size_t end = PieceEnd(pending_, pendingAt_);
+  const std::string_view piece = std::string_view(pending_).substr(pendingAt_, end - pendingAt_);
+  // The line break that ended the previous piece was left out of it; it comes in front.
+  QTextCursor c(eText_->document());
+  c.movePosition(QTextCursor::End);
+  c.setCharFormat(QTextCharFormat());
+  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
+  pendingAt_ = end;
+  if (!Loading()) StopLoading();
+}
+
+void TemplateEditor::StopLoading() {
+  if (!loader_->isActive() && pending_.empty()) return;
+  loader_->stop();
+  pending_ = std::string();
+  pendingAt_ = 0;
+  eText_->setReadOnly(false);
+  eText_->document()->setUndoRedoEnabled(true);
+}
+
+void TemplateEditor::LoadFile(const std::string& path) {
+  std::string bytes = ReadFileBytes(path);
+  if (!rtf::IsRtf(bytes)) {
+    SetText(bytes);
+    return;
+  }
+  rtf::RtfDocument doc = rtf::ReadRtf(bytes);
+  SetText(doc.text);
+  while (Loading()) TakeNextPiece();  // the formatting needs the whole text in place
+  ApplyStyleRuns(doc);
+}
+
+void TemplateEditor::ApplyStyleRuns(const rtf::RtfDocument& doc) {
+  if (doc.runs.empty()) return;
+  QTextDocument* d = eText_->document();
+  const int last = d->characterCount() - 1;
+  // The reader's offsets count CR LF as two bytes; the document counts a line break as one.
+  size_t scanned = 0, crs = 0;
+  auto position = [&](size_t offset) {
+    for (; scanned < offset && scanned < doc.text.size(); ++scanned) crs += doc.text[scanned] == '\r';
+    return static_cast<int>(std::min<size_t>(offset - crs, static_cast<size_t>(last)));
+  };
+  const bool undo = d->isUndoRedoEnabled();
+  d->setUndoRedoEnabled(false);  // the file's formatting is not an edit the user can undo
+  QTextCursor c(d);
+  c.beginEditBlock();
+  for (const rtf::StyleRun& run : doc.runs) {
+    int from = position(run.start), to = position(run.start + run.length);
+    if (to <= from) continue;
+    QTextCharFormat f;
+    if (run.bold) f.setFontWeight(QFont::Bold);
+    if (run.italic) f.setFontItalic(true);
+    if (run.underline) f.setFontUnderline(true);
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    c.mergeCharFormat(f);
+    documentStyled_ = true;
+  }
+  c.endEditBlock();
+  d->setUndoRedoEnabled(undo);
+}
+
+void TemplateEditor::ClearDocumentStyles() {
+  QTextDocument* d = eText_->document();
+  QTextCharFormat regular;
+  regular.setFontWeight(QFont::Normal);
+  regular.setFontItalic(false);
+  regular.setFontUnderline(false);
+  regular.setFontStrikeOut(false);
+  const bool undo = d->isUndoRedoEnabled();
+  d->setUndoRedoEnabled(false);
+  QTextCursor c(d);
+  c.select(QTextCursor::Document);
+  c.mergeCharFormat(regular);  // colours are left as they are
+  d->setUndoRedoEnabled(undo);
+  documentStyled_ = false;
+}
+
+bool TemplateEditor::UpdateMarking() {
+  MacroHighlighter::Marking m = highlighter_->CurrentMarking();
+  m.delimiter = state_.config.Delimiter;
+  const int sel = state_.selectedTag;
+  if (sel >= 0 && static_cast<size_t>(sel) < state_.tags.Count()) {
+    // The name as ParseTag gives it: the text before the first "|||", at most 255 characters,
+    // empty for a line without "|||". Only the name is read, so a bad order field in the
+    // selected line cannot make every key press fail.
+    m.coloured = true;
+    m.colourName = cp1251::Lower(TagStore::NameField(state_.tags.Line(static_cast<size_t>(sel))).substr(0, 255));
+  }
+  // Otherwise SelectedTag names no tag, and the colours stay as the last pass left them.
+  if (m == highlighter_->CurrentMarking()) return false;
+  highlighter_->SetMarking(std::move(m));
+  return true;
+}
+
+void TemplateEditor::HighlightMacros() {
+  if (!state_.config.Highlight) return;
+  if (documentStyled_) ClearDocumentStyles();
+  // Lines are re-marked as they change, so the whole text needs marking only for a new
+  // delimiter or selection, or after lines changed while marking was off.
+  if (UpdateMarking() || highlighter_->Stale()) highlighter_->MarkAll();
+
+  // The pass leaves the caret at the end of the selection, with nothing selected. The text is
+  // unchanged, so that line and column are the same position. The view stays where it was.
+  QTextCursor c = eText_->textCursor();
+  if (c.hasSelection()) {
+    const int h = eText_->horizontalScrollBar()->value(), v = eText_->verticalScrollBar()->value();
+    c.setPosition(c.selectionEnd());
+    eText_->setTextCursor(c);
+    eText_->horizontalScrollBar()->setValue(h);
+    eText_->verticalScrollBar()->setValue(v);
+  }
+  sLT_->setText(ShownPath(state_.config.TextFileName));
+}
+
+void TemplateEditor::bTextClearClick() {
+  SetText({});
+  state_.config.TextFileName.clear();
+}
+
+void TemplateEditor::bTextLoadClick() {
+  std::optional<QString> chosen = platform_.dialogs.Open(1);
+  if (!chosen) return;
+  std::string path = FsPath(*chosen);
+  try {
+    LoadFile(path);
+  } catch (const std::exception& e) {
+    ws_.ShowError(e.what());
+    return;
+  }
+  state_.config.TextFileName = path;
+  HighlightMacros();
+}
+
+void TemplateEditor::bTextSaveClick() {
+  std::optional<QString> chosen = platform_.dialogs.Save(1);
+  if (!chosen) return;
+  std::string path = FsPath(*chosen);
+  try {
+    WriteFileAtomic(path, Text());
+  } catch (const std::exception& e) {
+    ws_.ShowError(e.what());
+    return;
+  }
+  state_.config.TextFileName = path;
+}
+
+void TemplateEditor::bTextCutClick() { eText_->cut(); }
+void TemplateEditor::bTextCopyClick() { eText_->copy(); }
+void TemplateEditor::bTextPasteClick() { eText_->paste(); }
+
+void TemplateEditor::eTextSelectionChange() {
+  const bool selected = eText_->textCursor().hasSelection();
+  bTextCopy_->setEnabled(selected);
+  bTextCut_->setEnabled(selected);
+  bTextPaste_->setEnabled(true);
+}
+
+// The marks themselves do not wait for these passes: the highlighter re-marks every line an
+// edit touches as the edit happens (typing, pasting, undoing alike). The passes at key press
+// and release still run at their moments for what else they do: the caret and sLT.
+void TemplateEditor::eTextKeyPress(const QKeyEvent& event) {
+  const QString typed = event.text();
+  if (!typed.isEmpty() && IsWordChar(editor_text::UnitTo1251(typed.at(0).unicode()))) HighlightMacros();
+}
+
+void TemplateEditor::eTextKeyUp(const QKeyEvent& event) {
+  if (IsPassKey(event.key(), event.modifiers(), event.nativeScanCode(), x11KeyCodes_)) HighlightMacros();
+}
+
+bool TemplateEditor::IsPassKey(int key, Qt::KeyboardModifiers modifiers, quint32 scanCode, bool x11KeyCodes) {
+  const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+      return true;
+    case Qt::Key_Asterisk:
+    case Qt::Key_Plus:
+      return keypad;
+    case Qt::Key_4:
+    case Qt::Key_5:
+    case Qt::Key_Dollar:
+    case Qt::Key_Percent:
+      return !keypad;
+    default:
+      break;
+  }
+  // Under another layout the main 4 and 5 keys give other symbols with Shift; their keycodes
+  // (13 and 14) still name the keys.
+  return x11KeyCodes && !keypad && (scanCode == 13 || scanCode == 14);
+}
+
+bool TemplateEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == eText_) {
+    // Key press: before the character enters the text. Key release: after the key took effect.
+    if (event->type() == QEvent::KeyPress) eTextKeyPress(*static_cast<QKeyEvent*>(event));
+    else if (event->type() == QEvent::KeyRelease) eTextKeyUp(*static_cast<QKeyEvent*>(event));
+  }
+  return QWidget::eventFilter(watched, event);
+}

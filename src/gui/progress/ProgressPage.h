@@ -1,0 +1,71 @@
+#pragma once
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/generator/Generate.h"
+#include "gui/common/AppState.h"
+#include "gui/common/Workspace.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The progress page of a generation run (TabSheet2).
+class ProgressPage : public QWidget {
+  Q_OBJECT
+ public:
+  ProgressPage(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+  ~ProgressPage() override;
+  // Progress bar and bOK follow the page's width.
+  void FitWidth();
+
+  // Makes the uniqueness check of a run; by default the shingle comparison.
+  using CheckFactory = std::function<std::unique_ptr<UniquenessCheck>(bool lemmatize)>;
+  void SetUniquenessFactory(CheckFactory factory) { checkFactory_ = std::move(factory); }
+  // The statistics of the last run, kept until the next one resets them.
+  const GenerationStats& Stats() const { return stats_; }
+  bool Running() const { return worker_.joinable(); }
+
+ public slots:
+  void bGoClick();
+  void bOKClick();
+  // Asks the run to end after the text it is working on.
+  void bStopClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  class Relay;
+  void ApplyPending();
+  void RunEnded(const std::string& error);
+
+  AppState& state_;
+  Workspace& ws_;
+  CheckFactory checkFactory_;
+  GenerationStats stats_;
+
+  QGroupBox* groupBox5_ = nullptr;
+  QLabel* sText1_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* sNum_ = nullptr;
+  QLabel* label7_ = nullptr;
+  QLabel* sUnik_ = nullptr;
+  QLabel* sNumTexts_ = nullptr;
+  QPlainTextEdit* eSample_ = nullptr;
+  QPushButton* bOK_ = nullptr;
+  QPushButton* bStop_ = nullptr;
+
+  // The run: a worker thread with its own copies of the inputs and of the random generator,
+  // whose state goes back to the window when the run ends.
+  std::unique_ptr<Relay> relay_;
+  std::atomic<bool> stop_{false};
+  Random runRng_{0};
+  std::thread worker_;
+};

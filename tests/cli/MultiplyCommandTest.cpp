@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "core/text/CodePage.h"
+#include "support/CliRunner.h"
+#include "support/TempDir.h"
+
+namespace {
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+}
+
+TEST(MultiplyCommand, WritesIntoArticlesOfTheProgramDir) {
+  TempDir dir;
+  dir.Write("t.txt", "x $a\ny $b");
+  dir.Write("t.tag", "a|||0|||1&2\r\nb|||1|||q\r\n");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--program-dir", dir.Dir(), "--no-unique", "--seed", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "x 1\r\ny q\r\n\r\n");
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), "x 2\r\ny q\r\n\r\n");
+  EXPECT_NE(r.output.find("2 texts generated, 2 written"), std::string::npos) << r.output;
+}
+
+TEST(MultiplyCommand, OutClearAndModesAsAsked) {
+  TempDir dir;
+  dir.Write("t.txt", "$a");
+  dir.Write("t.tag", "a|||0|||1&2\r\n");
+  dir.Write("out/old.txt", "old");
+  dir.Write("out/7.html", "an earlier run's page");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // Clearing takes what runs write, nothing else.
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/7.html"));
+  EXPECT_EQ(ReadAll(dir / "out/old.txt"), "old");
+  EXPECT_EQ(ReadAll(dir / "out/articles.txt"), "1  \r\n2  \r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+}
+
+TEST(MultiplyCommand, OtherDelimiter) {
+  TempDir dir;
+  dir.Write("t.txt", "*a $a");
+  dir.Write("t.tag", "a|||0|||v\r\n");
+  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                         "--out", (dir / "o").string(), "--delimiter", "*", "--no-unique"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "o/0.txt"), "v $a\r\n\r\n");
+}
+
+TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
+  TempDir dir;
+  dir.Write("t.txt", "$a");
+  dir.Write("t.tag", "a|||0|||1&2&3\r\n");
+  dir.Write("bad.tag", "b|||1|||x\r\na|||zero|||1\r\n");
+  std::filesystem::create_directories(dir / "out/1.txt");
+  const std::string t = (dir / "t.txt").string(), tags = (dir / "t.tag").string(), out = (dir / "out").string();
+  struct Row {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Row rows[] = {
+      {{"multiply", "--tags", tags}, "--template"},
+      {{"multiply", "--template", t}, "--tags"},
+      {{"multiply", "--template", t, "--tags", tags, "--program-dir", ""}, "--program-dir"},
+      {{"multiply", "--template", t, "--tags", tags, "--out", ""}, "--out"},
+      {{"multiply", "--template", t, "--tags", tags, "--frobnicate"}, "--frobnicate"},
+      {{"multiply", "--template", t, "--tags", tags, "--delimiter", "x"}, "--delimiter"},
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "5x"}, "--unique-limit"},
+      // Below 0 nothing would be written, above 100 nothing checked.
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "-5", "--out", out}, "0 to 100"},
+      {{"multiply", "--template", t, "--tags", tags, "--unique-limit", "101", "--out", out}, "0 to 100"},
+      {{"multiply", "--template", t, "--tags", tags, "--seed", "-1"}, "--seed"},
+      {{"multiply", "--template", (dir / "missing.txt").string(), "--tags", tags}, "missing.txt"},
+      {{"multiply", "--template", t, "--tags", (dir / "bad.tag").string(), "--no-unique", "--out", out},
+       "bad.tag», строка 2: «zero» не является целым числом"},
+      {{"multiply", "--template", t, "--tags", tags, "--no-unique", "--out", out}, "1.txt"},
+      {{"multiply", "--template", t, "--tags", kData + "tags_first_line_bad.tag", "--no-unique", "--out", out},
+       "tags_first_line_bad.tag"},
+  };
+  for (const Row& r : rows) {
+    CliOutcome o = RunCli(r.args);
+    EXPECT_EQ(o.exitCode, 2) << r.mentions << ": " << o.output;
+    EXPECT_NE(o.output.find(r.mentions), std::string::npos) << o.output;
+  }
+  EXPECT_EQ(ReadAll(dir / "out/0.txt"), "1\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/2.txt"));
+}
+
+TEST(MultiplyCommand, SameSeedSameTexts) {
+  TempDir a, b;
+  for (TempDir* d : {&a, &b}) {
+    std::vector<std::string> args = {"multiply",       "--template",  kData + "gen_cli_template.html",
+                                     "--tags",         kData + "gen_cli_tags.tag",
+                                     "--program-dir",  d->Dir(),      "--no-unique",
+                                     "--seed",         "991"};
+    std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
+    ASSERT_EQ(RunCli(args).exitCode, 0);
+  }
+  for (int n = 0; n < 6; ++n) {
+    std::string name = "articles/" + std::to_string(n) + ".txt";
+    EXPECT_EQ(ReadAll(a / name), ReadAll(b / name)) << name;
+  }
+}
+
+TEST(MultiplyCommand, TextTooComplexToCheckIsNamedAndEndsTheRun) {
+  TempDir dir;
+  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  dir.Write("t.html", "<p>$a</p>");
+  dir.Write("overgrown.html", overgrown + "$a");
+  dir.Write("v.txt", W("один\r\nдва\r\nтри\r\n") + overgrown + W("\r\nпять\r\n"));
+  dir.Write("t.tag", "a|||0|||" + (dir / "v.txt").string() + "\r\n");
+  struct Row {
+    const char* templ;
+    const char* message;
+    int written;  // texts before the one that fails
+  };
+  for (const Row& r : {Row{"overgrown.html", "Текст 0: разметка слишком сложна", 0},
+                       Row{"t.html", "Текст 3: разметка слишком сложна", 3}}) {
+    SCOPED_TRACE(r.templ);
+    const std::string out = (dir / r.templ).string() + ".out";
+    const std::vector<std::string> args = {"multiply", "--template", (dir / r.templ).string(), "--tags",
+                                           (dir / "t.tag").string(), "--out", out};
+    CliOutcome o = RunCli(args);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.output.find(r.message), std::string::npos) << o.output;
+    for (int n = 0; n < 5; ++n)
+      EXPECT_EQ(std::filesystem::exists(out + "/" + std::to_string(n) + ".txt"), n < r.written) << n;
+
+    std::vector<std::string> unchecked = args;
+    unchecked.back() += "-unchecked";
+    unchecked.push_back("--no-unique");
+    EXPECT_EQ(RunCli(unchecked).exitCode, 0);
+  }
+}

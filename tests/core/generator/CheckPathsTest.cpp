@@ -1,0 +1,301 @@
+// A run with the uniqueness check on gives the same files, statistics, captions and random
+// draws whether the check reads texts from the template and compares ahead on a second
+// thread, or calls CompareTexts for every text in step with the run.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/generator/Generate.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+
+// Everything a run shows, in the order it shows it.
+struct Events : GenerationObserver {
+  std::vector<std::string> seen;
+  std::function<void(int)> onText;
+  void SummaryChanged(const std::string& c) override { seen.push_back("summary " + c); }
+  void TextCountKnown(int count) override { seen.push_back("count " + std::to_string(count)); }
+  void TextStarted(int n, int count) override {
+    seen.push_back("text " + captions::Count(n + 1, count));
+    if (onText) onText(n);
+  }
+  void NoteCleared() override { seen.push_back("note cleared"); }
+  void UniquenessChanged(const std::string& c) override { seen.push_back("unik " + c); }
+  void FirstText(std::string_view t) override { seen.push_back("first " + std::string(t)); }
+  void StateChanged(const std::string& c) override { seen.push_back("state " + c); }
+};
+
+struct RunRecord {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> events;
+  GenerationStats stats;
+  int generated = 0;
+  bool stopped = false;
+  std::string error;
+  uint32_t nextDraw = 0;  // where the run left the generator
+};
+
+struct RunInputs {
+  std::string templ;
+  const TagStore& tags;
+  TmyConfig cfg;
+  uint64_t seed = 1;
+  int stopAfter = -1;  // the text after which stop is pressed
+};
+
+RunRecord Record(const RunInputs& run, UniquenessCheck& check) {
+  TempDir dir;
+  RunRecord r;
+  Random rng(run.seed);
+  Events events;
+  std::atomic<bool> stop{false};
+  if (run.stopAfter >= 0)
+    events.onText = [&](int n) {
+      if (n == run.stopAfter) stop = true;
+    };
+  GenerationJob job{.tags = run.tags,
+                    .config = run.cfg,
+                    .programDir = dir.Dir(),
+                    .outputDir = OutputFolder(dir.Dir()),
+                    .rng = rng,
+                    .uniqueness = &check,
+                    .observer = &events,
+                    .stop = &stop};
+  try {
+    GenerationResult res = GenerateTexts(run.templ, job, r.stats);
+    r.generated = res.generated;
+    r.stopped = res.stopped;
+  } catch (const AppError& e) {
+    r.error = e.what();
+  }
+  r.events = events.seen;
+  r.nextDraw = rng.Below(1u << 30);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "articles", ec))
+    r.files[e.path().filename().string()] = ReadAll(e.path());
+  return r;
+}
+
+void ExpectSameRun(const RunInputs& run, bool lemmatize) {
+  auto fast = MakeShingleCheck(lemmatize, CheckPath::Fast);
+  auto literal = MakeShingleCheck(lemmatize, CheckPath::Literal);
+  RunRecord a = Record(run, *fast), b = Record(run, *literal);
+  EXPECT_EQ(a.error, b.error);
+  EXPECT_EQ(a.files, b.files);
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.stats.MatchPercent, b.stats.MatchPercent);
+  EXPECT_EQ(a.stats.MinMatch, b.stats.MinMatch);
+  EXPECT_EQ(a.stats.MaxMatch, b.stats.MaxMatch);
+  EXPECT_EQ(a.stats.AcceptedCount, b.stats.AcceptedCount);
+  EXPECT_EQ(a.generated, b.generated);
+  EXPECT_EQ(a.stopped, b.stopped);
+  EXPECT_EQ(a.nextDraw, b.nextDraw);
+}
+
+// The fixture template: macros in the title, a meta description, a style comment, a script,
+// a comment, headings, paragraphs, pre, a table, list items, quoted and unquoted attributes;
+// variants empty, with markup and ampersands, with leading, trailing and double spaces.
+class CheckPathsTest : public ::testing::Test {
+ protected:
+  CheckPathsTest() {
+    templ = ReadAll(kData + "gen_check_template.html");
+    tags.AddTag("Title", W("Статья&Текст&Материал"), 1);
+    tags.AddTag("h1", W("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
+    tags.AddTag("desc", W("описание \"в кавычках\"&простое описание&it's"), 1);
+    tags.AddTag("name", W("Scriptorix&программа&<b>жирный</b>"), 0);
+    tags.AddTag("verb", W("писать&переписать&&размножать"), 1);
+    tags.AddTag("obj", W("текст&статью&материал сайта&"), 0);
+    tags.AddTag("adj", W("уникальные&новые&разные&"), 1);
+    tags.AddTag("suffix", W("&-то&ский"), 0);
+    tags.AddTag("opt", W("&самим&вполне"), 1);
+    tags.AddTag("line", kData + "gen_check_variants.txt", 1);
+    tags.AddTag("word", W("слово&два слова&x>y"), 0);
+    std::string numbers;
+    for (int i = 1; i <= 40; ++i) numbers += (i > 1 ? "&" : "") + std::to_string(i);
+    tags.AddTag("num", numbers, 0);
+    cfg.Delimiter = '$';
+    cfg.UniqueCheck = 1;
+    cfg.UniqueLimit = 13;  // the texts of this run match the first by some 10 to 17 percent
+  }
+  std::string templ;
+  TagStore tags;
+  TmyConfig cfg;
+};
+
+TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
+  struct Mode {
+    const char* what;
+    int limit;
+    bool html, oneFile, oneLine, lemmatize;
+    bool randomPageTitle;  // page fields that draw keep the run in step
+  };
+  const Mode modes[] = {
+      {"text files", 13, false, false, false, true, false},
+      {"text files, no lemmatizing", 15, false, false, false, false, false},
+      {"strict limit", 10, false, false, false, true, false},
+      {"no limit", 100, false, false, false, true, false},
+      {"negative limit", -1, false, false, false, true, false},
+      {"one file, one line", 13, false, true, true, true, false},
+      {"html pages", 13, true, false, false, true, false},
+      {"html pages with a drawn title", 13, true, false, false, true, true},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.what);
+    TagStore store = tags;
+    if (m.randomPageTitle) store.AddTag("html-title", W("Заголовок один&Заголовок два&Заголовок три"), 1);
+    RunInputs run{templ, store, cfg, 20240611};
+    run.cfg.UniqueLimit = m.limit;
+    run.cfg.SaveHtml = m.html;
+    run.cfg.SaveOneFile = m.oneFile;
+    run.cfg.OneLine = m.oneLine;
+    run.cfg.Lemmatize = m.lemmatize;
+    ExpectSameRun(run, m.lemmatize);
+  }
+}
+
+TEST_F(CheckPathsTest, TheFixtureRunPassesSomeTextsAndDropsOthers) {
+  // Otherwise the comparison of the two paths above would prove little.
+  RunInputs run{templ, tags, cfg, 20240611};
+  auto fast = MakeShingleCheck(true, CheckPath::Fast);
+  RunRecord r = Record(run, *fast);
+  EXPECT_GT(r.stats.AcceptedCount, 1);
+  EXPECT_LT(r.stats.AcceptedCount, 40);
+  EXPECT_LT(r.stats.MinMatch, r.stats.MaxMatch);
+  // and most of its texts are read from the template
+  const CompiledTemplate compiled(templ, '$', tags);
+  const std::vector<std::string_view> parts = compiled.Parts();
+  EXPECT_TRUE(HtmlTemplate(parts).Usable());
+}
+
+TEST_F(CheckPathsTest, StoppingLeavesTheSameFilesAndGenerator) {
+  for (int stopAfter : {0, 1, 2, 7, 38, 39}) {
+    SCOPED_TRACE(stopAfter);
+    RunInputs run{templ, tags, cfg, 99};
+    run.stopAfter = stopAfter;
+    ExpectSameRun(run, true);
+  }
+}
+
+TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
+  // What the check is told: the template's parts, and where each text's variants stand.
+  const CompiledTemplate compiled(templ, '$', tags);
+  const std::vector<std::string_view> parts = compiled.Parts();
+  ASSERT_EQ(parts.size(), compiled.MacroCount() + 1);
+  const VariantLists lists = BuildVariantLists(tags, "");
+  Random rng(3), again(3);
+  for (int n = 0; n < 12; ++n) {
+    std::string text, plain;
+    std::vector<FillSpan> spans;
+    compiled.Fill(lists, n, rng, text, &spans);
+    compiled.Fill(lists, n, again, plain);
+    EXPECT_EQ(text, plain);  // asking for the spans changes nothing else
+    ASSERT_EQ(spans.size(), compiled.MacroCount());
+    std::string rebuilt(parts[0]);
+    for (size_t i = 0; i < spans.size(); ++i) {
+      ASSERT_LE(spans[i].begin, spans[i].end);
+      rebuilt += text.substr(spans[i].begin, spans[i].end - spans[i].begin);
+      rebuilt += parts[i + 1];
+    }
+    EXPECT_EQ(rebuilt, text) << n;
+  }
+}
+
+// Answers from a formula and fails at one call; may or may not run ahead.
+struct FailingCheck : UniquenessCheck {
+  FailingCheck(bool ahead, int failAt) : ahead(ahead), failAt(failAt) {}
+  bool ahead;
+  int failAt;
+  int calls = 0;
+  void SetFirst(std::string_view) override {}
+  int Compare(std::string_view) override {
+    if (++calls == failAt) throw AppError("сравнение не удалось");
+    return calls * 37 % 101;
+  }
+  bool MayRunAhead() const override { return ahead; }
+};
+
+TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
+  for (int failAt : {1, 2, 5, 39}) {
+    SCOPED_TRACE(failAt);
+    RunInputs run{templ, tags, cfg, 5};
+    FailingCheck ahead(true, failAt), inStep(false, failAt);
+    RunRecord a = Record(run, ahead), b = Record(run, inStep);
+    EXPECT_EQ(a.error, "сравнение не удалось");
+    EXPECT_EQ(a.error, b.error);
+    EXPECT_EQ(a.files, b.files);
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.stats.AcceptedCount, b.stats.AcceptedCount);
+    EXPECT_EQ(a.nextDraw, b.nextDraw);
+  }
+}
+
+TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
+  TempDir dir;
+  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  std::string lines;
+  for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
+  const auto line = static_cast<size_t>(tags.FindTag("line"));
+  tags.ReplaceTag(line, "line", dir.Write("overgrown_at_7.txt", lines).string(), 0);
+  cfg.UniqueLimit = 100;
+  for (const std::string& t : {templ, overgrown + templ}) {
+    RunInputs run{t, tags, cfg, 5};
+    ExpectSameRun(run, true);
+    auto check = MakeShingleCheck(true);
+    RunRecord r = Record(run, *check);
+    const std::string name = t == templ ? "7" : "0";
+    EXPECT_EQ(r.error.rfind("Текст " + name + ": разметка слишком сложна", 0), 0u) << r.error;
+    EXPECT_EQ(r.files.size(), t == templ ? 7u : 0u);
+  }
+}
+
+// Generated templates of markup and macros, with variants that the template reading takes
+// and variants it must leave to the parser.
+TEST(CheckPaths, GeneratedTemplatesAgree) {
+  std::mt19937 rng(314159);
+  auto below = [&](size_t k) { return std::uniform_int_distribution<size_t>(0, k - 1)(rng); };
+  const char* pieces[] = {"<p>", "</p>", "<br>", "<h2>", "</h2>", "<b>", "</b>", " ", "  ", "\r\n", "слово ",
+                          "другое слово ", "текст ", "и ", "<title>", "</title>", "<a title=\"", "\">",
+                          "<!-- ", " -->", "<pre>", "</pre>", "<td>", "&amp; ", "<script>", "</script>", "- ", ", "};
+  const char* variants[] = {"", "кот", "пёс", "два слова", "три слова тут", " отступ", "хвост ", "a  b",
+                            "<i>x</i>", "x>y", "кто-то", "\"да\"", "Ёж", "слово", "текст", "--"};
+  for (int t = 0; t < 40; ++t) {
+    SCOPED_TRACE(t);
+    TagStore tags;
+    const int macros = 1 + static_cast<int>(below(5));
+    for (int m = 0; m < macros; ++m) {
+      std::string list;
+      const size_t count = 2 + below(5);
+      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + W(variants[below(std::size(variants))]);
+      tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
+    }
+    std::string numbers;
+    for (int i = 0; i < 12; ++i) numbers += (i ? "&" : "") + W("вариант") + std::to_string(i);
+    tags.AddTag("k", numbers, 0);
+    std::string templ = "$k ";
+    const size_t count = 20 + below(40);
+    for (size_t i = 0; i < count; ++i) {
+      templ += W(pieces[below(std::size(pieces))]);
+      if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
+    }
+    TmyConfig cfg;
+    cfg.Delimiter = '$';
+    cfg.UniqueCheck = 1;
+    cfg.UniqueLimit = static_cast<int>(below(101));
+    ExpectSameRun(RunInputs{templ, tags, cfg, t + 1u}, below(2) == 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/generator/Variants.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "support/TempDir.h"
+
+using Strings = std::vector<std::string>;
+
+namespace {
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+
+VariantLists ListsOf(const Strings& lines, const std::string& programDir = kData) {
+  TagStore tags;
+  tags.SetLines(lines);
+  return BuildVariantLists(tags, programDir);
+}
+}  // namespace
+
+TEST(SplitVariants, SplitsAtEveryAmpersand) {
+  struct Row {
+    std::string text;
+    Strings expected;
+  };
+  const Row rows[] = {
+      {W("Статей&Текстов"), {W("Статей"), W("Текстов")}},
+      {"a&&b", {"a", "", "b"}},
+      {"a&", {"a", ""}},
+      {"&", {"", ""}},
+      {"", {""}},
+      {"one variant", {"one variant"}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(SplitVariants(r.text), r.expected) << r.text;
+}
+
+TEST(BuildVariantLists, ReadsVariantsFilesLineByLine) {
+  struct Row {
+    const char* file;
+    Strings expected;
+  };
+  const Row rows[] = {
+      {"variants_three_lines_crlf.txt", {W("один"), W("два"), W("три")}},
+      {"variants_three_lines_no_final_break.txt", {W("один"), W("два"), W("три")}},
+      {"variants_mixed_breaks.txt", {"a", "b", "c", "", "d"}},
+      {"variants_only_break.txt", {""}},
+      {"variants_empty.txt", {}},
+  };
+  for (const Row& r : rows) {
+    VariantLists lists = ListsOf({std::string("t|||0|||\\") + r.file});
+    ASSERT_EQ(lists.lists.size(), 1u);
+    EXPECT_EQ(lists.lists[0], r.expected) << r.file;
+    EXPECT_EQ(lists.TextCount, static_cast<int>(r.expected.size())) << r.file;
+  }
+}
+
+TEST(BuildVariantLists, BackslashesLeadIntoFoldersOfTheProgramDir) {
+  TempDir dir;
+  dir.Write("sub/deeper/list.txt", "x\r\ny\r\n");
+  dir.Write("списки/фрукты.txt", W("яблоко\r\nгруша"));
+  VariantLists lists = ListsOf({"a|||0|||\\sub\\deeper\\list.txt", W("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
+  EXPECT_EQ(lists.lists[0], (Strings{"x", "y"}));
+  EXPECT_EQ(lists.lists[1], (Strings{W("яблоко"), W("груша")}));
+}
+
+TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
+  TempDir dir, outside;
+  dir.Write("sub/list.txt", "in\r\n");
+  outside.Write("list.txt", "out\r\n");
+  // "\\<absolute folder>" must not read the file outside the program's folder.
+  std::string outsideName = outside.Path().string();
+  std::replace(outsideName.begin(), outsideName.end(), '/', '\\');
+  VariantLists lists = ListsOf({"a|||0|||\\\\sub\\list.txt", "b|||0|||\\\\" + outsideName + "\\list.txt"}, dir.Dir());
+  EXPECT_EQ(lists.lists[0], (Strings{"in"}));
+  ASSERT_EQ(lists.lists[1].size(), 1u);
+  EXPECT_EQ(lists.lists[1][0].rfind(dir.Dir(), 0), 0u) << "no file read: the name itself, in the program folder";
+}
+
+TEST(BuildVariantLists, NameThatIsNoFileIsSplitAsVariants) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "folder");
+  VariantLists lists = ListsOf({"a|||0|||\\missing.txt&other", "b|||0|||\\folder", "c|||0|||no\\such\\file"}, dir.Dir());
+  EXPECT_EQ(lists.lists[0], (Strings{cp1251::FromUtf8(dir.Dir()) + "missing.txt", "other"}));
+  EXPECT_EQ(lists.lists[1], (Strings{cp1251::FromUtf8(dir.Dir()) + "folder"}));
+  EXPECT_EQ(lists.lists[2], (Strings{"no\\such\\file"}));
+}
+
+TEST(BuildVariantLists, NameWithoutBackslashIsUsedAsItStands) {
+  TempDir dir;
+  auto file = dir.Write("plain.txt", "p\r\nq");
+  VariantLists lists = ListsOf({"a|||0|||" + file.string()}, "/nowhere/");
+  EXPECT_EQ(lists.lists[0], (Strings{"p", "q"}));
+}
+
+// A tag file from elsewhere must not copy the machine's files into articles that get
+// published: a name with a leading backslash stays in the program folder.
+TEST(BuildVariantLists, ABackslashNameStaysInsideTheProgramFolder) {
+  TempDir dir;
+  const std::string programDir = dir.Dir() + "program/";
+  dir.Write("secret.txt", "secret\r\n");
+  dir.Write("program/list.txt", "inside\r\n");
+  dir.Write("program/..notes.txt", "dots\r\n");
+  struct Row {
+    std::string variants;
+    bool refused;
+    Strings list;
+  } rows[] = {
+      {"\\..\\secret.txt", true, {}},
+      {"\\sub\\..\\..\\secret.txt", true, {}},
+      {"\\\\..\\secret.txt", true, {}},
+      {"\\..\\..\\..\\..\\..\\..\\..\\..\\..\\..\\etc\\hostname", true, {}},
+      {"\\..\\program\\list.txt", true, {}},
+      {"\\sub\\..\\list.txt", false, {"inside"}},
+      {"\\.\\list.txt", false, {"inside"}},
+      {"\\..notes.txt", false, {"dots"}},
+      // Without the backslash a name is used as it stands, as it always was.
+      {(dir / "secret.txt").string(), false, {"secret"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.variants);
+    TagStore tags;
+    tags.AddTag("t", r.variants, 0);
+    if (r.refused) {
+      try {
+        BuildVariantLists(tags, programDir);
+        ADD_FAILURE() << "read";
+      } catch (const AppError& e) {
+        EXPECT_NE(std::string(e.what()).find("«t»"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("вне папки программы"), std::string::npos) << e.what();
+      }
+    } else {
+      EXPECT_EQ(BuildVariantLists(tags, programDir).lists[0], r.list);
+    }
+  }
+}
+
+TEST(BuildVariantLists, AFileThatIsNoRegularFileIsRefused) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& variants : {std::string("/dev/zero"), std::string("\\pipe"), (dir / "pipe").string()}) {
+    SCOPED_TRACE(variants);
+    TagStore tags;
+    tags.AddTag("t", variants, 0);
+    EXPECT_THROW(BuildVariantLists(tags, dir.Dir()), AppError);
+  }
+}
+
+TEST(BuildVariantLists, ABadOrderFieldTellsItsLine) {
+  try {
+    ListsOf({"a|||0|||x", "no separator", "b|||x|||y"});
+    FAIL() << "no error";
+  } catch (const TagLineError& e) {
+    EXPECT_EQ(e.index, 2u);
+    EXPECT_EQ(std::string(e.what()), "«x» не является целым числом");
+  }
+}
+
+TEST(BuildVariantLists, TextCountIsTheLongestListOfEveryTag) {
+  EXPECT_EQ(ListsOf({"a|||0|||1&2&3", "b|||1|||1&2", "c|||0|||1&2&3&4&5"}).TextCount, 5);
+  VariantLists empty = ListsOf({});
+  EXPECT_EQ(empty.TextCount, 0);
+  EXPECT_TRUE(empty.lists.empty());
+  // A line without "|||" is no tag, but still has a place: one empty variant.
+  VariantLists odd = ListsOf({"a|||0|||x&y", "no separator"});
+  EXPECT_EQ(odd.lists[1], Strings{""});
+  EXPECT_EQ(odd.orders, (std::vector<int>{0, 0}));
+}
+
+TEST(BuildVariantLists, FailuresNameTheirCause) {
+  EXPECT_THROW(ListsOf({"a|||0|||x", "b|||x|||y"}), ConversionError);
+  // A regular file that refuses to be read (even for root).
+  try {
+    ListsOf({"a|||0|||/proc/self/mem"});
+    FAIL() << "no error";
+  } catch (const AppError& e) {
+    EXPECT_NE(std::string(e.what()).find("/proc/self/mem"), std::string::npos) << e.what();
+  }
+}
+
+TEST(ChooseVariant, SequentialWrapsAround) {
+  VariantLists lists = ListsOf({"a|||0|||a&b&c"});
+  Random rng(1);
+  Strings got;
+  for (int n = 0; n < 5; ++n) got.push_back(ChooseVariant(lists, 0, n, false, rng));
+  EXPECT_EQ(got, (Strings{"a", "b", "c", "a", "b"}));
+}
+
+TEST(ChooseVariant, CapitalisesOnlyVariantsLongerThanOneCharacter) {
+  struct Row {
+    std::string variant;
+    bool capitalise;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {W("статей"), true, W("Статей")}, {W("статей"), false, W("статей")}, {"x", true, "x"},
+      {W("ёлка"), true, W("Ёлка")},     {"1st", true, "1st"},               {"", true, ""},
+  };
+  Random rng(1);
+  for (const Row& r : rows) {
+    VariantLists lists = ListsOf({"a|||0|||" + r.variant});
+    EXPECT_EQ(ChooseVariant(lists, 0, 0, r.capitalise, rng), r.expected) << cp1251::ToUtf8(r.variant);
+  }
+}
+
+TEST(ChooseVariant, RandomDrawsAnewOnEveryCall) {
+  VariantLists lists = ListsOf({"a|||1|||a&b&c&d"});
+  Random rng(7);
+  std::set<std::string> seen;
+  for (int i = 0; i < 200; ++i) seen.insert(ChooseVariant(lists, 0, 0, false, rng));
+  EXPECT_EQ(seen, (std::set<std::string>{"a", "b", "c", "d"}));
+  // Any non-zero order is random.
+  VariantLists other = ListsOf({"a|||-3|||a&b"});
+  seen.clear();
+  for (int i = 0; i < 100; ++i) seen.insert(ChooseVariant(other, 0, 0, false, rng));
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(ChooseVariant, EmptyListGivesEmptyTextAndDrawsNothing) {
+  VariantLists lists = ListsOf({"a|||1|||\\variants_empty.txt", "b|||0|||\\variants_empty.txt"});
+  Random rng(3), twin(3);
+  EXPECT_EQ(ChooseVariant(lists, 0, 0, true, rng), "");
+  EXPECT_EQ(ChooseVariant(lists, 1, 4, true, rng), "");
+  EXPECT_EQ(rng.Below(1000000), twin.Below(1000000));
+}
+
+TEST(StartsUpper, CaselessFirstCharactersCountAsUpper) {
+  struct Row {
+    std::string name;
+    bool expected;
+  };
+  const Row rows[] = {{"H1", true},          {"h1", false},         {"1", true},  {W("Привет"), true},
+                      {W("привет"), false},  {W("Ёж"), true},       {"_x", true}, {"", false}};
+  for (const Row& r : rows) EXPECT_EQ(StartsUpper(r.name), r.expected) << cp1251::ToUtf8(r.name);
+}

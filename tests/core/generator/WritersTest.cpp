@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/generator/Writers.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "support/TempDir.h"
+
+namespace {
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+namespace stdfs = std::filesystem;
+}  // namespace
+
+// The folder may be the user's own: clearing takes what runs write and nothing else.
+TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
+  TempDir dir;
+  const char* goes[] = {"0.txt", "12.html", "2147483647.txt", "articles.txt"};
+  const char* stays[] = {".hidden",  "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",   "1.htm",
+                         "1.txt.bak", "1.TXT",    "Articles.txt", "x1.txt",   "1x.txt",  "2147483648.txt"};
+  for (const char* name : goes) dir.Write(std::string("articles/") + name, "run");
+  for (const char* name : stays) dir.Write(std::string("articles/") + name, "user");
+  dir.Write("articles/sub/inner.txt", "i");
+  stdfs::create_directory(dir / "articles/3.txt");  // a folder of a run's name
+  auto locked = dir.Write("articles/5.txt", "r");
+  ::chmod(locked.c_str(), 0444);
+  // A link of a run's name goes, the file it leads to stays; a link of another name stays.
+  auto target = dir.Write("elsewhere.txt", "target");
+  stdfs::create_symlink(target, dir / "articles/4.txt");
+  stdfs::create_symlink(dir / "articles/sub", dir / "articles/link");
+
+  ClearOutputFolder(dir / "articles/");
+
+  std::set<std::string> left;
+  for (const auto& e : stdfs::directory_iterator(dir / "articles")) left.insert(e.path().filename().string());
+  std::set<std::string> expected(std::begin(stays), std::end(stays));
+  expected.insert({"sub", "3.txt", "5.txt", "link"});
+  EXPECT_EQ(left, expected);
+  for (const char* name : stays) EXPECT_EQ(ReadAll(dir / "articles" / name), "user") << name;
+  EXPECT_EQ(ReadAll(dir / "articles/sub/inner.txt"), "i");
+  EXPECT_EQ(ReadAll(target), "target");
+}
+
+TEST(ClearOutputFolder, MissingFolderIsNoError) {
+  TempDir dir;
+  EXPECT_NO_THROW(ClearOutputFolder(dir / "articles/"));
+  EXPECT_FALSE(stdfs::exists(dir / "articles"));
+}
+
+TEST(ToOneLine, OnlyCrLfPairsBecomeTwoSpaces) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"a\r\nb\r\n", "a  b  "}, {"a\rb\nc", "a\rb\nc"}, {"\r\r\n\n", "\r  \n"}, {"", ""}, {"\r\n\r\n", "    "}};
+  for (const auto& [in, out] : rows) EXPECT_EQ(ToOneLine(in), out);
+}
+
+TEST(WriteTextFile, CreatesTheFolderAndReplacesTheFile) {
+  TempDir dir;
+  fs::path out = dir / "articles/";
+  WriteTextFile(out, "first\r\n", 0, false);
+  EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "first\r\n\r\n");
+  dir.Write("articles/1.txt", "an older and longer content");
+  WriteTextFile(out, W("Текст"), 1, false);
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");
+}
+
+TEST(WriteTextFile, CombinedFileGrowsWithEveryText) {
+  TempDir dir;
+  fs::path out = dir / "articles/";
+  WriteTextFile(out, "one\r\n", 0, true);
+  WriteTextFile(out, "two", 5, true);
+  EXPECT_EQ(ReadAll(dir / "articles/articles.txt"), "one\r\n\r\ntwo\r\n");
+  EXPECT_FALSE(stdfs::exists(dir / "articles/0.txt"));
+}
+
+TEST(WriteTextFile, FailureNamesTheFile) {
+  TempDir dir;
+  dir.Write("blocker", "a regular file where the folder should be");
+  struct Row {
+    fs::path folder;
+    int n;
+    bool oneFile;
+    std::string name;
+    std::string reason;
+  };
+  stdfs::create_directories(dir / "out/3.txt");
+  // A folder that cannot be made is named with the system's reason; a file, with its own.
+  const Row rows[] = {{dir / "blocker/", 0, false, "", std::strerror(ENOTDIR)},
+                      {dir / "no/such/parent/", 0, true, "", std::strerror(ENOENT)},
+                      {dir / "out/", 3, false, "3.txt", std::strerror(EISDIR)}};
+  for (const Row& r : rows) {
+    try {
+      WriteTextFile(r.folder, "x", r.n, r.oneFile);
+      ADD_FAILURE() << "no error for " << r.folder;
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find((r.folder / r.name).string()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(WriteHtmlPage, DefaultPageByteForByte) {
+  TempDir dir;
+  WriteHtmlPage(dir / "articles/", W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+  EXPECT_EQ(ReadAll(dir / "articles/0.html"), ReadAll(kData + "gen_page_default.html"));
+}
+
+TEST(WriteHtmlPage, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
+  TempDir dir;
+  PageFields f{"T \"q\" <b>", "D&D", "k1, k2", "<footer/>"};
+  WriteHtmlPage(dir / "articles/", "line  ", 12, f);
+  std::string page = ReadAll(dir / "articles/12.html");
+  EXPECT_EQ(page, BuildHtmlPage("line  ", f));
+  EXPECT_NE(page.find("<title>T \"q\" <b></title>\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"description\" content=\"D&D\">\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"keywords\" content=\"k1, k2\">\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<body>\r\nline  <footer/>\r\n</body>\r\n</html>\r\n"), std::string::npos);
+}
+
+TEST(DefaultPageFields, CountFromZero) {
+  PageFields f = DefaultPageFields(7);
+  EXPECT_EQ(f.title, W("Страница №7"));
+  EXPECT_EQ(f.description, W("Все материалы. Статья №7"));
+  EXPECT_EQ(f.keywords, W("статьи, материалы, тексты"));
+  EXPECT_EQ(f.footer, W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
+}

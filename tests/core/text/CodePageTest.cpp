@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "core/text/CodePage.h"
+
+namespace {
+
+// iconv's answer for one Windows-1251 byte, or 0 where the code page leaves it undefined.
+char32_t IconvToUnicode(unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP1251");
+  EXPECT_NE(cd, (iconv_t)-1);
+  char in[1] = {static_cast<char>(byte)};
+  unsigned char out[4] = {};
+  char* ip = in;
+  char* op = reinterpret_cast<char*>(out);
+  size_t il = 1, ol = 4;
+  size_t r = iconv(cd, &ip, &il, &op, &ol);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return 0;
+  return out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
+}
+
+}  // namespace
+
+TEST(CodePage, EveryByteMatchesIconv) {
+  for (int b = 0; b < 256; ++b) {
+    char32_t expected = IconvToUnicode(static_cast<unsigned char>(b));
+    if (expected == 0 && b != 0) {
+      EXPECT_EQ(b, 0x98) << "only 0x98 is undefined";
+      EXPECT_EQ(cp1251::ToUnicode(0x98), char32_t(0x98));
+      continue;
+    }
+    EXPECT_EQ(cp1251::ToUnicode(static_cast<unsigned char>(b)), expected) << "byte " << b;
+    EXPECT_EQ(static_cast<unsigned char>(cp1251::FromUnicode(expected)), b) << "byte " << b;
+  }
+}
+
+TEST(CodePage, Utf8RoundTripOfAllBytes) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(cp1251::FromUtf8(cp1251::ToUtf8(all)), all);
+}
+
+TEST(CodePage, UnmappableAndMalformedBecomeQuestionMarks) {
+  EXPECT_EQ(cp1251::FromUtf8("a\xE4\xB8\xAD" "b"), "a?b");  // a CJK character
+  EXPECT_EQ(cp1251::FromUtf8("\xF0\x9F\x98\x80"), "?");     // an emoji, four bytes
+  EXPECT_EQ(cp1251::FromUtf8("x\xC3"), "x?");               // cut-off sequence
+  EXPECT_EQ(cp1251::FromUtf8("\xFF"), "?");
+  EXPECT_EQ(W("Ёж №5"), "\xA8\xE6 \xB9" "5");
+}
+
+TEST(CodePage, CasePairs) {
+  struct Row {
+    const char* upper;
+    const char* lower;
+  } rows[] = {{"ABCXYZ", "abcxyz"},       {"АБВЭЮЯ", "абвэюя"}, {"Ё", "ё"}, {"ЂЃЉЊЌЋЏ", "ђѓљњќћџ"},
+              {"ЎЈҐЄЇІЅ", "ўјґєїіѕ"}, {"123_-$", "123_-$"}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(cp1251::Lower(W(r.upper)), W(r.lower)) << r.upper;
+    EXPECT_EQ(cp1251::Upper(W(r.lower)), W(r.upper)) << r.lower;
+  }
+  // µ and the symbols have no case of their own in the code page.
+  EXPECT_EQ(cp1251::Upper(W("µ№§")), W("µ№§"));
+}
+
+TEST(CodePage, WordCharacters) {
+  EXPECT_EQ(WordChars.size(), 70u);
+  for (const char* yes : {"а", "Я", "ё", "Ё", "z", "Q", "0", "9", "_"}) EXPECT_TRUE(IsWordChar(W(yes)[0])) << yes;
+  for (const char* no : {" ", "\t", "\r", "\n", "-", "'", "$", "і", "ї", "є", "ў", "№", "«"})
+    EXPECT_FALSE(IsWordChar(W(no)[0])) << no;
+  int count = 0;
+  for (int b = 0; b < 256; ++b) count += IsWordChar(static_cast<char>(b));
+  EXPECT_EQ(count, 70 + 33 + 26);  // the 70 plus the capitals of both alphabets
+}

@@ -1,0 +1,133 @@
+// The real shared file dialogs, driven as a user would: a name typed without an extension.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTranslator>
+#include <functional>
+#include <memory>
+
+#include "gui/common/Platform.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Answers the next dialog: picks the kind of file (0-based, -1 to keep it) and types a name.
+// `shownFilter`, when given, receives the kind of file the dialog came up with.
+void AnswerNextDialog(const std::filesystem::path& folder, int pickFilter, const QString& name,
+                      QString* shownFilter = nullptr) {
+  QTimer::singleShot(0, [=] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    if (shownFilter) *shownFilter = dialog->selectedNameFilter();
+    dialog->setDirectory(QString::fromStdString(folder.string()));
+    if (pickFilter >= 0)
+      if (auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        kinds->setCurrentIndex(pickFilter);
+        // A pick by the user, not by the program.
+        emit kinds->activated(pickFilter);
+        emit kinds->textActivated(kinds->currentText());
+      }
+    dialog->selectFile(name);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+}
+
+}  // namespace
+
+TEST(FileDialogs, ANameSavedWithoutExtensionTakesThatOfTheChosenKind) {
+  TempDir dir;
+  QtFileDialogs dialogs;
+  struct Row {
+    int filterIndex;  // as the command asks for it
+    int userPicks;    // the kind the user then picks, -1 for none
+    const char* expected;
+  } rows[] = {
+      {1, -1, "name.txt"}, {2, -1, "name.tag"}, {3, -1, "name.txt"}, {1, 1, "name.tag"}, {2, 0, "name.txt"},
+  };
+  for (const Row& r : rows) {
+    AnswerNextDialog(dir.Path(), r.userPicks, QStringLiteral("name"));
+    std::optional<QString> chosen = dialogs.Save(r.filterIndex);
+    ASSERT_TRUE(chosen.has_value()) << r.filterIndex << " " << r.userPicks;
+    EXPECT_EQ(chosen->toStdString(), (dir / r.expected).string()) << r.filterIndex << " " << r.userPicks;
+  }
+}
+
+TEST(FileDialogs, OpenAndSaveEachKeepTheKindOfFileTheyWereLeftWith) {
+  TempDir dir;
+  dir.Write("a.txt", "x");
+  dir.Write("a.tag", "x");
+  QtFileDialogs dialogs;
+  const QString text = QStringLiteral("Текстовые файлы (*.txt)"), tags = QStringLiteral("Файлы с макросами (*.tag)");
+  struct Row {
+    bool save;
+    int filterIndex;  // as the command asks for it; 0 keeps the dialog's last one
+    int userPicks;    // the kind the user then picks, -1 for none
+    QString shown;    // the kind the dialog comes up with
+  } rows[] = {
+      {true, 2, -1, tags},   // a tag file saved
+      {false, 0, -1, text},  // the comparison page opens: the open dialog's own entry
+      {false, 1, 1, text},   // an open where the user picks tag files
+      {true, 0, -1, tags},   // the save dialog still has its own
+      {false, 0, -1, tags},  // and the open dialog what the user left
+      {true, 1, -1, text},
+      {false, 0, -1, tags},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << (r.save ? "save " : "open ") << r.filterIndex);
+    QString shown;
+    const QString name = r.save ? QStringLiteral("b") : r.userPicks == 1 ? QStringLiteral("a.tag") : QStringLiteral("a.txt");
+    AnswerNextDialog(dir.Path(), r.userPicks, name, &shown);
+    std::optional<QString> chosen = r.save ? dialogs.Save(r.filterIndex) : dialogs.Open(r.filterIndex);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(shown.toStdString(), r.shown.toStdString());
+  }
+}
+
+TEST(QtTranslation, QtsOwnTextsAreRussian) {
+  QTranslator translator;
+  ASSERT_TRUE(InstallQtTranslation(translator)) << "install the Debian package qt6-translations-l10n (scripts/deps.sh)";
+
+  // The editors' context menu.
+  QPlainTextEdit editor;
+  editor.setPlainText(QStringLiteral("текст"));
+  std::unique_ptr<QMenu> menu(editor.createStandardContextMenu());
+  QStringList captions;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) captions << a->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+  EXPECT_TRUE(captions.contains(QStringLiteral("Копировать"))) << captions.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(captions.contains(QStringLiteral("Выделить всё"))) << captions.join(QLatin1Char('|')).toStdString();
+
+  // Saving over a file still asks first, in Russian; "No" keeps the dialog open and the file.
+  TempDir dir;
+  dir.Write("old.txt", "keep");
+  QtFileDialogs dialogs;
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    QString question;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->setDirectory(QString::fromStdString(dir.Path().string()));
+      dialog->selectFile(QStringLiteral("old.txt"));
+      QTimer::singleShot(0, [&, dialog] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        question = box->text();
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+        if (!replace) QTimer::singleShot(0, dialog, &QDialog::reject);
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    std::optional<QString> chosen = dialogs.Save(1);
+    EXPECT_TRUE(question.contains(QStringLiteral("уже существует"))) << question.toStdString();
+    EXPECT_EQ(chosen.has_value(), replace);
+  }
+  EXPECT_EQ(ReadAll(dir / "old.txt"), "keep");
+}

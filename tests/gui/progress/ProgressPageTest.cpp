@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <future>
+
+#include "core/macros/TagFile.h"
+#include "gui/Mainform.h"
+#include "gui/common/QtText.h"
+#include "gui/progress/ProgressPage.h"
+#include "support/CliRunner.h"
+#include "support/FakePlatform.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+
+struct ScriptedCheck : UniquenessCheck {
+  explicit ScriptedCheck(std::vector<int> answers) : answers(std::move(answers)) {}
+  std::vector<int> answers;
+  size_t calls = 0;
+  void SetFirst(std::string_view) override {}
+  int Compare(std::string_view) override { return answers.at(calls++); }
+};
+
+// Holds the run inside its first comparison until the test lets it go.
+struct GateCheck : UniquenessCheck {
+  std::atomic<bool> entered{false};
+  std::promise<void> open;
+  std::shared_future<void> gate{open.get_future().share()};
+  void SetFirst(std::string_view) override {}
+  int Compare(std::string_view) override {
+    entered = true;
+    gate.wait();
+    return 0;
+  }
+};
+
+class ProgressPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form = MakeForm(dir); }
+
+  std::unique_ptr<Tmainform> MakeForm(const TempDir& programDir) {
+    auto f = std::make_unique<Tmainform>(platform.Get(), programDir.Dir());
+    f->State().config.UniqueCheck = 0;
+    f->State().config.ClearFolder = 0;
+    f->State().tags.Clear();
+    platform.errors.shown.clear();
+    return f;
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* w = form->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QString Caption(const char* name) { return Find<QLabel>(name)->text(); }
+  int PageIndex() { return Find<QStackedWidget>("Pages")->currentIndex(); }
+  ProgressPage* Page() { return Find<ProgressPage>("TabSheet2"); }
+
+  // Presses Multiply and waits until the run has ended.
+  bool RunToEnd() {
+    Find<QPushButton>("bGo")->click();
+    auto* ok = Find<QPushButton>("bOK");
+    return QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000);
+  }
+
+  TempDir dir;
+  FakePlatform platform;
+  std::unique_ptr<Tmainform> form;
+};
+
+}  // namespace
+
+TEST_F(ProgressPageTest, PageHoldsItsControls) {
+  for (const char* name : {"GroupBox5", "sText1", "Progress", "sNum", "Label7", "sUnik", "sNumTexts", "Label3",
+                           "eSample", "bOK", "bStop"})
+    EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
+  EXPECT_EQ(Caption("sText1"), QStringLiteral("Идет размножение статей.."));
+  EXPECT_EQ(Caption("sNum"), QStringLiteral("0"));
+  EXPECT_EQ(Caption("sUnik"), QStringLiteral("Процент уникализации статьи: -"));
+  EXPECT_EQ(Caption("Label3"), QStringLiteral("  Пример:"));
+  EXPECT_TRUE(Caption("sNumTexts").isEmpty());
+  EXPECT_FALSE(Find<QPushButton>("bOK")->isEnabled());
+  EXPECT_EQ(Find<QPushButton>("bStop")->text(), QStringLiteral("Остановить"));
+  EXPECT_TRUE(Find<QPlainTextEdit>("eSample")->isReadOnly());
+
+  // Progress bar and bOK follow the group's width.
+  form->show();
+  form->ShowPage(1);
+  auto* group = Find<QWidget>("GroupBox5");
+  auto* progress = Find<QProgressBar>("Progress");
+  auto* ok = Find<QPushButton>("bOK");
+  for (int width : {1200, 800}) {
+    form->resize(width, 810);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return group->width() > width - 100 && group->width() < width; }, 5000));
+    EXPECT_EQ(progress->width(), group->width() - 55);
+    EXPECT_EQ(ok->x(), group->width() - 145);
+  }
+}
+
+TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
+  form->SetTemplateText(W("<h1>$H1</h1>\nстрока $a"));
+  form->State().tags.AddTag("h1", W("статей&текстов"), 0);
+  form->State().tags.AddTag("a", "1&2&3", 0);
+
+  Find<QPushButton>("bGo")->click();
+  EXPECT_EQ(PageIndex(), 1);
+  EXPECT_FALSE(Find<QPushButton>("bOK")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>("bStop")->isEnabled());
+  auto* ok = Find<QPushButton>("bOK");
+  ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+
+  const char* first[] = {"Статей", "Текстов", "Статей"};
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(ReadAll(dir / "articles" / (std::to_string(n) + ".txt")),
+              W("<h1>") + W(first[n]) + W("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
+  EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
+  EXPECT_EQ(Find<QProgressBar>("Progress")->value(), 3);
+  EXPECT_EQ(Find<QProgressBar>("Progress")->maximum(), 3);
+  EXPECT_EQ(Caption("sText1"), QStringLiteral("Размножение статей завершено."));
+  EXPECT_TRUE(Caption("Label7").isEmpty());
+  EXPECT_EQ(Caption("sUnik"), QStringLiteral("Сравнение уникальности текстов не производится."));
+  EXPECT_TRUE(Caption("sNumTexts").isEmpty());
+  EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("<h1>Статей</h1>\nстрока 1\n"));
+  EXPECT_FALSE(Find<QPushButton>("bStop")->isEnabled());
+  EXPECT_TRUE(platform.errors.shown.empty());
+  EXPECT_EQ(Page()->Stats().AcceptedCount, 3);
+
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_EQ(PageIndex(), 0);
+}
+
+TEST_F(ProgressPageTest, FailedRunShowsTheErrorAndCanBeLeft) {
+  form->State().tags.SetLines({"h1|||0|||a&b", "h2|||x|||c"});
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].contains(QStringLiteral("«x»"))) << platform.errors.shown[0].toStdString();
+  EXPECT_EQ(PageIndex(), 1);
+  EXPECT_EQ(Caption("sText1"), QStringLiteral("Идет размножение статей.."));
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+  QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
+  EXPECT_EQ(PageIndex(), 0);
+}
+
+TEST_F(ProgressPageTest, UniquenessStatisticsStartAfreshWithEveryRun) {
+  std::vector<std::vector<int>> scripts = {{30, 10, 40}, {5}};
+  std::vector<bool> lemmatizeAsked;
+  Page()->SetUniquenessFactory([&](bool lemmatize) {
+    lemmatizeAsked.push_back(lemmatize);
+    auto check = std::make_unique<ScriptedCheck>(scripts.front());
+    scripts.erase(scripts.begin());
+    return check;
+  });
+  auto& cfg = form->State().config;
+  cfg.UniqueCheck = 1;
+  cfg.UniqueLimit = 35;
+  cfg.Lemmatize = 0;
+  form->SetTemplateText("$a");
+  form->State().tags.AddTag("a", "t0&t1&t2&t3", 0);
+
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Caption("sUnik"), QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум "
+                                             "совпадений - 10%, максимум совпадений - 40%"));
+  EXPECT_EQ(Caption("sNumTexts"), QStringLiteral("Сгенерировано вариантов - 4, прошло проверку на уникальность (не "
+                                                 "более 35% совпадений с первым вариантом) - 3"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "articles/2.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
+  EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("t0\n"));
+  EXPECT_FALSE(Caption("Label7").isEmpty());
+
+  form->State().tags.SetLines({"a|||0|||u0&u1"});
+  QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Page()->Stats().MinMatch, 5);
+  EXPECT_EQ(Page()->Stats().MaxMatch, 5);
+  EXPECT_EQ(lemmatizeAsked, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(platform.errors.shown.empty());
+}
+
+TEST_F(ProgressPageTest, StopEndsTheRunAfterTheCurrentText) {
+  auto gate = std::make_shared<GateCheck>();
+  Page()->SetUniquenessFactory([gate](bool) {
+    struct Forward : UniquenessCheck {
+      std::shared_ptr<GateCheck> g;
+      void SetFirst(std::string_view f) override { g->SetFirst(f); }
+      int Compare(std::string_view t) override { return g->Compare(t); }
+    };
+    auto f = std::make_unique<Forward>();
+    f->g = gate;
+    return f;
+  });
+  form->State().config.UniqueCheck = 1;
+  form->State().config.UniqueLimit = 50;
+  form->SetTemplateText("$a");
+  form->State().tags.AddTag("a", std::string(199, '&'), 0);  // 200 texts
+
+  Find<QPushButton>("bGo")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
+  QTest::mouseClick(Find<QPushButton>("bStop"), Qt::LeftButton);
+  gate->open.set_value();
+  auto* ok = Find<QPushButton>("bOK");
+  ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "articles")) files.insert(e.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"0.txt", "1.txt"}));
+  EXPECT_TRUE(Caption("sText1").contains(QStringLiteral("остановлено"))) << Caption("sText1").toStdString();
+  EXPECT_EQ(Caption("sNum"), QStringLiteral("2/200"));
+  EXPECT_TRUE(platform.errors.shown.empty());
+}
+
+TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
+  // Once text 0 is accepted the run waits until the page has taken every report so far, goes
+  // on into text 1 at once and is held inside its comparison: the page must come to show
+  // text 1 although no report follows.
+  auto gate = std::make_shared<GateCheck>();
+  Page()->SetUniquenessFactory([gate, page = Page()](bool) {
+    struct Forward : UniquenessCheck {
+      std::shared_ptr<GateCheck> g;
+      ProgressPage* page;
+      void SetFirst(std::string_view first) override {
+        if (!first.empty()) QMetaObject::invokeMethod(page, [] {}, Qt::BlockingQueuedConnection);
+      }
+      int Compare(std::string_view t) override { return g->Compare(t); }
+    };
+    auto f = std::make_unique<Forward>();
+    f->g = gate;
+    f->page = page;
+    return f;
+  });
+  form->State().config.UniqueCheck = 1;
+  form->State().config.UniqueLimit = 50;
+  form->SetTemplateText("$a");
+  form->State().tags.AddTag("a", "t0&t1&t2", 0);
+
+  Find<QPushButton>("bGo")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Caption("sNum") == "2/3"; }, 5000)) << Caption("sNum").toStdString();
+  EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("t0\n"));
+  gate->open.set_value();
+  auto* ok = Find<QPushButton>("bOK");
+  ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isEnabled(); }, 30000));
+  EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
+}
+
+TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
+  auto gate = std::make_shared<GateCheck>();
+  Page()->SetUniquenessFactory([gate](bool) {
+    struct Forward : UniquenessCheck {
+      std::shared_ptr<GateCheck> g;
+      void SetFirst(std::string_view) override {}
+      int Compare(std::string_view t) override { return g->Compare(t); }
+    };
+    auto f = std::make_unique<Forward>();
+    f->g = gate;
+    return f;
+  });
+  form->State().config.UniqueCheck = 1;
+  form->SetTemplateText("$a");
+  form->State().tags.AddTag("a", std::string(199, '&'), 0);
+  Find<QPushButton>("bGo")->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
+  std::thread opener([gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gate->open.set_value();
+  });
+  form.reset();  // must wait for the worker, which stops after the text it is on
+  opener.join();
+  EXPECT_LE(std::distance(std::filesystem::directory_iterator(dir / "articles"), {}), 2);
+}
+
+TEST_F(ProgressPageTest, TextTooComplexToCheckEndsTheRunWithItsName) {
+  form->SetTemplateText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html") + "$a");
+  form->State().tags.AddTag("a", "1&2&3", 0);
+  form->State().config.UniqueCheck = 1;
+  ASSERT_TRUE(RunToEnd());
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].startsWith(QStringLiteral("Текст 0: разметка слишком сложна")))
+      << platform.errors.shown[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles/0.txt"));
+  QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
+  EXPECT_EQ(PageIndex(), 0);
+}
+
+// The window and the command line run the same generation: the same inputs and seed give
+// the same files, byte for byte.
+TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
+  struct Mode {
+    const char* what;
+    bool html, oneFile, oneLine;
+    std::vector<std::string> flags;
+  };
+  const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
+                        {"text files", false, false, false, {}},
+                        {"one file, one line", false, true, true, {"--one-file", "--one-line"}}};
+  const uint64_t seed = 20240611;
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.what);
+    TempDir winDir, cliDir;
+    for (TempDir* d : {&winDir, &cliDir})
+      std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
+
+    form = MakeForm(winDir);
+    form->SetTemplateText(ReadAll(kData + "gen_cli_template.html"));
+    form->State().tags.SetLines(ReadTagFile(kData + "gen_cli_tags.tag"));
+    auto& cfg = form->State().config;
+    cfg.SaveHtml = m.html;
+    cfg.SaveOneFile = m.oneFile;
+    cfg.OneLine = m.oneLine;
+    form->State().rng.Seed(seed);
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
+
+    std::vector<std::string> args = {"multiply",      "--template", kData + "gen_cli_template.html",
+                                     "--tags",        kData + "gen_cli_tags.tag",
+                                     "--program-dir", cliDir.Dir(), "--no-unique",
+                                     "--seed",        std::to_string(seed)};
+    args.insert(args.end(), m.flags.begin(), m.flags.end());
+    CliOutcome out = RunCli(args);
+    ASSERT_EQ(out.exitCode, 0) << out.output;
+
+    std::set<std::string> winFiles, cliFiles;
+    for (const auto& e : std::filesystem::directory_iterator(winDir / "articles")) winFiles.insert(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(cliDir / "articles")) cliFiles.insert(e.path().filename());
+    EXPECT_EQ(winFiles, cliFiles);
+    EXPECT_EQ(winFiles.size(), m.oneFile ? 1u : 6u);
+    for (const std::string& name : winFiles)
+      EXPECT_EQ(ReadAll(winDir / "articles" / name), ReadAll(cliDir / "articles" / name)) << name;
+    form.reset();  // closes while its program folder still exists
+  }
+}
