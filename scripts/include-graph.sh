@@ -26,21 +26,22 @@ cd "$root"
 
 # One line per include of a project header: "<folder of the file> <folder of the header> <file> <header>",
 # and "<folder> QT <file> <header>" for a Qt header.
-find src -name '*.h' -o -name '*.cpp' | LC_ALL=C sort | while read -r file; do
-  dir=$(dirname "$file")
-  sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"]\)\([^">]*\)[">].*/\1 \2/p' "$file" |
-    while read -r kind header; do
-      if [ "$kind" = '<' ]; then
-        case $header in Q*) echo "$dir QT $file $header" ;; esac
-        continue
-      fi
-      if [ -f "src/$header" ]; then target=src/$header
-      elif [ -f "$dir/$header" ]; then target=$dir/$header
-      else continue
-      fi
-      echo "$dir $(dirname "$target") $file $header"
-    done
-done | awk -v check="$check" -v listEdges="$edges" '
+files=$(find src -name '*.h' -o -name '*.cpp' | LC_ALL=C sort)
+# shellcheck disable=SC2086
+awk -v known="$(echo $files)" '
+BEGIN { n = split(known, k, " "); for (i = 1; i <= n; i++) exists[k[i]] = 1 }
+function folder(path) { sub(/\/[^\/]*$/, "", path); return path }
+/^[ \t]*#[ \t]*include[ \t]*[<"]/ {
+  line = $0
+  sub(/^[ \t]*#[ \t]*include[ \t]*/, "", line)
+  kind = substr(line, 1, 1)
+  header = substr(line, 2)
+  sub(/[">].*/, "", header)
+  dir = folder(FILENAME)
+  if (kind == "<") { if (header ~ /^Q/) print dir, "QT", FILENAME, header; next }
+  if (("src/" header) in exists) print dir, folder("src/" header), FILENAME, header
+  else if ((dir "/" header) in exists) print dir, folder(dir "/" header), FILENAME, header
+}' $files | awk -v check="$check" -v listEdges="$edges" '
 function layer(d) {
   if (d ~ /^src\/core(\/|$)/) return "core"
   if (d == "src/gui/common") return "gui-common"
