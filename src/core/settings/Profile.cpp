@@ -1,7 +1,7 @@
 #include "core/settings/Profile.h"
 
-#include <algorithm>
 #include <iterator>
+#include <variant>
 
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
@@ -65,56 +65,31 @@ bool ParseProfileInt(std::string_view text, int32_t& value) {
   return true;
 }
 
-namespace {
-constexpr std::string_view kKeys[] = {"1# ", "2# ", "3# ", "5# ", "6# ", "7# ", "8# ",
-                                      "9# ", "10#", "11#", "12#", "13#", "14#", "15#"};
-}  // namespace
-
 bool HoldsASetting(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    if (line.size() > 3 && std::find(std::begin(kKeys), std::end(kKeys), std::string_view(line).substr(0, 3)) !=
-                               std::end(kKeys))
-      return true;
+    if (line.size() > 3 && FindProfileSetting(std::string_view(line).substr(0, 3))) return true;
   return false;
 }
 
 void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& c, const ProfileFileLoader& load) {
   for (const std::string& line : lines) {
     if (line.size() <= 3) continue;
-    std::string_view key(line.data(), 3);
-    std::string_view value = std::string_view(line).substr(3);
-    if (key == "1# " || key == "2# ") {
-      const bool text = key[0] == '1';
-      std::string& field = text ? c.TextFileName : c.TagFileName;
+    const ProfileSetting* s = FindProfileSetting(std::string_view(line).substr(0, 3));
+    if (!s) continue;
+    const std::string_view value = std::string_view(line).substr(3);
+    if (auto path = std::get_if<std::string TmyConfig::*>(&s->member)) {
+      std::string& field = c.**path;
       field.assign(value);  // kept even when no file is loaded from it
-      if (field.size() > 1 && IsRegularFile(field) && load) load(text ? ProfileFile::Text : ProfileFile::Tags, field);
-    } else if (key == "3# ") {
-      c.SaveHtml = BoolOr(value, 0);
-    } else if (key == "5# ") {
-      c.ClearFolder = BoolOr(value, 1);
-    } else if (key == "6# ") {
-      c.SaveOneFile = BoolOr(value, 1);
-    } else if (key == "7# ") {
-      int32_t i = IntOr(value, 0);
-      if (i < 0 || i > 3) i = 0;
-      c.DelimiterIndex = i;
-      c.Delimiter = kDelimiters[i];
-    } else if (key == "8# ") {
-      c.UniqueCheck = BoolOr(value, 1);
-    } else if (key == "9# ") {
-      c.UniqueLimit = IntOr(value, 80);
-    } else if (key == "10#") {
-      c.TagPanelWidth = IntOr(value, 378);
-    } else if (key == "11#") {
-      c.Maximized = BoolOr(value, 0);
-    } else if (key == "12#") {
-      c.KeyColumnWidth = IntOr(value, 50);
-    } else if (key == "13#") {
-      c.OneLine = BoolOr(value, 0);
-    } else if (key == "14#") {
-      c.Lemmatize = BoolOr(value, 1);
-    } else if (key == "15#") {
-      c.Highlight = BoolOr(value, 1);
+      if (field.size() > 1 && IsRegularFile(field) && load && s->opens) load(*s->opens, field);
+    } else if (auto flag = std::get_if<uint8_t TmyConfig::*>(&s->member)) {
+      c.**flag = BoolOr(value, static_cast<uint8_t>(s->fallback));
+    } else {
+      int32_t v = IntOr(value, s->fallback);
+      if (s->delimiterIndex) {
+        if (v < 0 || v >= static_cast<int32_t>(std::size(kDelimiters))) v = s->fallback;
+        c.Delimiter = kDelimiters[v];
+      }
+      c.*std::get<int32_t TmyConfig::*>(s->member) = v;
     }
   }
 }
@@ -133,38 +108,19 @@ bool ReadProfile(const std::string& programDir, TmyConfig& config, const Profile
   return true;
 }
 
-void SetDefaultFields(TmyConfig& c) {
-  c.SaveHtml = 0;
-  c.ClearFolder = 1;
-  c.TextFileName.clear();
-  c.TagFileName.clear();
-  c.DelimiterIndex = 0;
-  c.Delimiter = kDelimiters[0];
-  c.UniqueCheck = 1;
-  c.OneLine = 0;
-  c.UniqueLimit = 50;
-  c.TagPanelWidth = 378;
-  c.Maximized = 0;
-  c.Lemmatize = 1;
-}
-
 std::string ProfileText(const TmyConfig& c) {
   std::vector<std::string> lines;
-  if (!c.TextFileName.empty() && FitsOnOneLine(c.TextFileName)) lines.push_back("1# " + c.TextFileName);
-  if (!c.TagFileName.empty() && FitsOnOneLine(c.TagFileName)) lines.push_back("2# " + c.TagFileName);
-  auto add = [&lines](const char* key, int64_t value) { lines.push_back(key + std::to_string(value)); };
-  add("3# ", c.SaveHtml);
-  add("5# ", c.ClearFolder);
-  add("6# ", c.SaveOneFile);
-  add("7# ", c.DelimiterIndex);
-  add("8# ", c.UniqueCheck);
-  add("9# ", c.UniqueLimit);
-  add("10#", c.TagPanelWidth);
-  add("11#", c.Maximized);
-  add("12#", c.KeyColumnWidth);
-  add("13#", c.OneLine);
-  add("14#", c.Lemmatize);
-  add("15#", c.Highlight);
+  for (const ProfileSetting& s : ProfileSettings()) {
+    const std::string key(s.key);
+    if (auto path = std::get_if<std::string TmyConfig::*>(&s.member)) {
+      const std::string& value = c.**path;
+      if (!value.empty() && FitsOnOneLine(value)) lines.push_back(key + value);
+    } else if (auto flag = std::get_if<uint8_t TmyConfig::*>(&s.member)) {
+      lines.push_back(key + std::to_string(c.**flag));
+    } else {
+      lines.push_back(key + std::to_string(c.*std::get<int32_t TmyConfig::*>(s.member)));
+    }
+  }
   return JoinLinesCrLf(lines);
 }
 

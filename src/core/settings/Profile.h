@@ -2,7 +2,8 @@
 // profile.txt: the settings file beside the program.
 //
 // One setting per line: a 3-character key ("1# " .. "9# ", "10#" .. "15#") and the value
-// right after it. Paths are kept as the bytes the file system gives, never converted.
+// right after it. Paths are kept as the bytes the file system gives, never converted. The
+// keys, and what each reads, writes and defaults to, are the rows of ProfileSettings().
 
 #include <cstdint>
 #include <functional>
@@ -17,9 +18,6 @@
 // digits or a hexadecimal number after "$", "x", "X", "0x" or "0X". Anything else
 // (trailing spaces included), an empty text or a value outside int32 is not an integer.
 bool ParseProfileInt(std::string_view text, int32_t& value);
-
-// The two keys that name files the window loads while the profile is read.
-enum class ProfileFile { Text, Tags };
 
 // Called for a "1# " or "2# " line whose path is longer than one character and names an
 // existing file, after the field has been set. An exception thrown here stops the reading
@@ -47,10 +45,6 @@ bool HoldsASetting(const std::vector<std::string>& lines);
 // record is untouched then). Throws NotAProfileError, before anything is applied, for a file
 // that holds no setting; AppError when the file cannot be read; and whatever the loader throws.
 bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load);
-
-// The fields that the defaults set when there is no profile; the sample files are the
-// window's business.
-void SetDefaultFields(TmyConfig& config);
 
 // The file's text: "1# " and "2# " only for paths that are set, then every option in a
 // fixed order, each line ending with CR LF.

@@ -272,6 +272,13 @@ TEST(ProfileSave, TextHoldsEveryOptionInOrder) {
             "10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
 }
 
+TEST(ProfileSave, ARecordAtItsStartValuesWritesThem) {
+  EXPECT_EQ(ProfileText(TmyConfig()),
+            "3# 0\r\n5# 0\r\n6# 0\r\n7# 0\r\n8# 0\r\n9# 0\r\n10#588\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
+  EXPECT_EQ(TmyConfig().Delimiter, '\0');
+  EXPECT_EQ(TmyConfig().CurrentWord, -1);
+}
+
 TEST(ProfileSave, APathWithALineBreakIsLeftOutRatherThanSplitIntoSettings) {
   TmyConfig c;
   c.TextFileName = "/tmp/a\n9# 1";
