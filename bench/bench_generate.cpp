@@ -92,8 +92,8 @@ Workload MakeWorkload(int texts) {
   return w;
 }
 
-TmyConfig Settings(bool uniqueCheck) {
-  TmyConfig c;
+GenerateOptions Settings(bool uniqueCheck) {
+  GenerateOptions c;
   c.Delimiter = '$';
   c.UniqueCheck = uniqueCheck;
   // Every text is compared, and every one passes, so the run writes the floor's files.
@@ -124,11 +124,11 @@ struct InStep : UniquenessCheck {
   }
 };
 
-GenerationStats Generate(const Workload& w, const TmyConfig& cfg, const stdfs::path& out,
+GenerationStats Generate(const Workload& w, const GenerateOptions& cfg, const stdfs::path& out,
                          UniquenessCheck* check = nullptr) {
   Random rng(7);
   GenerationStats stats;
-  GenerationJob job{.tags = w.tags, .config = cfg, .programDir = w.programDir, .outputDir = out, .rng = rng,
+  GenerationJob job{.tags = w.tags, .options = cfg, .programDir = w.programDir, .outputDir = out, .rng = rng,
                     .uniqueness = check};
   GenerateTexts(w.templ, job, stats);
   return stats;
@@ -267,8 +267,8 @@ BENCHMARK(BM_BuildAndCompareOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GenerateHtmlNoCheck(benchmark::State& state) {
   const Workload& w = Shared();
-  TmyConfig cfg = Settings(false);
-  cfg.SaveHtml = 1;
+  GenerateOptions cfg = Settings(false);
+  cfg.SaveHtml = true;
   FreshFolders folders(state, w.programDir + "html");
   for (auto _ : state) Generate(w, cfg, folders.Next());
   state.SetItemsProcessed(state.iterations() * kTexts);
@@ -281,7 +281,7 @@ void BM_LiteralNoCheck(benchmark::State& state) {
   for (auto _ : state) {
     const std::string out = folders.Next();
     Random rng(7);
-    LiteralGenerateTexts(w.templ, w.tags, Settings(false), w.programDir, out, rng);
+    LiteralGenerateTexts(w.templ, w.tags, Settings(false), true, w.programDir, out, rng);
   }
   state.SetItemsProcessed(state.iterations() * kTexts);
 }
@@ -330,13 +330,12 @@ BENCHMARK(BM_GenerateWithCompareTexts)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_LiteralWithCheck(benchmark::State& state) {
   const Workload& w = Few();
-  TmyConfig cfg = Settings(true);
-  cfg.Lemmatize = 1;
+  GenerateOptions cfg = Settings(true);
   FreshFolders folders(state, w.programDir + "literal-check");
   for (auto _ : state) {
     const std::string out = folders.Next();
     Random rng(7);
-    LiteralGenerateTexts(w.templ, w.tags, cfg, w.programDir, out, rng);
+    LiteralGenerateTexts(w.templ, w.tags, cfg, true, w.programDir, out, rng);
   }
   state.SetItemsProcessed(state.iterations() * kFewTexts);
 }

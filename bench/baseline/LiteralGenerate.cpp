@@ -19,7 +19,7 @@ std::string LiteralFillText(std::string_view templ, char delimiter, const TagSto
   return work;
 }
 
-void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const TmyConfig& config,
+void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const GenerateOptions& config, bool lemmatize,
                           std::string_view programDir, const fs::path& outputDir, Random& rng) {
   std::string t = config.OneLine ? ToOneLine(templ) : std::string(templ);
   VariantLists lists = BuildVariantLists(tags, programDir);
@@ -29,7 +29,7 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Tm
   for (int n = 0; n < lists.TextCount; ++n) {
     std::string text = LiteralFillText(t, config.Delimiter, tags, lists, n, rng);
     if (config.UniqueCheck) {
-      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, config.Lemmatize != 0).percent;
+      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, lemmatize).percent;
       if (percent > config.UniqueLimit) continue;
       if (n == 0) first = text;
     }

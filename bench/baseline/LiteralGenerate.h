@@ -9,7 +9,7 @@
 
 #include "core/generator/Variants.h"
 #include "core/macros/TagStore.h"
-#include "core/settings/Config.h"
+#include "core/generator/Generate.h"
 #include "core/text/FileIo.h"
 #include "core/text/Random.h"
 
@@ -19,6 +19,6 @@ std::string LiteralFillText(std::string_view templ, char delimiter, const TagSto
 
 // A whole run: every text written in text mode or as an HTML page with the default page
 // fields. With UniqueCheck, each text after the first is compared with it by the literal
-// comparison (stop words dropped, Lemmatize as set) and dropped above UniqueLimit.
-void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const TmyConfig& config,
+// comparison (stop words dropped, lemmatizing as asked) and dropped above UniqueLimit.
+void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const GenerateOptions& options, bool lemmatize,
                           std::string_view programDir, const fs::path& outputDir, Random& rng);

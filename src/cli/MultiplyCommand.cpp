@@ -77,11 +77,10 @@ class TerminalProgress : public GenerationObserver {
 
 int RunMultiply(const Args& args) {
   std::optional<std::string> templatePath, tagsPath, outDir, programDir;
-  TmyConfig config;
-  config.Delimiter = '$';
-  config.UniqueCheck = 1;
+  GenerateOptions config;
+  config.UniqueCheck = true;
   config.UniqueLimit = 50;
-  config.Lemmatize = 1;
+  bool lemmatize = true;
   std::optional<uint64_t> seed;
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -112,7 +111,6 @@ int RunMultiply(const Args& args) {
       if (!v || v->size() != 1 || std::string_view("$*+%").find((*v)[0]) == std::string_view::npos)
         return Usage("--delimiter takes one of $ * + %");
       config.Delimiter = (*v)[0];
-      config.DelimiterIndex = static_cast<int>(std::string_view("$*+%").find((*v)[0]));
     } else if (a == "--unique-limit") {
       auto v = value();
       int limit = 0;
@@ -126,17 +124,17 @@ int RunMultiply(const Args& args) {
       if (!v || !ParseSeed(*v, s)) return Usage("--seed takes a non-negative whole number");
       seed = s;
     } else if (a == "--html") {
-      config.SaveHtml = 1;
+      config.SaveHtml = true;
     } else if (a == "--one-file") {
-      config.SaveOneFile = 1;
+      config.SaveOneFile = true;
     } else if (a == "--one-line") {
-      config.OneLine = 1;
+      config.OneLine = true;
     } else if (a == "--clear") {
-      config.ClearFolder = 1;
+      config.ClearFolder = true;
     } else if (a == "--no-unique") {
-      config.UniqueCheck = 0;
+      config.UniqueCheck = false;
     } else if (a == "--no-lemma") {
-      config.Lemmatize = 0;
+      lemmatize = false;
     } else {
       return Usage("multiply: unknown argument '" + a + "'");
     }
@@ -154,14 +152,14 @@ int RunMultiply(const Args& args) {
     tags.SetLines(ReadTagInput(*tagsPath, notes));
 
     std::unique_ptr<UniquenessCheck> check;
-    if (config.UniqueCheck) check = MakeShingleCheck(config.Lemmatize != 0);
+    if (config.UniqueCheck) check = MakeShingleCheck(lemmatize);
     Random rng(seed ? *seed : ClockSeed());
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) progress.emplace();
     GenerationStats stats;
     fs::path out = outDir ? fs::path(*outDir) : OutputFolder(dir);
     GenerationJob job{.tags = tags,
-                      .config = config,
+                      .options = config,
                       .programDir = dir,
                       .outputDir = out,
                       .rng = rng,

@@ -9,7 +9,6 @@
 #include "core/generator/Generate.h"
 #include "core/generator/Variants.h"
 #include "core/macros/TagStore.h"
-#include "core/settings/Config.h"
 #include "core/text/FileIo.h"
 #include "core/text/Random.h"
 #include "support/FaultInjection.h"
@@ -28,7 +27,6 @@ struct OutputCase {
 class RunFixture {
  public:
   RunFixture() {
-    config.SetStartValues();
     config.Delimiter = '$';
     config.ClearFolder = 0;
     config.UniqueCheck = 0;
@@ -45,7 +43,7 @@ class RunFixture {
                        GenerationObserver* observer = nullptr) {
     Random rng(1);
     GenerationJob job{.tags = tags,
-                      .config = config,
+                      .options = config,
                       .programDir = dir.Dir(),
                       .outputDir = out,
                       .rng = rng,
@@ -57,7 +55,7 @@ class RunFixture {
   }
 
   TempDir dir;
-  TmyConfig config;
+  GenerateOptions config;
   TagStore tags;
 };
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "core/generator/Generate.h"
-#include "core/settings/Config.h"
 #include "core/text/Errors.h"
 #include "support/FaultInjection.h"
 #include "support/TempDir.h"
@@ -41,7 +40,7 @@ class OutputFolderTest : public ::testing::Test {
   GenerationResult Run(std::string_view templ, std::vector<fs::path> inputs = {}) {
     Random rng(1);
     GenerationStats stats;
-    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
                       .inputs = std::move(inputs)};
     return GenerateTexts(templ, job, stats);
   }
@@ -59,7 +58,7 @@ class OutputFolderTest : public ::testing::Test {
 
   TempDir dir;
   TagStore tags;
-  TmyConfig cfg;
+  GenerateOptions cfg;
 };
 
 TEST_F(OutputFolderTest, NothingIsClearedBeforeEveryInputIsReadAndChecked) {
@@ -160,7 +159,7 @@ class StoppedRun : public ::testing::TestWithParam<bool> {
   void Run() {
     Random rng(1);
     GenerationStats stats;
-    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
     GenerateTexts("<p>$v</p>\r\n", job, stats);
   }
   ChildOutcome RunStopped() {
@@ -168,7 +167,7 @@ class StoppedRun : public ::testing::TestWithParam<bool> {
   }
   TempDir dir;
   TagStore tags;
-  TmyConfig cfg;
+  GenerateOptions cfg;
 };
 
 TEST_P(StoppedRun, EveryFileIsTheOldOneOrTheNewOneWhole) {
@@ -221,14 +220,14 @@ TEST(OutputFolderReason, AFolderThatCannotBeMadeIsReportedWithTheRealReason) {
   ::chmod(dir.Path().c_str(), 0755);
   TagStore tags;
   tags.AddTag("a", "x", 0);
-  TmyConfig cfg;
+  GenerateOptions cfg;
   cfg.Delimiter = '$';
   ChildOutcome out = RunWithLimits({}, [&] {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
     Random rng(1);
     GenerationStats stats;
-    GenerationJob job{.tags = tags, .config = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
     GenerateTexts("$a", job, stats);
   });
   ::chmod(dir.Path().c_str(), 0700);

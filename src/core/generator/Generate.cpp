@@ -223,19 +223,19 @@ class CompareAhead {
 }  // namespace
 
 GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats) {
-  const TmyConfig& cfg = job.config;
+  const GenerateOptions& opt = job.options;
   GenerationObserver none;
   GenerationObserver& obs = job.observer ? *job.observer : none;
-  if (cfg.UniqueCheck && !job.uniqueness) throw AppError("Проверка уникальности текстов недоступна");
+  if (opt.UniqueCheck && !job.uniqueness) throw AppError("Проверка уникальности текстов недоступна");
 
   stats.AcceptedCount = 0;
   stats.MatchPercent = 0;
   obs.SummaryChanged(std::string());
 
-  CompiledTemplate compiled(cfg.OneLine ? ToOneLine(templ) : std::string(templ), cfg.Delimiter, job.tags);
+  CompiledTemplate compiled(opt.OneLine ? ToOneLine(templ) : std::string(templ), opt.Delimiter, job.tags);
   const VariantLists lists = BuildVariantLists(job.tags, job.programDir);
   const PageFieldSource pageFields(job.tags);
-  UniquenessCheck* check = cfg.UniqueCheck ? job.uniqueness : nullptr;
+  UniquenessCheck* check = opt.UniqueCheck ? job.uniqueness : nullptr;
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -245,17 +245,17 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   // ends the run before the folder is touched. A run of no texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
-  if (lists.TextCount > 0 || (cfg.ClearFolder && fs::is_directory(job.outputDir, ec))) {
+  if (lists.TextCount > 0 || (opt.ClearFolder && fs::is_directory(job.outputDir, ec))) {
     output.emplace(job.outputDir);
     output->RemoveLeftovers();
     std::vector<fs::path> inputs = job.inputs;
     inputs.insert(inputs.end(), lists.files.begin(), lists.files.end());
     output->RefuseOwnInputs(OutputPlan{.textCount = lists.TextCount,
-                                       .html = cfg.SaveHtml != 0,
-                                       .oneFile = cfg.SaveOneFile != 0,
-                                       .clear = cfg.ClearFolder != 0},
+                                       .html = opt.SaveHtml,
+                                       .oneFile = opt.SaveOneFile,
+                                       .clear = opt.ClearFolder},
                             inputs);
-    if (cfg.ClearFolder) output->Clear();
+    if (opt.ClearFolder) output->Clear();
   }
 
   GenerationResult result;
@@ -267,7 +267,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   auto stopRequested = [&] { return job.stop && job.stop->load(std::memory_order_relaxed); };
   // Text n from its uniqueness statistics on: `percent` is its comparison when there is one.
   auto finish = [&](int n, const std::string& text, int percent) {
-    if (!cfg.UniqueCheck) {
+    if (!opt.UniqueCheck) {
       obs.NoteCleared();
       obs.UniquenessChanged(noComparison);
     } else if (n > 0) {
@@ -277,17 +277,17 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch));
     }
 
-    if (!cfg.UniqueCheck || stats.MatchPercent <= cfg.UniqueLimit) {
+    if (!opt.UniqueCheck || stats.MatchPercent <= opt.UniqueLimit) {
       ++stats.AcceptedCount;
       if (n == 0) {
         obs.FirstText(text);
         if (check) CheckingText(n, [&] { check->SetFirst(text); });
       }
-      if (cfg.SaveHtml) {
+      if (opt.SaveHtml) {
         pageFields.Fill(lists, n, job.rng, fields);
         output->WritePage(text, n, fields);
       } else {
-        output->WriteText(text, n, cfg.SaveOneFile);
+        output->WriteText(text, n, opt.SaveOneFile);
       }
     }
     result.generated = n + 1;
@@ -296,7 +296,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   // Comparing ahead needs every draw of a text to come before its comparison is known; page
   // fields drawn for written texts only would tie the next text's draws to it.
   const int count = lists.TextCount;
-  const bool ahead = check && check->MayRunAhead() && count > 2 && !(cfg.SaveHtml && pageFields.Draws(lists));
+  const bool ahead = check && check->MayRunAhead() && count > 2 && !(opt.SaveHtml && pageFields.Draws(lists));
 
   std::string text;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;
@@ -353,8 +353,8 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   if (output) output->Finish();
   obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)
                                   : captions::Finished());
-  if (cfg.UniqueCheck)
-    obs.SummaryChanged(captions::Summary(result.stopped ? result.generated : result.textCount, cfg.UniqueLimit,
+  if (opt.UniqueCheck)
+    obs.SummaryChanged(captions::Summary(result.stopped ? result.generated : result.textCount, opt.UniqueLimit,
                                          stats.AcceptedCount));
   return result;
 }

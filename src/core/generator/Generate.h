@@ -1,6 +1,6 @@
 #pragma once
-// The generation run: one template, the tag store and the settings turned into TextCount
-// texts, each written as soon as it passes the uniqueness check.
+// The generation run: one template, the tag store and the run's options turned into
+// TextCount texts, each written as soon as it passes the uniqueness check.
 
 #include <atomic>
 #include <cstdint>
@@ -13,7 +13,6 @@
 #include "core/generator/Variants.h"
 #include "core/generator/Writers.h"
 #include "core/macros/TagStore.h"
-#include "core/settings/Config.h"
 #include "core/text/Random.h"
 
 // FindTag through a hash map: the first line of each name field wins, as in FindTag.
@@ -89,9 +88,21 @@ class GenerationObserver {
   virtual void StateChanged(const std::string& /*caption*/) {}    // sText1 at the end
 };
 
+// What a run is asked to do: the window fills it from its settings, the command line from its
+// options. Unset, every switch is off.
+struct GenerateOptions {
+  char Delimiter = '$';
+  bool OneLine = false;      // every CR LF of the template becomes two spaces
+  bool ClearFolder = false;  // what runs write is deleted from the output folder first
+  bool UniqueCheck = false;  // each text is measured against the first (GenerationJob::uniqueness)
+  int32_t UniqueLimit = 0;   // the highest match percentage a text may have and still be written
+  bool SaveHtml = false;     // one HTML page per text
+  bool SaveOneFile = false;  // every text appended to articles.txt
+};
+
 struct GenerationJob {
   const TagStore& tags;
-  const TmyConfig& config;  // Delimiter, OneLine, ClearFolder, UniqueCheck, UniqueLimit, SaveHtml, SaveOneFile
+  const GenerateOptions& options;
   std::string programDir;   // file-system path ending with '/': variants files with a leading backslash
   fs::path outputDir;       // where the texts go
   Random& rng;

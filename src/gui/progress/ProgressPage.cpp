@@ -15,6 +15,21 @@
 
 #include "gui/common/QtText.h"
 
+namespace {
+
+// What the window's settings ask of a run.
+GenerateOptions RunOptions(const TmyConfig& c) {
+  return GenerateOptions{.Delimiter = c.Delimiter,
+                         .OneLine = c.OneLine != 0,
+                         .ClearFolder = c.ClearFolder != 0,
+                         .UniqueCheck = c.UniqueCheck != 0,
+                         .UniqueLimit = c.UniqueLimit,
+                         .SaveHtml = c.SaveHtml != 0,
+                         .SaveOneFile = c.SaveOneFile != 0};
+}
+
+}  // namespace
+
 // Carries the run's reports from the worker to the page. The worker records the latest value
 // of every control and posts an update at most every kInterval; the update takes whatever is
 // pending at the time it runs, so nothing is lost between posts and the final state always
@@ -187,13 +202,13 @@ void ProgressPage::bGoClick() {
     relay_ = std::make_unique<Relay>(this);
     stop_ = false;
     bStop_->setEnabled(true);
-    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, config = state_.config,
+    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = RunOptions(state_.config),
                            programDir = state_.programDir, check = std::move(check),
                            inputs = std::move(inputs)]() mutable {
       std::string error;
       try {
         GenerationJob job{.tags = tags,
-                          .config = config,
+                          .options = options,
                           .programDir = programDir,
                           .outputDir = OutputFolder(programDir),
                           .rng = runRng_,

@@ -51,7 +51,7 @@ struct RunRecord {
 struct RunInputs {
   std::string templ;
   const TagStore& tags;
-  TmyConfig cfg;
+  GenerateOptions cfg;
   uint64_t seed = 1;
   int stopAfter = -1;  // the text after which stop is pressed
 };
@@ -67,7 +67,7 @@ RunRecord Record(const RunInputs& run, UniquenessCheck& check) {
       if (n == run.stopAfter) stop = true;
     };
   GenerationJob job{.tags = run.tags,
-                    .config = run.cfg,
+                    .options = run.cfg,
                     .programDir = dir.Dir(),
                     .outputDir = OutputFolder(dir.Dir()),
                     .rng = rng,
@@ -132,7 +132,7 @@ class CheckPathsTest : public ::testing::Test {
   }
   std::string templ;
   TagStore tags;
-  TmyConfig cfg;
+  GenerateOptions cfg;
 };
 
 TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
@@ -161,7 +161,6 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
     run.cfg.SaveHtml = m.html;
     run.cfg.SaveOneFile = m.oneFile;
     run.cfg.OneLine = m.oneLine;
-    run.cfg.Lemmatize = m.lemmatize;
     ExpectSameRun(run, m.lemmatize);
   }
 }
@@ -290,7 +289,7 @@ TEST(CheckPaths, GeneratedTemplatesAgree) {
       templ += W(pieces[below(std::size(pieces))]);
       if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
     }
-    TmyConfig cfg;
+    GenerateOptions cfg;
     cfg.Delimiter = '$';
     cfg.UniqueCheck = 1;
     cfg.UniqueLimit = static_cast<int>(below(101));

@@ -53,7 +53,7 @@ class GenerateTest : public ::testing::Test {
   GenerationResult Run(std::string_view templ, UniquenessCheck* check = nullptr,
                        const std::atomic<bool>* stop = nullptr) {
     GenerationJob job{.tags = tags,
-                      .config = cfg,
+                      .options = cfg,
                       .programDir = dir.Dir(),
                       .outputDir = OutputFolder(dir.Dir()),
                       .rng = rng,
@@ -73,7 +73,7 @@ class GenerateTest : public ::testing::Test {
 
   TempDir dir;
   TagStore tags;
-  TmyConfig cfg;
+  GenerateOptions cfg;
   Random rng{42};
   Recorder rec;
   GenerationStats stats;
@@ -116,7 +116,7 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     TempDir fresh;
     tags.SetLines(r.tagLines);
     cfg.Delimiter = r.delimiter;
-    GenerationJob job{.tags = tags, .config = cfg, .programDir = fresh.Dir(), .outputDir = OutputFolder(fresh.Dir()),
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = fresh.Dir(), .outputDir = OutputFolder(fresh.Dir()),
                       .rng = rng};
     GenerationResult result = GenerateTexts(r.templ, job, stats);
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
