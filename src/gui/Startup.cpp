@@ -19,10 +19,9 @@ bool Tmainform::LoadProfile() {
       return;
     }
     TagFileNotes notes;
-    state_.tags.SetLines(ReadTagFile(path, &notes));
     // A file that is no tag file is rejected here and ends the reading. A malformed later
     // line is left to the refresh after the last setting, so it costs no settings.
-    if (FirstLineNamesNoTag(state_.tags.Lines())) RefreshTagGrid();
+    state_.tags.SetLines(tagPanel_->LoadTagLines(path, notes));
     if (notes.Any()) ShowError(notes.Message(path));
   };
   if (!ReadProfile(state_.programDir, state_.config, load)) return false;
@@ -50,7 +49,7 @@ void Tmainform::SaveProfile() { ::SaveProfile(state_.programDir, state_.config);
 
 void Tmainform::LoadTagFile(const std::string& path) {
   TagFileNotes notes;
-  state_.tags.SetLines(ReadTagFile(path, &notes));
+  state_.tags.SetLines(tagPanel_->LoadTagLines(path, notes));
   RefreshTagGrid();
   if (notes.Any()) ShowError(notes.Message(path));
 }

@@ -11,6 +11,13 @@ constexpr std::array<bool, 256> MakeTable() {
 constexpr std::array<bool, 256> kTerminator = MakeTable();
 }  // namespace
 
+int DelimiterIndexOf(std::string_view text) {
+  if (text.size() != 1) return -1;
+  for (int i = 0; i < 4; ++i)
+    if (kDelimiters[i] == text[0]) return i;
+  return -1;
+}
+
 bool IsMacroTerminator(char c) { return kTerminator[static_cast<unsigned char>(c)]; }
 
 size_t MacroNameEnd(size_t position, std::string_view text) {

@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <string_view>
 
+// The four characters a macro may begin with, in the order the options page offers them.
+inline constexpr char kDelimiters[4] = {'$', '*', '+', '%'};
+
+// The index in kDelimiters of a text that is one of them, or -1.
+int DelimiterIndexOf(std::string_view text);
+
 // The 30 characters that end a macro name, in their documented order.
 inline constexpr std::string_view MacroTerminators = " ,.:;<>?!@#$%^&*()+-=\\|/`~\"'\r\n";
 

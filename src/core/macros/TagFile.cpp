@@ -64,3 +64,18 @@ const char* const kLongVariantsAdvice =
 bool FirstLineNamesNoTag(const std::vector<std::string>& lines) {
   return !lines.empty() && TagStore::NameField(lines.front()).empty();
 }
+
+std::vector<std::string> CheckedTagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes) {
+  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
+  if (FirstLineNamesNoTag(lines)) throw WrongTagFileError(std::string(kWrongTagFileMessage) + " " + QuotePath(name));
+  return lines;
+}
+
+std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes) {
+  return CheckedTagLines(ReadFileBytes(path), path, notes);
+}
+
+void CheckRewritable(const TagFileNotes& notes, const fs::path& path) {
+  if (notes.bytesAfterNul > 0)
+    throw AppError(notes.Message(path) + " Файл меток не перезаписан, чтобы не потерять эту часть.");
+}

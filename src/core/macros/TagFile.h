@@ -1,5 +1,6 @@
 #pragma once
 #include "core/macros/TagStore.h"
+#include "core/text/Errors.h"
 #include "core/text/FileIo.h"
 
 // What reading a tag file leaves out or cuts, for a warning.
@@ -33,3 +34,20 @@ extern const char* const kLongVariantsAdvice;
 // True when the lines are not empty and the first one has no name field: it holds no "|||"
 // or begins with it, as a plain text chosen in error does.
 bool FirstLineNamesNoTag(const std::vector<std::string>& lines);
+
+// A file whose first line names no tag, refused where a tag file is read: a plain text
+// chosen in error, or a file something else was saved into. The message is
+// kWrongTagFileMessage and the file's name.
+class WrongTagFileError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// The lines of a tag file's bytes as ParseTagFileBytes reads them, refused with
+// WrongTagFileError when FirstLineNamesNoTag; `name` names the file in the message.
+std::vector<std::string> CheckedTagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes);
+// A tag file read and checked so; throws AppError when it cannot be read.
+std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes);
+// Throws AppError when lines read with these notes may not be written back to the file:
+// reading stopped at a NUL byte, and what follows it is not in them.
+void CheckRewritable(const TagFileNotes& notes, const fs::path& path);

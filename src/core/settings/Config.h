@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/macros/MacroSyntax.h"
+
 struct TmyConfig {
   // The values the record holds when the window is created, before any profile is read:
   // those of the table's rows, and the ones given here.
@@ -34,9 +36,6 @@ struct TmyConfig {
 
   void SetStartValues() { *this = TmyConfig(); }
 };
-
-// The four delimiters of the options page, by DelimiterIndex.
-inline constexpr char kDelimiters[4] = {'$', '*', '+', '%'};
 
 // The two keys that name files the window loads while the profile is read.
 enum class ProfileFile { Text, Tags };

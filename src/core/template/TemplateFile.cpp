@@ -3,8 +3,7 @@
 #include "core/template/RtfReader.h"
 #include "core/text/Lines.h"
 
-std::string ReadTemplateFile(const fs::path& path) {
-  std::string bytes = ReadFileBytes(path);
-  if (rtf::IsRtf(bytes)) bytes = rtf::RtfToText(bytes);
+std::string TemplateText(std::string_view bytes) {
+  if (rtf::IsRtf(bytes)) return JoinLinesCrLf(SplitLines(rtf::RtfToText(bytes)));
   return JoinLinesCrLf(SplitLines(bytes));
 }

@@ -278,12 +278,7 @@ void TagPanel::RefreshTagGrid() {
   const int previousRow = SelectedRow();
   {
     QuietScope quiet(quiet_);
-    if (FirstLineNamesNoTag(tags.Lines())) {
-      tags.Clear();
-      state_.config.TagFileName.clear();
-      eTemplates_->setRowCount(0);
-      throw AppError(kWrongTagFileMessage);
-    }
+    if (FirstLineNamesNoTag(tags.Lines())) RefuseWrongTagFile();
     const int count = static_cast<int>(tags.Count());
     // Cells of rows past a malformed line must not keep what an earlier store showed there.
     eTemplates_->clearContents();
@@ -305,6 +300,22 @@ void TagPanel::RefreshTagGrid() {
     KeepSelection(previousRow);
   }
   UpdateTagEditor();
+}
+
+void TagPanel::RefuseWrongTagFile() {
+  QuietScope quiet(quiet_);
+  state_.tags.Clear();
+  state_.config.TagFileName.clear();
+  eTemplates_->setRowCount(0);
+  throw AppError(kWrongTagFileMessage);
+}
+
+std::vector<std::string> TagPanel::LoadTagLines(const std::string& path, TagFileNotes& notes) {
+  try {
+    return LoadTagFile(path, notes);
+  } catch (const WrongTagFileError&) {
+    RefuseWrongTagFile();
+  }
 }
 
 void TagPanel::UpdateTagEditor() {
@@ -398,7 +409,8 @@ void TagPanel::bTempLoadClick() {
   Guarded([&] {
     const std::string path = QFile::encodeName(*chosen).toStdString();
     TagFileNotes notes;
-    std::vector<std::string> lines = ReadTagFile(path, &notes);  // a failure leaves store and name as they were
+    // A file that cannot be read leaves store and name as they were.
+    std::vector<std::string> lines = LoadTagLines(path, notes);
     state_.tags.SetLines(std::move(lines));
     state_.config.TagFileName = path;
     RefreshTagGrid();

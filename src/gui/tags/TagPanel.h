@@ -1,7 +1,10 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "core/macros/TagFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Platform.h"
 #include "gui/common/Workspace.h"
@@ -28,6 +31,10 @@ class TagPanel : public QWidget {
   // then cleared and TagFileName emptied) and ConversionError for a line whose order field
   // is not a number (the rows before it are shown).
   void RefreshTagGrid();
+  // A tag file's lines, read and checked by LoadTagFile. A file that is no tag file is
+  // refused as RefreshTagGrid refuses a store whose first line names no tag: the store and
+  // TagFileName are emptied and AppError says so. Throws AppError when it cannot be read.
+  std::vector<std::string> LoadTagLines(const std::string& path, TagFileNotes& notes);
   // Button states and captions; selects the row of the tag named in eKey. May throw what
   // eTemplatesClick throws.
   void UpdateTagEditor();
@@ -61,6 +68,7 @@ class TagPanel : public QWidget {
 
  private:
   void BuildControls();
+  [[noreturn]] void RefuseWrongTagFile();
   // A press of bApplyTag: runs bApplyTagClick only while the button is enabled.
   void PressApply();
   // The selected tag row, 1-based; 0 when no tag row is selected.

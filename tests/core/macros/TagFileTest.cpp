@@ -61,4 +61,36 @@ TEST(TagFile, NotesTellWhatReadingLeftOutOrWillCut) {
   }
 }
 
+TEST(TagFile, TheCheckedLoaderRefusesWhatIsNoTagFileAndWhatCannotBeWrittenBack) {
+  struct Row {
+    const char* file;
+    bool refused;
+    bool rewritable;
+  } rows[] = {
+      {"tags_crlf.tag", false, true},
+      {"tags_first_line_bad.tag", true, false},
+      {"tags_video_first_byte_nul.mp4", true, false},
+      {"tags_long_variants.tag", false, true},
+      {"tags_stops_at_nul.tag", false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.file);
+    TagFileNotes notes;
+    try {
+      const std::vector<std::string> lines = LoadTagFile(kData / r.file, notes);
+      EXPECT_FALSE(r.refused);
+      EXPECT_EQ(lines, ParseTagFileBytes(ReadAll(kData / r.file)));
+    } catch (const WrongTagFileError& e) {
+      EXPECT_TRUE(r.refused);
+      EXPECT_EQ(std::string(e.what()), std::string(kWrongTagFileMessage) + " " + QuotePath(kData / r.file));
+      continue;
+    }
+    if (r.rewritable) {
+      EXPECT_NO_THROW(CheckRewritable(notes, kData / r.file));
+    } else {
+      EXPECT_THROW(CheckRewritable(notes, kData / r.file), AppError);
+    }
+  }
+}
+
 }  // namespace
