@@ -1,35 +1,25 @@
 #pragma once
-// The subcommands of scriptorix-cli. Each takes the arguments after its own name and
-// returns the process exit code: 0 done, 2 a bad argument or a failure (message on stderr).
+// The commands of scriptorix-cli. Each takes the arguments after its own name and returns
+// the process exit code (kExitDone, or kExitFailed after a message on stderr).
 
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
-#include "core/macros/TagFile.h"
+#include "cli/CommandLine.h"
 
-using Args = std::vector<std::string>;
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // its line in the program's --help, before the summary
+  std::string_view summary;
+  int (*run)(const Args& args);
+};
+
+// Every command, in the order the program's --help lists them. A new command is one entry
+// here and one file with its Run function.
+std::span<const Command> Commands();
 
 int RunCompare(const Args& args);
 int RunMultiply(const Args& args);
 int RunCollect(const Args& args);
 int RunDict(const Args& args);
 int RunSynonyms(const Args& args);
-
-// Common helpers for the commands.
-// The folder of this program, ending with '/' ("./" when it cannot be told): where files the
-// program finds by itself lie, as for the window.
-std::string ProgramDir();
-int Usage(const std::string& message);  // prints "scriptorix-cli: message" and the hint; returns 2
-void Warn(const std::string& message);   // prints "scriptorix-cli: message"; the command goes on
-
-// An input file named on the command line; "-" reads standard input, once. Throws AppError.
-std::string ReadInput(const std::string& name);
-// A template as the editor holds a loaded file (Rich Text Format gives its text), every line
-// followed by CR LF; "-" reads standard input.
-std::string ReadTemplateInput(const std::string& name);
-// A tag file's lines. A file that is no tag file is refused with AppError; what reading left
-// out or will cut is told on stderr and in `notes`.
-std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& notes);
-// A tag file a command reads and writes back: ReadTagInput, and refused when reading stopped
-// at a NUL byte, as writing it back would lose what follows.
-std::vector<std::string> ReadTagsToRewrite(const fs::path& path);

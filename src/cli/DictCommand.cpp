@@ -3,43 +3,30 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Inputs.h"
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Thesaurus.h"
 #include "core/text/FileIo.h"
 
-namespace {
-
-constexpr const char* kDictHelp =
-    "Usage: scriptorix-cli dict import DAT [--dict FILE]\n"
-    "       scriptorix-cli dict list [--dict FILE]\n"
-    "\n"
-    "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
-    "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
-    "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
-    "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
-    "           (Windows-1251, CR LF)\n"
-    "  --dict FILE   the dictionary file; base.dic beside the program when not given\n";
-
-}  // namespace
-
 int RunDict(const Args& args) {
   std::vector<std::string> positional;
-  fs::path dictPath = fs::path(ProgramDir()) / "base.dic";
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::cout << kDictHelp;
-      return 0;
-    }
-    if (a == "--dict") {
-      if (i + 1 >= args.size()) return Usage("dict: --dict needs a file");
-      dictPath = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("dict: unknown option '" + a + "'");
-    } else {
-      positional.push_back(a);
-    }
-  }
+  std::optional<std::string> dictFile;
+  const OptionTable table{
+      .usage = "Usage: scriptorix-cli dict import DAT [--dict FILE]\n"
+               "       scriptorix-cli dict list [--dict FILE]\n"
+               "\n"
+               "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
+               "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
+               "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
+               "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
+               "           (Windows-1251, CR LF)\n",
+      .options = {{"--dict", "FILE", "the dictionary file; base.dic beside the program when not given",
+                   KeepIn(dictFile), "dict: --dict needs a file"}},
+      .column = 14,
+      .unknown = "dict: unknown option",
+      .positional = AddTo(positional)};
+  if (std::optional<int> end = ReadArguments(table, args)) return *end;
+  const fs::path dictPath = dictFile ? fs::path(*dictFile) : fs::path(ProgramDir()) / "base.dic";
   if (positional.empty()) return Usage("dict: expected 'import DAT' or 'list'");
   const std::string& sub = positional[0];
 
@@ -53,7 +40,7 @@ int RunDict(const Args& args) {
     ThesaurusImport r = ImportThesaurus(dictionary, bytes);
     dictionary.SaveToFile(dictPath);
     std::cout << "added " << r.added << ", linked " << r.linked << ", skipped " << r.skipped << "\n";
-    return 0;
+    return kExitDone;
   }
   if (sub == "list") {
     if (positional.size() != 1) return Usage("dict list: takes no file argument (use --dict)");
@@ -65,7 +52,7 @@ int RunDict(const Args& args) {
              dictionary.SynonymsText(w, '&') + "\r\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 2;
+    return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
   }
   return Usage("dict: unknown subcommand '" + sub + "'");
 }

@@ -1,20 +1,17 @@
-// Reading the files named on the command line.
-#include <iostream>
+#include "cli/Inputs.h"
 
-#include "cli/Commands.h"
-#include "core/template/RtfReader.h"
+#include "cli/CommandLine.h"
+#include "core/template/TemplateFile.h"
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
-#include "core/text/Lines.h"
 
 namespace {
 
 bool stdinTaken = false;
 
-std::vector<std::string> TagLines(std::string_view bytes, const std::string& name, TagFileNotes& notes) {
-  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
-  // The window refuses such a file when it is loaded, so it never works with one.
-  if (FirstLineNamesNoTag(lines)) throw AppError(std::string(kWrongTagFileMessage) + " " + QuotePath(name));
+// The window refuses a file that is no tag file when it is loaded, so it never works with one.
+std::vector<std::string> TagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes) {
+  std::vector<std::string> lines = CheckedTagLines(bytes, name, notes);
   if (notes.Any()) Warn(notes.Message(name));
   return lines;
 }
@@ -29,11 +26,7 @@ std::string ReadInput(const std::string& name) {
   return ReadStandardInput();
 }
 
-std::string ReadTemplateInput(const std::string& name) {
-  std::string bytes = ReadInput(name);
-  if (rtf::IsRtf(bytes)) bytes = rtf::RtfToText(bytes);
-  return JoinLinesCrLf(SplitLines(bytes));
-}
+std::string ReadTemplateInput(const std::string& name) { return TemplateText(ReadInput(name)); }
 
 std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& notes) {
   return TagLines(ReadInput(name), name, notes);
@@ -41,11 +34,7 @@ std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& not
 
 std::vector<std::string> ReadTagsToRewrite(const fs::path& path) {
   TagFileNotes notes;
-  std::vector<std::string> lines = TagLines(ReadFileBytes(path), path.string(), notes);
-  // What follows the NUL byte is not in the lines: writing them back would drop it for good.
-  if (notes.bytesAfterNul > 0)
-    throw AppError(notes.Message(path) + " Файл меток не перезаписан, чтобы не потерять эту часть.");
+  std::vector<std::string> lines = TagLines(ReadFileBytes(path), path, notes);
+  CheckRewritable(notes, path);
   return lines;
 }
-
-void Warn(const std::string& message) { std::cerr << "scriptorix-cli: " << message << "\n"; }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "cli/Commands.h"
+#include "cli/Inputs.h"
 #include "core/generator/Generate.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
@@ -16,28 +17,6 @@
 #include "core/text/Lines.h"
 
 namespace {
-
-constexpr const char* kMultiplyHelp =
-    "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
-    "\n"
-    "Writes every text of the template, as the window's Multiply command does.\n"
-    "\n"
-    "  --template FILE     the template (Windows-1251 text); - reads standard input\n"
-    "  --tags FILE         the tag file; - reads standard input\n"
-    "  --out DIR           output folder (default: 'articles' in the program folder)\n"
-    "  --program-dir DIR   the folder a variants file name with a leading backslash starts in\n"
-    "                      (default: the folder of this program)\n"
-    "  --delimiter C       macro delimiter: $ * + or % (default $)\n"
-    "  --html              one HTML page per text\n"
-    "  --one-file          all texts appended to articles.txt\n"
-    "  --one-line          every text on one line\n"
-    "  --clear             delete what earlier runs wrote there first (<n>.txt, <n>.html,\n"
-    "                      articles.txt); other files stay\n"
-    "  --unique-limit N    highest match percentage with the first text still written,\n"
-    "                      0 to 100 (default 50)\n"
-    "  --no-unique         no uniqueness check\n"
-    "  --no-lemma          uniqueness check without lemmatizing\n"
-    "  --seed N            seed of the random choice, for reproducible runs\n";
 
 bool ParseSeed(const std::string& text, uint64_t& seed) {
   if (text.empty() || text.size() > 20) return false;
@@ -77,68 +56,62 @@ class TerminalProgress : public GenerationObserver {
 
 int RunMultiply(const Args& args) {
   std::optional<std::string> templatePath, tagsPath, outDir, programDir;
-  GenerateOptions config;
-  config.UniqueCheck = true;
-  config.UniqueLimit = 50;
+  GenerateOptions options{.UniqueCheck = true, .UniqueLimit = 50};
   bool lemmatize = true;
   std::optional<uint64_t> seed;
-
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    // An empty name is refused: an empty --program-dir would otherwise put the output
-    // folder at the root of the file system.
-    auto need = [&](std::optional<std::string>& into) {
-      into = value();
-      return into.has_value() && !into->empty();
-    };
-    if (a == "--help" || a == "-h") {
-      std::cout << kMultiplyHelp;
-      return 0;
-    } else if (a == "--template") {
-      if (!need(templatePath)) return Usage("--template needs a file");
-    } else if (a == "--tags") {
-      if (!need(tagsPath)) return Usage("--tags needs a file");
-    } else if (a == "--out") {
-      if (!need(outDir)) return Usage("--out needs a folder");
-    } else if (a == "--program-dir") {
-      if (!need(programDir)) return Usage("--program-dir needs a folder");
-    } else if (a == "--delimiter") {
-      auto v = value();
-      if (!v || v->size() != 1 || std::string_view("$*+%").find((*v)[0]) == std::string_view::npos)
-        return Usage("--delimiter takes one of $ * + %");
-      config.Delimiter = (*v)[0];
-    } else if (a == "--unique-limit") {
-      auto v = value();
-      int limit = 0;
-      // A limit below 0 writes nothing and one above 100 checks nothing: both are mistakes.
-      if (!v || !ParseDecimalInt32(*v, limit) || limit < 0 || limit > 100)
-        return Usage("--unique-limit takes a whole number from 0 to 100");
-      config.UniqueLimit = limit;
-    } else if (a == "--seed") {
-      auto v = value();
-      uint64_t s = 0;
-      if (!v || !ParseSeed(*v, s)) return Usage("--seed takes a non-negative whole number");
-      seed = s;
-    } else if (a == "--html") {
-      config.SaveHtml = true;
-    } else if (a == "--one-file") {
-      config.SaveOneFile = true;
-    } else if (a == "--one-line") {
-      config.OneLine = true;
-    } else if (a == "--clear") {
-      config.ClearFolder = true;
-    } else if (a == "--no-unique") {
-      config.UniqueCheck = false;
-    } else if (a == "--no-lemma") {
-      lemmatize = false;
-    } else {
-      return Usage("multiply: unknown argument '" + a + "'");
-    }
-  }
+  const OptionTable table{
+      .usage = "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
+               "\n"
+               "Writes every text of the template, as the window's Multiply command does.\n"
+               "\n",
+      // An empty name is refused: an empty --program-dir would otherwise put the output
+      // folder at the root of the file system.
+      .options = {{"--template", "FILE", "the template (Windows-1251 text); - reads standard input",
+                   KeepNonEmptyIn(templatePath, "--template needs a file"), "--template needs a file"},
+                  {"--tags", "FILE", "the tag file; - reads standard input",
+                   KeepNonEmptyIn(tagsPath, "--tags needs a file"), "--tags needs a file"},
+                  {"--out", "DIR", "output folder (default: 'articles' in the program folder)",
+                   KeepNonEmptyIn(outDir, "--out needs a folder"), "--out needs a folder"},
+                  {"--program-dir", "DIR",
+                   "the folder a variants file name with a leading backslash starts in\n"
+                   "(default: the folder of this program)",
+                   KeepNonEmptyIn(programDir, "--program-dir needs a folder"), "--program-dir needs a folder"},
+                  {"--delimiter", "C", "macro delimiter: $ * + or % (default $)",
+                   TakeDelimiter(options.Delimiter, "--delimiter takes one of $ * + %"),
+                   "--delimiter takes one of $ * + %"},
+                  {"--html", "", "one HTML page per text", SetTo(options.SaveHtml, true)},
+                  {"--one-file", "", "all texts appended to articles.txt", SetTo(options.SaveOneFile, true)},
+                  {"--one-line", "", "every text on one line", SetTo(options.OneLine, true)},
+                  {"--clear", "",
+                   "delete what earlier runs wrote there first (<n>.txt, <n>.html,\n"
+                   "articles.txt); other files stay",
+                   SetTo(options.ClearFolder, true)},
+                  {"--unique-limit", "N",
+                   "highest match percentage with the first text still written,\n"
+                   "0 to 100 (default 50)",
+                   // A limit below 0 writes nothing and one above 100 checks nothing: both are mistakes.
+                   [&](const std::string& v) {
+                     int limit = 0;
+                     if (!ParseDecimalInt32(v, limit) || limit < 0 || limit > 100)
+                       return std::string("--unique-limit takes a whole number from 0 to 100");
+                     options.UniqueLimit = limit;
+                     return std::string();
+                   },
+                   "--unique-limit takes a whole number from 0 to 100"},
+                  {"--no-unique", "", "no uniqueness check", SetTo(options.UniqueCheck, false)},
+                  {"--no-lemma", "", "uniqueness check without lemmatizing", SetTo(lemmatize, false)},
+                  {"--seed", "N", "seed of the random choice, for reproducible runs",
+                   [&](const std::string& v) {
+                     uint64_t s = 0;
+                     if (!ParseSeed(v, s)) return std::string("--seed takes a non-negative whole number");
+                     seed = s;
+                     return std::string();
+                   },
+                   "--seed takes a non-negative whole number"}},
+      .column = 20,
+      .unknown = "multiply: unknown argument",
+      .positional = [](const std::string& a) { return "multiply: unknown argument '" + a + "'"; }};
+  if (std::optional<int> end = ReadArguments(table, args)) return *end;
   if (!templatePath) return Usage("multiply: --template is missing");
   if (!tagsPath) return Usage("multiply: --tags is missing");
 
@@ -152,14 +125,14 @@ int RunMultiply(const Args& args) {
     tags.SetLines(ReadTagInput(*tagsPath, notes));
 
     std::unique_ptr<UniquenessCheck> check;
-    if (config.UniqueCheck) check = MakeShingleCheck(lemmatize);
+    if (options.UniqueCheck) check = MakeShingleCheck(lemmatize);
     Random rng(seed ? *seed : ClockSeed());
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO)) progress.emplace();
     GenerationStats stats;
     fs::path out = outDir ? fs::path(*outDir) : OutputFolder(dir);
     GenerationJob job{.tags = tags,
-                      .options = config,
+                      .options = options,
                       .programDir = dir,
                       .outputDir = out,
                       .rng = rng,
@@ -178,13 +151,13 @@ int RunMultiply(const Args& args) {
     progress.reset();
     std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
               << out.string();
-    if (config.UniqueCheck && result.textCount > 1)
+    if (options.UniqueCheck && result.textCount > 1)
       std::cout << " (match with the first text: min " << stats.MinMatch << "%, max " << stats.MaxMatch
-                << "%, limit " << config.UniqueLimit << "%)";
+                << "%, limit " << options.UniqueLimit << "%)";
     std::cout << "\n";
-    return 0;
+    return kExitDone;
   } catch (const std::exception& e) {
     std::cerr << "scriptorix-cli: " << e.what() << "\n";
-    return 2;
+    return kExitFailed;
   }
 }
