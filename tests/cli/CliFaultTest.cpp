@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/dictionary/Dictionary.h"
-#include "support/CliRunner.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST(CliFault, EveryCommandOnBadFilesEndsCleanly) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    CliOutcome out = RunCli(r.args);
+    CliResult out = RunCli(r.args);
     if (out.exitCode == 0 && r.mayPass) continue;
     EXPECT_EQ(out.exitCode, 2) << out.output.substr(0, 2000);
     EXPECT_NE(out.output.find("scriptorix-cli: "), std::string::npos) << out.output.substr(0, 2000);

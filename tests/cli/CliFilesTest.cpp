@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/text/FileIo.h"
-#include "support/CliRunner.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -29,7 +29,7 @@ TEST(CliFiles, AFileThatIsNoTagFileOrWouldLoseTextIsNeverRewritten) {
       const fs::path file = dir.Write(fixture, bytes);
       std::vector<std::string> args = command;
       args.push_back(file.string());
-      CliOutcome out = RunCli(args);
+      CliResult out = RunCli(args);
       EXPECT_EQ(out.exitCode, 2) << out.output;
       EXPECT_NE(out.output.find(file.string()), std::string::npos) << out.output;
       EXPECT_EQ(ReadAll(file), bytes);
@@ -42,7 +42,7 @@ TEST(CliFiles, ATagFileReachedThroughALinkStaysALink) {
   const std::string templ = dir.Write("t.txt", "<p>$h1 $new</p>\r\n").string();
   const fs::path real = dir.Write("project/tags.tag", "h1|||0|||a&b\r\n");
   fs::create_symlink(real, dir / "tags.tag");
-  CliOutcome out = RunCli({"collect", templ, "--tags", (dir / "tags.tag").string()});
+  CliResult out = RunCli({"collect", templ, "--tags", (dir / "tags.tag").string()});
   ASSERT_EQ(out.exitCode, 0) << out.output;
   EXPECT_TRUE(fs::is_symlink(dir / "tags.tag"));
   EXPECT_EQ(ReadAll(real), "h1|||0|||a&b\r\nnew|||0|||new\r\n");
@@ -56,7 +56,7 @@ TEST(CliFiles, DictImportNeverReplacesAFileThatIsNoDictionary) {
     SCOPED_TRACE(fixture);
     const std::string bytes = ReadAll(kData / fixture);
     const fs::path file = dir.Write(fixture, bytes);
-    CliOutcome out = RunCli({"dict", "import", thesaurus, "--dict", file.string()});
+    CliResult out = RunCli({"dict", "import", thesaurus, "--dict", file.string()});
     EXPECT_EQ(out.exitCode, 2) << out.output;
     EXPECT_NE(out.output.find(file.string()), std::string::npos) << out.output;
     EXPECT_EQ(ReadAll(file), bytes);
@@ -66,7 +66,7 @@ TEST(CliFiles, DictImportNeverReplacesAFileThatIsNoDictionary) {
 TEST(CliFiles, DictImportRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   dir.Write(".base.dic.424242.tmp", std::string(1 << 20, 'x'));
-  CliOutcome out = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", (dir / "base.dic").string()});
+  CliResult out = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", (dir / "base.dic").string()});
   ASSERT_EQ(out.exitCode, 0) << out.output;
   EXPECT_FALSE(fs::exists(dir / ".base.dic.424242.tmp"));
   EXPECT_TRUE(fs::exists(dir / "base.dic"));
@@ -76,7 +76,7 @@ TEST(CliFiles, ImportedIdsStayUniqueWhenNextIdIsBehind) {
   TempDir dir;
   const fs::path dic = dir.Write("base.dic", ReadAll(kData / "dict_next_id_below_ids.dic"));
   ASSERT_EQ(RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dic.string()}).exitCode, 0);
-  CliOutcome list = RunCli({"dict", "list", "--dict", dic.string()});
+  CliResult list = RunCli({"dict", "list", "--dict", dic.string()});
   ASSERT_EQ(list.exitCode, 0) << list.output;
   std::set<std::string> ids;
   size_t lines = 0;
@@ -92,7 +92,7 @@ TEST(CliFiles, ImportedIdsStayUniqueWhenNextIdIsBehind) {
 
 class CliMultiplyFiles : public ::testing::Test {
  protected:
-  CliOutcome Multiply(const std::string& templ, const std::string& tags, std::vector<std::string> more = {}) {
+  CliResult Multiply(const std::string& templ, const std::string& tags, std::vector<std::string> more = {}) {
     std::vector<std::string> args = {"multiply", "--template", templ, "--tags", tags, "--out", (dir / "out").string(),
                                      "--no-unique"};
     args.insert(args.end(), more.begin(), more.end());
@@ -119,7 +119,7 @@ TEST_F(CliMultiplyFiles, NeverWritesOverItsOwnInputs) {
     const fs::path tags = dir.Write(r.tagsName, "a|||0|||x&y&z\r\n");
     const fs::path input = std::string(r.templName).starts_with("out/") ? templ : tags;
     const std::string before = ReadAll(input);
-    CliOutcome out = Multiply(templ.string(), tags.string(), r.options);
+    CliResult out = Multiply(templ.string(), tags.string(), r.options);
     EXPECT_EQ(out.exitCode, 2) << out.output;
     EXPECT_NE(out.output.find(input.string()), std::string::npos) << out.output;
     EXPECT_EQ(ReadAll(input), before);
@@ -133,7 +133,7 @@ TEST_F(CliMultiplyFiles, ABusyFolderIsToldAndLeftAlone) {
   dir.Write("out/0.txt", "the old article");
   const int held = ::open((dir / "out").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  CliOutcome out = Multiply(templ.string(), tags.string(), {"--clear"});
+  CliResult out = Multiply(templ.string(), tags.string(), {"--clear"});
   ::close(held);
   EXPECT_EQ(out.exitCode, 2) << out.output;
   EXPECT_NE(out.output.find("занят"), std::string::npos) << out.output;
@@ -152,7 +152,7 @@ TEST_F(CliMultiplyFiles, TellsWhatTheTagFileLosesOrCuts) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.fixture);
-    CliOutcome out = Multiply(templ.string(), (kData / r.fixture).string());
+    CliResult out = Multiply(templ.string(), (kData / r.fixture).string());
     EXPECT_EQ(out.exitCode, 0) << out.output;
     EXPECT_NE(out.output.find(r.told), std::string::npos) << out.output;
   }
@@ -162,7 +162,7 @@ TEST_F(CliMultiplyFiles, UniqueLimitsAtTheEndsOfTheRangeAreTaken) {
   const fs::path templ = dir.Write("t.txt", "<p>$a</p>\r\n");
   const fs::path tags = dir.Write("t.tag", "a|||0|||x&y\r\n");
   for (const char* limit : {"0", "100"}) {
-    CliOutcome out = RunCli({"multiply", "--template", templ.string(), "--tags", tags.string(), "--out",
+    CliResult out = RunCli({"multiply", "--template", templ.string(), "--tags", tags.string(), "--out",
                              (dir / "out").string(), "--unique-limit", limit});
     EXPECT_EQ(out.exitCode, 0) << limit << ": " << out.output;
   }

@@ -1,54 +1,21 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/text/CodePage.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
-
-namespace {
-
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Outcome RunCli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = Quote(SCX_CLI);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  const auto errFile = dir / "stderr.txt";
-  cmd += " 2>" + Quote(errFile.string());
-  Outcome o;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return o;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.out.append(buf, n);
-  int status = ::pclose(p);
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.err = ReadAll(errFile);
-  return o;
-}
-
-}  // namespace
 
 TEST(CollectCli, PrintsTheTagsOfATemplate) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", W("<h1>$Заголовок</h1>\n<p>$a, $A и 5$ и $b\t\n"));
-  Outcome o = RunCli(dir, {"collect", tpl.string()});
-  EXPECT_EQ(o.code, 0) << o.err;
+  CliResult o = RunCli({"collect", tpl.string()});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.out, W("заголовок|||0|||Заголовок\r\na|||0|||a\r\nb|||0|||b\r\n"));
 
-  o = RunCli(dir, {"collect", tpl.string(), "--delimiter", "*"});
-  EXPECT_EQ(o.code, 0) << o.err;
+  o = RunCli({"collect", tpl.string(), "--delimiter", "*"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.out, "");
 }
 
@@ -56,8 +23,8 @@ TEST(CollectCli, ARichTextTemplateIsReadForItsText) {
   // Names written as hex escapes, a name inside a bold group, and a hidden title that the
   // editor never shows.
   TempDir dir;
-  Outcome o = RunCli(dir, {"collect", std::string(SCX_TEST_DATA) + "/collect_rtf_template.rtf"});
-  EXPECT_EQ(o.code, 0) << o.err;
+  CliResult o = RunCli({"collect", std::string(SCX_TEST_DATA) + "/collect_rtf_template.rtf"});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(o.out, W("заголовок|||0|||заголовок\r\na|||0|||a\r\nb|||0|||b\r\n"));
 }
 
@@ -65,16 +32,16 @@ TEST(CollectCli, AddsToATagFileAndRewritesIt) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", "*a *new $old\r\n");
   auto tags = dir.Write("t.tag", "a|||1|||x&y\nkeep|||0|||\n");
-  Outcome o = RunCli(dir, {"collect", "--delimiter", "*", "--tags", tags.string(), tpl.string()});
-  EXPECT_EQ(o.code, 0) << o.err;
+  CliResult o = RunCli({"collect", "--delimiter", "*", "--tags", tags.string(), tpl.string()});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
   const std::string expected = "a|||1|||x&y\r\nkeep|||0|||\r\nnew|||0|||new\r\n";
   EXPECT_EQ(o.out, expected);
   EXPECT_EQ(ReadAll(tags), expected);
 
   // A tag file that does not exist yet is created.
   auto fresh = dir / "fresh.tag";
-  o = RunCli(dir, {"collect", tpl.string(), "--tags", fresh.string()});
-  EXPECT_EQ(o.code, 0) << o.err;
+  o = RunCli({"collect", tpl.string(), "--tags", fresh.string()});
+  EXPECT_EQ(o.exitCode, 0) << o.err;
   EXPECT_EQ(ReadAll(fresh), "old|||0|||old\r\n");
 }
 
@@ -98,8 +65,8 @@ TEST(CollectCli, ErrorsExitWithTwoAndTouchNothing) {
       {"tag file in a missing folder", {"collect", tpl.string(), "--tags", (dir / "no" / "x.tag").string()}},
   };
   for (const auto& r : rows) {
-    Outcome o = RunCli(dir, r.args);
-    EXPECT_EQ(o.code, 2) << r.what;
+    CliResult o = RunCli(r.args);
+    EXPECT_EQ(o.exitCode, 2) << r.what;
     EXPECT_FALSE(o.err.empty()) << r.what;
     EXPECT_EQ(o.out, "") << r.what;
   }

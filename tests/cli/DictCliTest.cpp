@@ -1,61 +1,39 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const fs::path kData = SCX_TEST_DATA;
 
-struct CliRun {
-  int code;
-  std::string out;
-};
-
-// Runs scriptorix-cli with the arguments (each quoted) and returns its exit code and stdout;
-// stderr goes to err.txt in the folder.
-CliRun Cli(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = "'" SCX_CLI "'";
-  for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " 2>'" + (dir / "err.txt").string() + "'";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = ::pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 }  // namespace
 
 TEST(DictCli, ImportThenListThenMarkATemplate) {
   TempDir dir;
   const std::string dict = (dir / "my.dic").string();
-  CliRun r = Cli(dir, {"dict", "import", (kData / "thes_small.dat").string(), "--dict", dict});
-  ASSERT_EQ(r.code, 0) << ReadAll(dir / "err.txt");
+  CliResult r = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dict});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "added 8, linked 7, skipped 1\n");
 
-  r = Cli(dir, {"dict", "list", "--dict", dict});
-  ASSERT_EQ(r.code, 0);
+  r = RunCli({"dict", "list", "--dict", dict});
+  ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.substr(0, r.out.find("\r\n")), "0\t" + W("хлеб\t0\tбатон&булка&каравай"));
 
   dir.Write("t.txt", W("Свежий хлеб.\nБелый батон"));
   dir.Write("t.tag", "h1|||0|||a&b\r\n");
-  r = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
-  ASSERT_EQ(r.code, 0) << ReadAll(dir / "err.txt");
+  r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, W("Свежий $хлеб_0.\r\n$Белый_4 $батон_1\r\n"));
   EXPECT_EQ(ReadTagFile(dir / "t.tag"),
             (std::vector<std::string>{"h1|||0|||a&b", W("хлеб_0|||1|||хлеб&батон&булка&каравай"),
                                       W("батон_1|||1|||батон&хлеб&булка"), W("белый_4|||1|||белый&светлый")}));
 
-  r = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--delimiter", "%"});
-  ASSERT_EQ(r.code, 0);
+  r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--delimiter", "%"});
+  ASSERT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, W("Свежий %хлеб_0.\r\n%Белый_4 %батон_1\r\n"));
 }
 
@@ -80,9 +58,9 @@ TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
            {{"synonyms", (dir / "none.txt").string()}},
            {{"synonyms", (dir / "t.txt").string(), "--tags", (dir / "plain.tag").string()}},
        }) {
-    CliRun run = Cli(dir, r.args);
-    EXPECT_EQ(run.code, 2) << r.args.back();
-    EXPECT_FALSE(ReadAll(dir / "err.txt").empty()) << r.args.back();
+    CliResult run = RunCli(r.args);
+    EXPECT_EQ(run.exitCode, 2) << r.args.back();
+    EXPECT_FALSE(run.err.empty()) << r.args.back();
   }
   // A damaged dictionary is not overwritten by a failed import, nor a text that is no tag file
   // by the synonyms command.
@@ -98,12 +76,13 @@ TEST(DictCli, ARunWithTheRealThesaurusLeavesNoMacroInAnyArticle) {
   ASSERT_TRUE(fs::exists(thesaurus)) << "install the Debian package mythes-ru (scripts/deps.sh)";
   TempDir dir;
   const std::string dict = (dir / "base.dic").string();
-  ASSERT_EQ(Cli(dir, {"dict", "import", thesaurus.string(), "--dict", dict}).code, 0) << ReadAll(dir / "err.txt");
+  CliResult imported = RunCli({"dict", "import", thesaurus.string(), "--dict", dict});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
 
   dir.Write("t.txt", W("<p>Он по-настоящему рад. Тем не менее все-таки ушёл; может быть, вернётся.</p>\r\n"
                        "<p>Хлеб свежий, но тем не менее дорогой.</p>\r\n"));
-  CliRun marked = Cli(dir, {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
-  ASSERT_EQ(marked.code, 0) << ReadAll(dir / "err.txt");
+  CliResult marked = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string()});
+  ASSERT_EQ(marked.exitCode, 0) << marked.err;
   // The expressions are marked whole, capitals kept, and their tags carry the same names.
   const std::string lowerMarked = cp1251::Lower(marked.out);
   for (const char* name : {"по_настоящему_", "тем_не_менее_"}) {
@@ -116,9 +95,9 @@ TEST(DictCli, ARunWithTheRealThesaurusLeavesNoMacroInAnyArticle) {
 
   dir.Write("marked.txt", marked.out);
   const fs::path out = dir / "articles";
-  CliRun run = Cli(dir, {"multiply", "--template", (dir / "marked.txt").string(), "--tags",
+  CliResult run = RunCli({"multiply", "--template", (dir / "marked.txt").string(), "--tags",
                          (dir / "t.tag").string(), "--out", out.string(), "--no-unique", "--seed", "7"});
-  ASSERT_EQ(run.code, 0) << ReadAll(dir / "err.txt");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   size_t articles = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
     const std::string text = ReadAll(entry.path());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/CodePage.h"
-#include "support/CliRunner.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -12,7 +12,7 @@ TEST(MultiplyCommand, WritesIntoArticlesOfTheProgramDir) {
   TempDir dir;
   dir.Write("t.txt", "x $a\ny $b");
   dir.Write("t.tag", "a|||0|||1&2\r\nb|||1|||q\r\n");
-  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
                          "--program-dir", dir.Dir(), "--no-unique", "--seed", "5"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "x 1\r\ny q\r\n\r\n");
@@ -26,7 +26,7 @@ TEST(MultiplyCommand, OutClearAndModesAsAsked) {
   dir.Write("t.tag", "a|||0|||1&2\r\n");
   dir.Write("out/old.txt", "old");
   dir.Write("out/7.html", "an earlier run's page");
-  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
                          "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Clearing takes what runs write, nothing else.
@@ -40,7 +40,7 @@ TEST(MultiplyCommand, OtherDelimiter) {
   TempDir dir;
   dir.Write("t.txt", "*a $a");
   dir.Write("t.tag", "a|||0|||v\r\n");
-  CliOutcome r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
                          "--out", (dir / "o").string(), "--delimiter", "*", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadAll(dir / "o/0.txt"), "v $a\r\n\r\n");
@@ -77,7 +77,7 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
        "tags_first_line_bad.tag"},
   };
   for (const Row& r : rows) {
-    CliOutcome o = RunCli(r.args);
+    CliResult o = RunCli(r.args);
     EXPECT_EQ(o.exitCode, 2) << r.mentions << ": " << o.output;
     EXPECT_NE(o.output.find(r.mentions), std::string::npos) << o.output;
   }
@@ -119,7 +119,7 @@ TEST(MultiplyCommand, TextTooComplexToCheckIsNamedAndEndsTheRun) {
     const std::string out = (dir / r.templ).string() + ".out";
     const std::vector<std::string> args = {"multiply", "--template", (dir / r.templ).string(), "--tags",
                                            (dir / "t.tag").string(), "--out", out};
-    CliOutcome o = RunCli(args);
+    CliResult o = RunCli(args);
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.output.find(r.message), std::string::npos) << o.output;
     for (int n = 0; n < 5; ++n)

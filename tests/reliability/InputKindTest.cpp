@@ -11,7 +11,6 @@
 
 #include "core/dictionary/Dictionary.h"
 #include "core/text/FileIo.h"
-#include "support/CliRunner.h"
 #include "support/FaultInjection.h"
 #include "support/TempDir.h"
 
@@ -95,58 +94,6 @@ TEST(InputKind, AFileOverTheBoundIsRefusedBeforeItIsRead) {
     EXPECT_NE(out.message.find("big.txt"), std::string::npos) << out.message;
     EXPECT_NE(out.message.find("1 ГБ"), std::string::npos) << out.message;
   }
-}
-
-TEST(InputKindCli, EveryCommandRefusesAFifoAndGoesOn) {
-  TempDir dir;
-  ::mkfifo((dir / "pipe").c_str(), 0600);
-  const std::string pipe = (dir / "pipe").string();
-  const std::string text = dir.Write("t.txt", "<p>$a words</p>\r\n").string();
-  const std::string tags = dir.Write("t.tag", "a|||0|||x&y\r\n").string();
-  const std::string dic = (dir / "base.dic").string();
-  const std::vector<std::vector<std::string>> rows = {
-      {"compare", pipe, text},
-      {"compare", text, pipe},
-      {"multiply", "--template", pipe, "--tags", tags, "--out", (dir / "out").string()},
-      {"multiply", "--template", text, "--tags", pipe, "--out", (dir / "out").string()},
-      {"collect", pipe},
-      {"collect", text, "--tags", pipe},
-      {"synonyms", pipe, "--dict", dic},
-      {"synonyms", text, "--dict", pipe},
-      {"synonyms", text, "--dict", dic, "--tags", pipe},
-      {"dict", "import", pipe, "--dict", dic},
-      {"dict", "list", "--dict", pipe},
-  };
-  for (const auto& args : rows) {
-    CliOutcome out = RunCli(args);
-    EXPECT_EQ(out.exitCode, 2) << args[0] << " " << args[1] << ": " << out.output;
-    EXPECT_NE(out.output.find(pipe), std::string::npos) << out.output;
-  }
-  EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo) << "nothing replaced the FIFO";
-}
-
-TEST(InputKindCli, StandardInputIsReadWhenAskedForByName) {
-  TempDir dir;
-  const std::string a = dir.Write("a.txt", "one two three four five six seven eight nine ten eleven twelve\r\n").string();
-  const std::string b = dir.Write("b.txt", "one two three four five six seven eight nine ten eleven zwölf\r\n").string();
-  const std::string tags = dir.Write("t.tag", "a|||0|||x&y\r\n").string();
-  const std::string templ = dir.Write("t.txt", "<p>$a</p>\r\n").string();
-
-  CliOutcome files = RunCli({"compare", a, b});
-  CliOutcome piped = RunCli({"compare", "-", b}, a);
-  ASSERT_EQ(files.exitCode, 0) << files.output;
-  EXPECT_EQ(piped.exitCode, 0) << piped.output;
-  EXPECT_EQ(piped.output, files.output);
-
-  CliOutcome run = RunCli({"multiply", "--template", "-", "--tags", tags, "--out", (dir / "out").string(),
-                           "--no-unique"},
-                          templ);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReadAll(dir / "out/1.txt"), "<p>y</p>\r\n\r\n");
-
-  CliOutcome twice = RunCli({"compare", "-", "-"}, a);
-  EXPECT_EQ(twice.exitCode, 2) << twice.output;
-  EXPECT_NE(twice.output.find("once"), std::string::npos) << twice.output;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "gui/Mainform.h"
 #include "gui/common/QtText.h"
 #include "gui/progress/ProgressPage.h"
-#include "support/CliRunner.h"
 #include "support/FakePlatform.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -324,7 +324,7 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
                                      "--program-dir", cliDir.Dir(), "--no-unique",
                                      "--seed",        std::to_string(seed)};
     args.insert(args.end(), m.flags.begin(), m.flags.end());
-    CliOutcome out = RunCli(args);
+    CliResult out = RunCli(args);
     ASSERT_EQ(out.exitCode, 0) << out.output;
 
     std::set<std::string> winFiles, cliFiles;
