@@ -10,6 +10,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -67,35 +68,13 @@ std::optional<std::string> To1251(std::string_view s, Encoding enc) {
     }
     return out;
   }
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    int len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<size_t>(len) > s.size()) return std::nullopt;
-    for (int k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!cp1251::HasByte(cp)) return std::nullopt;
-    out += cp1251::FromUnicode(cp);
-    i += static_cast<size_t>(len);
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    const Utf8Char u = DecodeUtf8(p, end);
+    if (u.broken || !cp1251::HasByte(u.cp)) return std::nullopt;
+    out += cp1251::FromUnicode(u.cp);
+    p += u.length;
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "core/text/CodePage.h"
 
+#include "core/text/Utf8.h"
+
 namespace cp1251 {
 namespace {
 
@@ -102,29 +104,12 @@ std::string ToUtf8(std::string_view text) {
 std::string FromUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    char32_t cp = len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    bool ok = len != 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      unsigned char cc = s[i + k];
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    out += FromUnicode(cp);
-    i += len;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  while (p < end) {
+    const Utf8Char u = DecodeUtf8(p, end);
+    out += u.broken ? '?' : FromUnicode(u.cp);
+    p += u.length;
   }
   return out;
 }

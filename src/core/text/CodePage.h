@@ -21,7 +21,7 @@ char FromUnicode(char32_t cp);
 bool HasByte(char32_t cp);
 
 std::string ToUtf8(std::string_view text);
-// Malformed UTF-8 sequences become '?' like unmappable characters.
+// A broken UTF-8 sequence becomes one '?' (DecodeUtf8), like an unmappable character.
 std::string FromUtf8(std::string_view utf8);
 
 // Letter case by the code page's own case pairs: A-Z, А-Я, Ё and the other Cyrillic pairs.

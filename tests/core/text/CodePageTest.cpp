@@ -2,6 +2,7 @@
 #include <iconv.h>
 
 #include "core/text/CodePage.h"
+#include "core/text/Utf8.h"
 
 namespace {
 
@@ -47,6 +48,33 @@ TEST(CodePage, UnmappableAndMalformedBecomeQuestionMarks) {
   EXPECT_EQ(cp1251::FromUtf8("x\xC3"), "x?");               // cut-off sequence
   EXPECT_EQ(cp1251::FromUtf8("\xFF"), "?");
   EXPECT_EQ(W("Ёж №5"), "\xA8\xE6 \xB9" "5");
+}
+
+TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
+  struct Row {
+    std::string bytes;
+    char32_t cp;
+    size_t length;
+    bool broken;
+  } rows[] = {
+      {"a", 'a', 1, false},
+      {"\xD0\x96", 0x0416, 2, false},
+      {"\xE2\x84\x96", 0x2116, 3, false},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4, false},
+      {"\x80", 0xFFFD, 1, true},                // a continuation byte
+      {"\xFF", 0xFFFD, 1, true},                // begins nothing
+      {"\xC3", 0xFFFD, 1, true},                // cut at the end
+      {"\xE2\x84", 0xFFFD, 2, true},            // cut at the end, after a continuation byte
+      {"\xE2\x84" "A", 0xFFFD, 2, true},        // the letter after it is read afresh
+      {"\xF0\x9F\x98" "\xD0\x96", 0xFFFD, 3, true},
+  };
+  for (const Row& r : rows) {
+    const Utf8Char u = DecodeUtf8(r.bytes.data(), r.bytes.data() + r.bytes.size());
+    EXPECT_EQ(u.cp, r.cp) << cp1251::ToUtf8(r.bytes);
+    EXPECT_EQ(u.length, r.length);
+    EXPECT_EQ(u.broken, r.broken);
+  }
+  EXPECT_EQ(cp1251::FromUtf8("\xE2\x84" "A\xF0\x9F\x98" "\xD0\x96"), "?A?" + W("Ж"));
 }
 
 TEST(CodePage, CasePairs) {
