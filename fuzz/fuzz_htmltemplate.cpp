@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleSet.h"
 #include "core/similarity/Shingles.h"

@@ -9,6 +9,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"

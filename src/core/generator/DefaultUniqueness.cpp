@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/generator/Uniqueness.h"
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleSet.h"
 #include "core/similarity/Shingles.h"

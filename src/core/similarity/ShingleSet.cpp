@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/similarity/HtmlToText.h"
 #include "core/similarity/Shingles.h"
 #include "core/similarity/TextWords.h"
 #include "core/text/CodePage.h"

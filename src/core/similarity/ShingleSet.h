@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/similarity/HtmlToText.h"
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/TextWords.h"
 
 // One comparison's count: M of A's |SA| shingles were found among B's.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/generator/Generate.h"
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"

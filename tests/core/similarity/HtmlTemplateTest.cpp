@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleSet.h"
 #include "core/text/CodePage.h"

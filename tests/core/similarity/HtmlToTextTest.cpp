@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
