@@ -13,19 +13,7 @@
 
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
-
-namespace {
-
-const std::array<char, 256>& LowerTable() {
-  static const std::array<char, 256> table = [] {
-    std::array<char, 256> t{};
-    for (int b = 0; b < 256; ++b) t[static_cast<size_t>(b)] = cp1251::Lower(static_cast<char>(b));
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
+#include "core/text/Lines.h"
 
 // ---- TudWord ----
 
@@ -111,15 +99,15 @@ TudWord* TudDictionary::FindById(int32_t id) {
 // ---- Searching ----
 
 int32_t TudDictionary::FindFrom(int32_t start, std::string_view query) const {
-  const auto& lower = LowerTable();
+  const auto& lower = cp1251::LowerBytes();
   std::string q(query);
-  for (char& c : q) c = lower[static_cast<unsigned char>(c)];
+  for (char& c : q) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
   // Each root is lowered into a buffer on the stack: no allocation per entry.
   char root[TudWord::kMaxText];
   for (int32_t p = std::max(start, 0); p < Count(); ++p) {
     const std::string_view r = words_[static_cast<size_t>(p)].Root();
     if (r.empty() || r.size() > q.size()) continue;
-    for (size_t i = 0; i < r.size(); ++i) root[i] = lower[static_cast<unsigned char>(r[i])];
+    for (size_t i = 0; i < r.size(); ++i) root[i] = static_cast<char>(lower[static_cast<unsigned char>(r[i])]);
     if (::memmem(q.data(), q.size(), root, r.size())) return p;
   }
   return -1;
@@ -152,12 +140,6 @@ std::string TudDictionary::SynonymsText(const TudWord& word, char separator) con
 // ---- Marking in a text ----
 
 namespace {
-
-size_t FindBytes(const std::string& hay, std::string_view needle, size_t from) {
-  if (from > hay.size()) return std::string::npos;
-  const void* hit = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string::npos;
-}
 
 // Rewrites text[at, at + length) in MacroNameForm.
 void WriteNameForm(std::string& text, size_t at, size_t length) {
@@ -381,12 +363,8 @@ class FileSource {
     for (;;) {
       ssize_t r = ::read(fd_, out, n);
       if (r >= 0) return static_cast<size_t>(r);
-      if (errno != EINTR) Fail("Не удалось прочитать файл", errno);
+      if (errno != EINTR) ThrowReadFailed(path_, errno);
     }
-  }
-
-  [[noreturn]] void Fail(const char* what, int err) {
-    throw AppError(std::string(what) + " " + QuotePath(path_) + ": " + std::strerror(err));
   }
 
   fs::path path_;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/text/CodePage.h"
+#include "core/text/Lines.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ void ForEachWord(std::string_view s, F&& f) {
     while (i < s.size() && IsWordChar(s[i])) ++i;
     f(start, s.substr(start, i - start));
   }
-}
-
-size_t FindBytes(const std::string& hay, std::string_view needle) {
-  const void* hit = ::memmem(hay.data(), hay.size(), needle.data(), needle.size());
-  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string::npos;
 }
 
 // The working text of one run of the command.

@@ -24,30 +24,6 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Writes all pieces with as few calls as the system allows.
-bool WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
-  constexpr size_t kMaxPieces = 16;
-  iovec iov[kMaxPieces];
-  size_t count = 0;
-  for (std::string_view p : pieces)
-    if (!p.empty()) iov[count++] = iovec{const_cast<char*>(p.data()), p.size()};
-  size_t first = 0;
-  while (first < count) {
-    ssize_t w = ::writev(fd, iov + first, static_cast<int>(count - first));
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    size_t left = static_cast<size_t>(w);
-    while (first < count && left >= iov[first].iov_len) left -= iov[first++].iov_len;
-    if (first < count) {
-      iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-      iov[first].iov_len -= left;
-    }
-  }
-  return true;
-}
-
 size_t TotalSize(std::initializer_list<std::string_view> pieces) {
   size_t n = 0;
   for (std::string_view p : pieces) n += p.size();
@@ -179,9 +155,7 @@ RunOutput::~RunOutput() {
 
 std::string RunOutput::PathOf(std::string_view name) const { return folder_ + std::string(name); }
 
-void RunOutput::Failed(std::string_view name, int err) const {
-  throw AppError("Не удалось записать файл " + QuotePath(PathOf(name)) + ": " + std::strerror(err));
-}
+void RunOutput::Failed(std::string_view name, int err) const { ThrowWriteFailed(PathOf(name), err); }
 
 void RunOutput::RemoveLeftovers() {
   // Under the lock no other run writes here: every temporary file of a run's name is left.

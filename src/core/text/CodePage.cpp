@@ -114,6 +114,8 @@ std::string FromUtf8(std::string_view s) {
   return out;
 }
 
+const std::array<unsigned char, 256>& LowerBytes() { return T().lower; }
+
 char Lower(char c) { return static_cast<char>(T().lower[static_cast<unsigned char>(c)]); }
 char Upper(char c) { return static_cast<char>(T().upper[static_cast<unsigned char>(c)]); }
 

@@ -29,6 +29,8 @@ char Lower(char c);
 char Upper(char c);
 std::string Lower(std::string_view text);
 std::string Upper(std::string_view text);
+// The lower-case form of every byte: the table Lower reads, for loops over many bytes.
+const std::array<unsigned char, 256>& LowerBytes();
 
 }  // namespace cp1251
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,19 +40,6 @@ std::string Reason(int err) { return std::strerror(err); }
                  " байт, а программа читает файлы не больше 1 ГБ");
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  return true;
-}
-
 // Reads until the end; `what` names the source in a message. A source that turns out longer
 // than the bound (a file still growing, a pipe) is refused once it passes it.
 std::string ReadAllFrom(int fd, uint64_t expected, const fs::path& what) {
@@ -64,16 +52,16 @@ std::string ReadAllFrom(int fd, uint64_t expected, const fs::path& what) {
       ssize_t r = ::read(fd, buf, sizeof buf);
       if (r < 0) {
         if (errno == EINTR) continue;
-        Fail("Не удалось прочитать файл", what, errno);
+        ThrowReadFailed(what, errno);
       }
       if (r == 0) break;
       if (out.size() + static_cast<size_t>(r) > kMaxReadBytes) TooLarge(what, out.size() + static_cast<size_t>(r));
       out.append(buf, static_cast<size_t>(r));
     }
   } catch (const std::bad_alloc&) {
-    Fail("Не удалось прочитать файл", what, ENOMEM);
+    ThrowReadFailed(what, ENOMEM);
   } catch (const std::length_error&) {
-    Fail("Не удалось прочитать файл", what, EFBIG);
+    ThrowReadFailed(what, EFBIG);
   }
   return out;
 }
@@ -98,6 +86,35 @@ fs::path FsPathFromText(std::string_view cp1251Name) { return fs::path(cp1251::T
 
 std::string QuotePath(const fs::path& path) { return "«" + path.string() + "»"; }
 
+void ThrowReadFailed(const fs::path& path, int err) { Fail("Не удалось прочитать файл", path, err); }
+void ThrowWriteFailed(const fs::path& path, int err) { Fail("Не удалось записать файл", path, err); }
+
+bool WriteAll(int fd, std::initializer_list<std::string_view> pieces) {
+  constexpr size_t kMaxPieces = 16;
+  iovec iov[kMaxPieces];
+  auto next = pieces.begin();
+  while (next != pieces.end()) {
+    size_t count = 0;
+    for (; next != pieces.end() && count < kMaxPieces; ++next)
+      if (!next->empty()) iov[count++] = iovec{const_cast<char*>(next->data()), next->size()};
+    size_t first = 0;
+    while (first < count) {
+      ssize_t w = ::writev(fd, iov + first, static_cast<int>(count - first));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      size_t left = static_cast<size_t>(w);
+      while (first < count && left >= iov[first].iov_len) left -= iov[first++].iov_len;
+      if (first < count) {
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+        iov[first].iov_len -= left;
+      }
+    }
+  }
+  return true;
+}
+
 bool IsRegularFile(const fs::path& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
@@ -114,7 +131,7 @@ int OpenForReading(const fs::path& path, uint64_t& size) {
   if (::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
-    Fail("Не удалось прочитать файл", path, err);
+    ThrowReadFailed(path, err);
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -188,19 +205,19 @@ void WriteFileAtomic(const fs::path& requested, std::string_view bytes) {
   // file it names with the old content.
   const fs::path path = FollowLinks(requested);
   struct stat link {};
-  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) Fail("Не удалось записать файл", requested, ELOOP);
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) ThrowWriteFailed(requested, ELOOP);
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   fs::path tmp = dir / ("." + path.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp");
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("Не удалось записать файл", requested, errno);
+  if (fd < 0) ThrowWriteFailed(requested, errno);
   // Held until the file is renamed or removed: the clean-up at start-up leaves it alone.
   ::flock(fd, LOCK_EX | LOCK_NB);
   // Keep the permissions of the file being replaced.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, {bytes}) && ::fsync(fd) == 0;
   int err = errno;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
     ok = false;
@@ -209,7 +226,7 @@ void WriteFileAtomic(const fs::path& requested, std::string_view bytes) {
   if (!ok) ::unlink(tmp.c_str());
   // Closed only now, so the lock lasts until the rename; the data was synced before it.
   ::close(fd);
-  if (!ok) Fail("Не удалось записать файл", requested, err);
+  if (!ok) ThrowWriteFailed(requested, err);
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ std::optional<std::string_view> TemporaryFileTarget(std::string_view entryName);
 int RemoveLeftoverTemporaryFiles(const fs::path& folder, std::string_view fileName);
 
 bool IsRegularFile(const fs::path& path);
+
+// Writes every piece, in order, with as few calls as the system allows. False, with errno
+// set, when a write fails.
+bool WriteAll(int fd, std::initializer_list<std::string_view> pieces);
+
+// The failure to read or to write a file, in the one wording both have: "Не удалось
+// прочитать файл «path»: reason".
+[[noreturn]] void ThrowReadFailed(const fs::path& path, int err);
+[[noreturn]] void ThrowWriteFailed(const fs::path& path, int err);
 
 // Text for a message naming a path ("«/a/b.txt»").
 std::string QuotePath(const fs::path& path);

@@ -1,6 +1,7 @@
 #include "core/text/Lines.h"
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -33,6 +34,12 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 std::string_view UpToNul(std::string_view text) {
   size_t nul = text.find('\0');
   return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+size_t FindBytes(std::string_view hay, std::string_view needle, size_t from) {
+  if (from > hay.size()) return std::string_view::npos;
+  const void* hit = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+  return hit ? static_cast<size_t>(static_cast<const char*>(hit) - hay.data()) : std::string_view::npos;
 }
 
 bool ParseDecimalInt32(std::string_view text, int& value) {

@@ -13,5 +13,9 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 // Leaves the text up to (not including) its first NUL byte.
 std::string_view UpToNul(std::string_view text);
 
+// The first occurrence of `needle` in `hay` at `from` or later, bytes compared as they are;
+// npos when there is none.
+size_t FindBytes(std::string_view hay, std::string_view needle, size_t from = 0);
+
 // Strict decimal int32: optional sign, then digits, nothing else.
 bool ParseDecimalInt32(std::string_view text, int& value);
