@@ -152,7 +152,7 @@ void Tmainform::LoadTemplateFile(const std::string& path) { editor_->LoadFile(pa
 void Tmainform::HighlightMacros() { editor_->HighlightMacros(); }
 void Tmainform::RefreshTagGrid() { tagPanel_->RefreshTagGrid(); }
 void Tmainform::eTemplatesClick() { tagPanel_->eTemplatesClick(); }
-void Tmainform::ShowPage(int index) { pages_->setCurrentIndex(index); }
+void Tmainform::ShowPage(Page page) { pages_->setCurrentIndex(static_cast<int>(page)); }
 void Tmainform::ShowError(const std::string& message) { platform_.errors.ShowError(QString::fromStdString(message)); }
 
 void Tmainform::FormResize() {

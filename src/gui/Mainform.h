@@ -37,7 +37,7 @@ class Tmainform : public QWidget, public Workspace {
   void HighlightMacros() override;
   void RefreshTagGrid() override;
   void eTemplatesClick() override;
-  void ShowPage(int index) override;
+  void ShowPage(Page page) override;
   void ShowError(const std::string& message) override;
 
   // The settings file: read it (false when there is none), set the defaults and the sample

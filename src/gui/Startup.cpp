@@ -94,7 +94,7 @@ void Tmainform::StartUp() {
   if (state_.config.TextFileName.empty() && state_.config.TagFileName.empty()) Step([this] { LoadBuiltInSample(); });
   Step([this] { RefreshTagGrid(); });
   Step([this] { eTemplatesClick(); });
-  ShowPage(0);
+  ShowPage(Page::Workspace);
   tagPanel_->EnableCommands();
   Step([this] { LoadDictionary(); });
 }

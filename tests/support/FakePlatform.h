@@ -13,8 +13,8 @@ class FakeDialogs : public FileDialogs {
   std::deque<std::optional<QString>> answers;
   std::vector<int> openFilters, saveFilters;  // the filter index each call asked for
 
-  std::optional<QString> Open(int filterIndex) override { return Next(openFilters, filterIndex); }
-  std::optional<QString> Save(int filterIndex) override { return Next(saveFilters, filterIndex); }
+  std::optional<QString> Open(FileKind kind) override { return Next(openFilters, static_cast<int>(kind)); }
+  std::optional<QString> Save(FileKind kind) override { return Next(saveFilters, static_cast<int>(kind)); }
 
  private:
   std::optional<QString> Next(std::vector<int>& log, int filterIndex) {

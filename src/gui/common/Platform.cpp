@@ -18,28 +18,30 @@ const QStringList& Filters() {
 
 // The extension a name typed without one receives: that of the kind of file chosen, so a
 // tag file saved as such is found again under "*.tag"; text otherwise.
-QString SuffixFor(int filterIndex) { return filterIndex == 2 ? QStringLiteral("tag") : QStringLiteral("txt"); }
+QString SuffixFor(FileKind kind) { return kind == FileKind::Tags ? QStringLiteral("tag") : QStringLiteral("txt"); }
+
+// The filter entry of a kind, and the kind of an entry (AsLeft for none).
+const QString& FilterOf(FileKind kind) { return Filters()[static_cast<int>(kind) - 1]; }
+FileKind KindOf(const QString& filter) { return static_cast<FileKind>(Filters().indexOf(filter) + 1); }
 }  // namespace
 
-std::optional<QString> QtFileDialogs::Run(bool save, int& lastFilter, int filterIndex) {
-  if (filterIndex > 0) lastFilter = filterIndex;
+std::optional<QString> QtFileDialogs::Run(bool save, FileKind& lastKind, FileKind kind) {
+  if (kind != FileKind::AsLeft) lastKind = kind;
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilters(Filters());
-  dialog.selectNameFilter(Filters().value(lastFilter - 1));
-  dialog.setDefaultSuffix(SuffixFor(lastFilter));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(SuffixFor(static_cast<int>(Filters().indexOf(filter)) + 1));
-  });
+  dialog.selectNameFilter(FilterOf(lastKind));
+  dialog.setDefaultSuffix(SuffixFor(lastKind));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixFor(KindOf(filter))); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  int chosen = static_cast<int>(Filters().indexOf(dialog.selectedNameFilter()));
-  if (chosen >= 0) lastFilter = chosen + 1;
+  if (const FileKind chosen = KindOf(dialog.selectedNameFilter()); chosen != FileKind::AsLeft) lastKind = chosen;
   return dialog.selectedFiles().first();
 }
 
-std::optional<QString> QtFileDialogs::Open(int filterIndex) { return Run(false, openFilter_, filterIndex); }
-std::optional<QString> QtFileDialogs::Save(int filterIndex) { return Run(true, saveFilter_, filterIndex); }
+std::optional<QString> QtFileDialogs::Open(FileKind kind) { return Run(false, openKind_, kind); }
+std::optional<QString> QtFileDialogs::Save(FileKind kind) { return Run(true, saveKind_, kind); }
 
 void QtErrorBox::ShowError(const QString& message) {
   QMessageBox::critical(parent_, QStringLiteral("Ошибка"), message);

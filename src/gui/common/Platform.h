@@ -9,14 +9,16 @@
 class QTranslator;
 class QWidget;
 
-// The shared open and save dialogs. Both offer the filter
-// "Текстовые файлы (*.txt)|Файлы с макросами (*.tag)|Все файлы"; a command selects an
-// entry (1-based) or passes 0 to keep the entry the same dialog was left with.
+// The entries of the dialogs' filter, "Текстовые файлы (*.txt)|Файлы с макросами (*.tag)|Все
+// файлы", by their 1-based place; AsLeft keeps the entry the same dialog was left with.
+enum class FileKind { AsLeft = 0, Text = 1, Tags = 2, Any = 3 };
+
+// The shared open and save dialogs. A command selects the entry of the kind of file it asks for.
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
-  virtual std::optional<QString> Open(int filterIndex) = 0;
-  virtual std::optional<QString> Save(int filterIndex) = 0;
+  virtual std::optional<QString> Open(FileKind kind) = 0;
+  virtual std::optional<QString> Save(FileKind kind) = 0;
 };
 
 class ErrorBox {
@@ -43,16 +45,16 @@ class QtFileDialogs : public FileDialogs {
  public:
   explicit QtFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
-  std::optional<QString> Open(int filterIndex) override;
-  std::optional<QString> Save(int filterIndex) override;
+  std::optional<QString> Open(FileKind kind) override;
+  std::optional<QString> Save(FileKind kind) override;
 
  private:
-  std::optional<QString> Run(bool save, int& lastFilter, int filterIndex);
+  std::optional<QString> Run(bool save, FileKind& lastKind, FileKind kind);
   QWidget* parent_;
   // Each dialog keeps its own entry: a save with the tag filter must not leave the next open
   // showing tag files only.
-  int openFilter_ = 1;
-  int saveFilter_ = 1;
+  FileKind openKind_ = FileKind::Text;
+  FileKind saveKind_ = FileKind::Text;
 };
 
 class QtErrorBox : public ErrorBox {

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// The pages of the window's stack `Pages`, in their order there.
+enum class Page { Workspace = 0, Progress = 1, Options = 2 };
+
 class Workspace {
  public:
   virtual ~Workspace() = default;
@@ -19,8 +22,8 @@ class Workspace {
   // Shows the tag store again; throws AppError when its first line is not a tag line.
   virtual void RefreshTagGrid() = 0;
   virtual void eTemplatesClick() = 0;
-  // Brings a page of `Pages` forward: 0 workspace, 1 progress, 2 options.
-  virtual void ShowPage(int index) = 0;
+  // Brings a page of `Pages` forward.
+  virtual void ShowPage(Page page) = 0;
   // A modal error box with a UTF-8 message.
   virtual void ShowError(const std::string& message) = 0;
 };

@@ -120,7 +120,7 @@ void ComparePage::bLoad1Click() { LoadInto(memo1_); }
 void ComparePage::bLoad2Click() { LoadInto(memo2_); }
 
 void ComparePage::LoadInto(QPlainTextEdit* memo) {
-  std::optional<QString> name = platform_.dialogs.Open(0);  // the filter stays as last chosen
+  std::optional<QString> name = platform_.dialogs.Open(FileKind::AsLeft);
   if (!name) return;
   try {
     std::string bytes = ReadFileBytes(std::filesystem::path(name->toStdString()));

@@ -13,7 +13,7 @@
 #include "gui/dictionary/DictionaryPage.h"
 
 void DictionaryPage::bImportThesClick() {
-  std::optional<QString> chosen = platform_.dialogs.Open(3);
+  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Any);
   if (!chosen) return;
   std::string bytes;
   try {

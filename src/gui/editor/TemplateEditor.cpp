@@ -360,7 +360,7 @@ void TemplateEditor::bTextClearClick() {
 }
 
 void TemplateEditor::bTextLoadClick() {
-  std::optional<QString> chosen = platform_.dialogs.Open(1);
+  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text);
   if (!chosen) return;
   std::string path = FsPath(*chosen);
   try {
@@ -374,7 +374,7 @@ void TemplateEditor::bTextLoadClick() {
 }
 
 void TemplateEditor::bTextSaveClick() {
-  std::optional<QString> chosen = platform_.dialogs.Save(1);
+  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text);
   if (!chosen) return;
   std::string path = FsPath(*chosen);
   try {

@@ -175,7 +175,7 @@ void OptionsPage::ApplyOptions() {
 
 void OptionsPage::bOptionsClick() {
   ShowOptions();
-  ws_.ShowPage(2);
+  ws_.ShowPage(Page::Options);
 }
 
 void OptionsPage::bApplyOptionsClick() {
@@ -183,10 +183,10 @@ void OptionsPage::bApplyOptionsClick() {
   try {
     ApplyOptions();
     SaveProfile(state_.programDir, state_.config);
-    ws_.ShowPage(0);
+    ws_.ShowPage(Page::Workspace);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
   }
 }
 
-void OptionsPage::bCancelOptionsClick() { ws_.ShowPage(0); }
+void OptionsPage::bCancelOptionsClick() { ws_.ShowPage(Page::Workspace); }

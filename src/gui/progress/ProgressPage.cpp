@@ -186,7 +186,7 @@ bool ProgressPage::eventFilter(QObject* watched, QEvent* event) {
 
 void ProgressPage::bGoClick() {
   if (Running()) return;
-  ws_.ShowPage(1);
+  ws_.ShowPage(Page::Progress);
   bOK_->setEnabled(false);
   sText1_->setText(QFrom1251(captions::Running()));
   ResetMatchStats(stats_);
@@ -253,6 +253,6 @@ void ProgressPage::RunEnded(const std::string& error) {
   if (!error.empty()) ws_.ShowError(error);
 }
 
-void ProgressPage::bOKClick() { ws_.ShowPage(0); }
+void ProgressPage::bOKClick() { ws_.ShowPage(Page::Workspace); }
 
 void ProgressPage::bStopClick() { stop_ = true; }

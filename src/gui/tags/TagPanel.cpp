@@ -392,7 +392,7 @@ void TagPanel::bTempClearClick() {
 }
 
 void TagPanel::bTagFileClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Open(1);
+  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text);
   if (!chosen) return;
   // Cut to what the field holds, the name would lead nowhere and be taken for variants.
   if (static_cast<int>(To1251(*chosen).size()) > eValue_->maxLength()) {
@@ -404,7 +404,7 @@ void TagPanel::bTagFileClick() {
 }
 
 void TagPanel::bTempLoadClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Open(2);
+  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Tags);
   if (!chosen) return;
   Guarded([&] {
     const std::string path = QFile::encodeName(*chosen).toStdString();
@@ -419,7 +419,7 @@ void TagPanel::bTempLoadClick() {
 }
 
 void TagPanel::bTempSaveClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Save(2);
+  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Tags);
   if (!chosen) return;
   Guarded([&] {
     const std::string path = QFile::encodeName(*chosen).toStdString();

@@ -53,7 +53,7 @@ TEST(FileDialogs, ANameSavedWithoutExtensionTakesThatOfTheChosenKind) {
   };
   for (const Row& r : rows) {
     AnswerNextDialog(dir.Path(), r.userPicks, QStringLiteral("name"));
-    std::optional<QString> chosen = dialogs.Save(r.filterIndex);
+    std::optional<QString> chosen = dialogs.Save(FileKind(r.filterIndex));
     ASSERT_TRUE(chosen.has_value()) << r.filterIndex << " " << r.userPicks;
     EXPECT_EQ(chosen->toStdString(), (dir / r.expected).string()) << r.filterIndex << " " << r.userPicks;
   }
@@ -84,7 +84,7 @@ TEST(FileDialogs, OpenAndSaveEachKeepTheKindOfFileTheyWereLeftWith) {
     QString shown;
     const QString name = r.save ? QStringLiteral("b") : r.userPicks == 1 ? QStringLiteral("a.tag") : QStringLiteral("a.txt");
     AnswerNextDialog(dir.Path(), r.userPicks, name, &shown);
-    std::optional<QString> chosen = r.save ? dialogs.Save(r.filterIndex) : dialogs.Open(r.filterIndex);
+    std::optional<QString> chosen = r.save ? dialogs.Save(FileKind(r.filterIndex)) : dialogs.Open(FileKind(r.filterIndex));
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(shown.toStdString(), r.shown.toStdString());
   }
@@ -125,7 +125,7 @@ TEST(QtTranslation, QtsOwnTextsAreRussian) {
       });
       static_cast<QDialog*>(dialog)->accept();
     });
-    std::optional<QString> chosen = dialogs.Save(1);
+    std::optional<QString> chosen = dialogs.Save(FileKind::Text);
     EXPECT_TRUE(question.contains(QStringLiteral("уже существует"))) << question.toStdString();
     EXPECT_EQ(chosen.has_value(), replace);
   }

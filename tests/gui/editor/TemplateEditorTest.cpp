@@ -45,7 +45,7 @@ class FakeWorkspace : public Workspace {
   void HighlightMacros() override { editor->HighlightMacros(); }
   void RefreshTagGrid() override {}
   void eTemplatesClick() override {}
-  void ShowPage(int) override {}
+  void ShowPage(Page) override {}
   void ShowError(const std::string& message) override {
     platform_.errors.ShowError(QString::fromStdString(message));
   }

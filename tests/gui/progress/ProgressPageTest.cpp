@@ -93,7 +93,7 @@ TEST_F(ProgressPageTest, PageHoldsItsControls) {
 
   // Progress bar and bOK follow the group's width.
   form->show();
-  form->ShowPage(1);
+  form->ShowPage(Page::Progress);
   auto* group = Find<QWidget>("GroupBox5");
   auto* progress = Find<QProgressBar>("Progress");
   auto* ok = Find<QPushButton>("bOK");

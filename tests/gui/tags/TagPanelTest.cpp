@@ -43,7 +43,7 @@ class FakeWorkspace : public Workspace {
   void HighlightMacros() override { ++highlights; }
   void RefreshTagGrid() override {}
   void eTemplatesClick() override {}
-  void ShowPage(int) override {}
+  void ShowPage(Page) override {}
   void ShowError(const std::string& message) override { errors.push_back(message); }
 };
 
