@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "baseline/LiteralCompare.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/similarity/ShingleSet.h"
 #include "core/similarity/Shingles.h"
 #include "core/text/CodePage.h"
 

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "core/similarity/HtmlToText.h"
-#include "core/similarity/Shingles.h"
 #include "core/similarity/TextWords.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -88,6 +87,12 @@ void ForEachShingle(const TextWords& w, F f) {
 }
 
 }  // namespace
+
+const WordList& StopWords() {
+  static const WordList words = {W("в"),  W("и"),  W("для"), W("с"),   W("о"),   W("или"), W("на"),
+                                 W("об"), W("по"), W("над"), W("где"), W("как"), W("под"), W("у")};
+  return words;
+}
 
 void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out,
                    std::string& scratch) {

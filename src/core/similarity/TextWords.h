@@ -6,6 +6,14 @@
 #include <string_view>
 #include <vector>
 
+using WordList = std::vector<std::string>;
+
+// The words of one shingle.
+inline constexpr size_t ShingleSize = 10;
+
+// The 14 stop words, lower-case Windows-1251, in their fixed order.
+const WordList& StopWords();
+
 // Words back to back, each followed by one space, so that words i..i+9 are one contiguous
 // run of `chars` that reads exactly as the shingle made of them: comparing two such runs is
 // comparing the two shingles.

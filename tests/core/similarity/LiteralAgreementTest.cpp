@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "baseline/LiteralCompare.h"
+#include "core/similarity/HtmlToText.h"
+#include "core/similarity/ShingleSet.h"
 #include "core/similarity/Shingles.h"
 #include "core/text/CodePage.h"
+#include "support/Words.h"
 
 namespace {
 
@@ -78,9 +81,9 @@ void ExpectAgree(const std::string& a, const std::string& b, bool stops, bool le
   WordList fastWords = ComparedWords(a, stops, lemma);
   literal::Strings literalWords = literal::Words(a, stops, lemma);
   ASSERT_EQ(fastWords, literalWords);
-  WordList stepWords = SplitWords(cp1251::Lower(HtmlToText(a)));
-  if (stops) DropStopWords(stepWords);
-  if (lemma) EmulateLemmatization(stepWords);
+  WordList stepWords = literal::SplitWords(cp1251::Lower(HtmlToText(a)));
+  if (stops) literal::DropStopWords(stepWords);
+  if (lemma) literal::EmulateLemmatization(stepWords);
   ASSERT_EQ(stepWords, literalWords);
 
   // the counts
@@ -88,7 +91,8 @@ void ExpectAgree(const std::string& a, const std::string& b, bool stops, bool le
   ShingleMatch fast = ShingleSet(b, stops, lemma).Match(a);
   ASSERT_EQ(fast.shingles, lit.shingles);
   ASSERT_EQ(fast.matched, lit.matched);
-  ASSERT_EQ(CountMatches(MakeShingles(fastWords), MakeShingles(ComparedWords(b, stops, lemma))), lit.matched);
+  ASSERT_EQ(literal::CountMatches(literal::MakeShingles(fastWords), literal::MakeShingles(ComparedWords(b, stops, lemma))),
+            lit.matched);
 
   // the percentages
   int p = CompareTexts(a, b, stops, lemma);
