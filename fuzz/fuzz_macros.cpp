@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "baseline/LiteralGenerate.h"
+#include "baseline/LiteralMacros.h"
 #include "core/generator/Generate.h"
 #include "core/generator/Variants.h"
 #include "core/macros/CollectMacros.h"
 #include "core/macros/MacroSyntax.h"
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
-#include "core/settings/Config.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"

@@ -11,9 +11,9 @@
 #include "baseline/LiteralSynonyms.h"
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Synonyms.h"
+#include "core/macros/MacroSyntax.h"
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
-#include "core/settings/Config.h"
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
 

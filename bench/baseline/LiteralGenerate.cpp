@@ -5,6 +5,16 @@
 #include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
 
+void CapitaliseVariant(std::string& variant) {
+  if (variant.size() > 1) variant[0] = cp1251::Upper(variant[0]);
+}
+
+std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
+  std::string variant(PickVariant(lists, index, n, rng));
+  if (capitalise) CapitaliseVariant(variant);
+  return variant;
+}
+
 std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
                             int n, Random& rng) {
   std::string work(templ);

@@ -13,6 +13,12 @@
 #include "core/text/FileIo.h"
 #include "core/text/Random.h"
 
+// Upper-cases the first character of a variant of more than one character.
+void CapitaliseVariant(std::string& variant);
+
+// The variant of tag `index` for text `n`, as PickVariant chooses it, capitalised when asked.
+std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng);
+
 // Text n of the template.
 std::string LiteralFillText(std::string_view templ, char delimiter, const TagStore& tags, const VariantLists& lists,
                             int n, Random& rng);

@@ -83,13 +83,3 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
 }
 
 bool StartsUpper(std::string_view name) { return !name.empty() && cp1251::Upper(name[0]) == name[0]; }
-
-void CapitaliseVariant(std::string& variant) {
-  if (variant.size() > 1) variant[0] = cp1251::Upper(variant[0]);
-}
-
-std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
-  std::string variant(PickVariant(lists, index, n, rng));
-  if (capitalise) CapitaliseVariant(variant);
-  return variant;
-}

@@ -40,9 +40,6 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
 // An empty name gives false.
 bool StartsUpper(std::string_view name);
 
-// Upper-cases the first character of a variant of more than one character.
-void CapitaliseVariant(std::string& variant);
-
 // The variant of tag `index` for text `n`: sequential tags take n modulo the list's length,
 // random tags draw anew from rng on every call. A tag with an empty list gives the empty
 // string and draws nothing.
@@ -52,4 +49,3 @@ inline std::string_view PickVariant(const VariantLists& lists, size_t index, int
   if (lists.orders[index] != 0) return list[rng.Below(static_cast<uint32_t>(list.size()))];
   return list[static_cast<size_t>(n) % list.size()];
 }
-std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng);

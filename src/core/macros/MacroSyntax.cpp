@@ -19,9 +19,3 @@ int DelimiterIndexOf(std::string_view text) {
 }
 
 bool IsMacroTerminator(char c) { return kTerminator[static_cast<unsigned char>(c)]; }
-
-size_t MacroNameEnd(size_t position, std::string_view text) {
-  for (size_t i = position; i < text.size(); ++i)  // 1-based position+1 is index `position`
-    if (IsMacroTerminator(text[i])) return i + 1;
-  return 0;
-}

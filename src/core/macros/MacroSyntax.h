@@ -16,9 +16,6 @@ inline constexpr std::string_view MacroTerminators = " ,.:;<>?!@#$%^&*()+-=\\|/`
 
 bool IsMacroTerminator(char c);
 
-// 1-based: the position of the first terminator after `position`, or 0 when there is none.
-size_t MacroNameEnd(size_t position, std::string_view text);
-
 // One macro occurrence: `pos` is the 0-based index of the delimiter, `name` the characters
 // after it up to the first terminator (possibly empty).
 struct MacroHit {

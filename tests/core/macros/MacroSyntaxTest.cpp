@@ -20,13 +20,6 @@ TEST(MacroSyntax, ThirtyTerminatorsInOrder) {
   for (int b = 0x80; b < 256; ++b) EXPECT_FALSE(IsMacroTerminator(static_cast<char>(b)));
 }
 
-TEST(MacroSyntax, MacroNameEndIsOneBased) {
-  EXPECT_EQ(MacroNameEnd(1, "$ab c"), 4u);
-  EXPECT_EQ(MacroNameEnd(1, "$abc"), 0u);
-  EXPECT_EQ(MacroNameEnd(1, "$"), 0u);
-  EXPECT_EQ(MacroNameEnd(1, "$$"), 2u);
-}
-
 TEST(MacroSyntax, ScanRows) {
   struct Row {
     std::string text;
