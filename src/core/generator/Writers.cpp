@@ -119,13 +119,6 @@ bool CopyRest(int from, int to, uint64_t& copied) {
 
 bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
 
-void ClearOutputFolder(const fs::path& folder) {
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  ClearRunFiles(dir);
-  ::close(dir);
-}
-
 // ---- RunOutput ----
 
 RunOutput::RunOutput(const fs::path& folder) : folder_(folder.native()), serial_(std::random_device{}()) {
@@ -385,26 +378,7 @@ constexpr std::string_view kAfterKeywords =
 constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 }  // namespace
 
-std::string BuildHtmlPage(std::string_view text, const PageFields& f) {
-  std::string page;
-  for (std::string_view piece : {kPageHead, std::string_view(f.title), kAfterTitle, std::string_view(f.description),
-                                 kAfterDescription, std::string_view(f.keywords), kAfterKeywords, text,
-                                 std::string_view(f.footer), kPageTail})
-    page += piece;
-  return page;
-}
-
 void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
   WriteWhole(std::to_string(n) + ".html", {kPageHead, f.title, kAfterTitle, f.description, kAfterDescription,
                                            f.keywords, kAfterKeywords, text, f.footer, kPageTail});
-}
-
-void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile) {
-  RunOutput out(folder);
-  out.WriteText(text, n, oneFile);
-  out.Finish();
-}
-
-void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields) {
-  RunOutput(folder).WritePage(text, n, fields);
 }

@@ -21,11 +21,6 @@ inline constexpr std::string_view kCombinedFileName = "articles.txt";
 // writes it, without leading zeros) or "articles.txt".
 bool IsRunFileName(std::string_view name);
 
-// Deletes what runs write directly in the folder ("<n>.txt", "<n>.html", "articles.txt"); any
-// other file stays, as do files nobody may write to and subfolders, without a message. A
-// missing folder is no error.
-void ClearOutputFolder(const fs::path& folder);
-
 // Every CR LF becomes two spaces; a lone CR or LF stays.
 std::string ToOneLine(std::string_view text);
 
@@ -39,9 +34,6 @@ struct PageFields {
 
 // The fields a page gets when the tag store has no tag for them.
 PageFields DefaultPageFields(int n);
-
-// The whole page as written, the closing CR LF included.
-std::string BuildHtmlPage(std::string_view text, const PageFields& fields);
 
 // What one run writes into the folder, told before it starts.
 struct OutputPlan {
@@ -69,7 +61,8 @@ class RunOutput {
   // Throws AppError naming the input when the run would write over or delete one of its own
   // input files (a template, tag or variants file lying in the folder under a run's name).
   void RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::path>& inputs) const;
-  // ClearOutputFolder for this folder.
+  // Deletes what runs write directly in the folder ("<n>.txt", "<n>.html", "articles.txt");
+  // any other file stays, as do files nobody may write to and subfolders, without a message.
   void Clear();
   // The text and CR LF as "<n>.txt", replacing it, or appended to "articles.txt" when
   // oneFile is set. Throws AppError naming the file when it cannot be written; the combined
@@ -111,7 +104,3 @@ class RunOutput {
   std::string combinedTmp_;
   uint64_t combinedSize_ = 0;
 };
-
-// One text written on its own as a run writes it; creates the folder like a run.
-void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile);
-void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields);

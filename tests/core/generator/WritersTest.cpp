@@ -12,6 +12,21 @@
 namespace {
 const std::string kData = std::string(SCX_TEST_DATA) + "/";
 namespace stdfs = std::filesystem;
+
+// What a run does to its folder, one step on its own.
+void ClearOutputFolder(const fs::path& folder) {
+  if (stdfs::is_directory(folder)) RunOutput(folder).Clear();
+}
+
+void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile) {
+  RunOutput out(folder);
+  out.WriteText(text, n, oneFile);
+  out.Finish();
+}
+
+void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields) {
+  RunOutput(folder).WritePage(text, n, fields);
+}
 }  // namespace
 
 // The folder may be the user's own: clearing takes what runs write and nothing else.
@@ -111,7 +126,13 @@ TEST(WriteHtmlPage, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
   PageFields f{"T \"q\" <b>", "D&D", "k1, k2", "<footer/>"};
   WriteHtmlPage(dir / "articles/", "line  ", 12, f);
   std::string page = ReadAll(dir / "articles/12.html");
-  EXPECT_EQ(page, BuildHtmlPage("line  ", f));
+  EXPECT_EQ(page,
+            "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//RU\">\r\n<html>\r\n<head>\r\n"
+            "<title>T \"q\" <b></title>\r\n"
+            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\r\n"
+            "<meta name=\"description\" content=\"D&D\">\r\n<meta name=\"keywords\" content=\"k1, k2\">\r\n"
+            "<meta name=\"robots\" content=\"index,follow\">\r\n</head>\r\n<body>\r\nline  <footer/>\r\n"
+            "</body>\r\n</html>\r\n");
   EXPECT_NE(page.find("<title>T \"q\" <b></title>\r\n"), std::string::npos);
   EXPECT_NE(page.find("<meta name=\"description\" content=\"D&D\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("<meta name=\"keywords\" content=\"k1, k2\">\r\n"), std::string::npos);
