@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
 
 #include "gui/dictionary/DictionaryPage.h"
 
@@ -47,7 +48,8 @@ QGroupBox* ExpressionGroup(QWidget* parent, QWidget* editor) {
 }
 
 // The group " Морфология ": four radio buttons standing for the kinds 0 to 3.
-QGroupBox* MorphologyGroup(QWidget* parent, const char* namePattern, QButtonGroup*& buttons) {
+// The four buttons' names are written out, so each is found by its name.
+QGroupBox* MorphologyGroup(QWidget* parent, const std::array<const char*, 4>& names, QButtonGroup*& buttons) {
   static const QString kCaptions[4] = {QStringLiteral("Без морфологии"), QStringLiteral("Существительное"),
                                        QStringLiteral("Глагол"), QStringLiteral("Прилагательное")};
   auto* group = new QGroupBox(QStringLiteral(" Морфология "), parent);
@@ -55,7 +57,7 @@ QGroupBox* MorphologyGroup(QWidget* parent, const char* namePattern, QButtonGrou
   buttons = new QButtonGroup(group);
   for (int k = 0; k < 4; ++k) {
     auto* radio = new QRadioButton(kCaptions[k], group);
-    radio->setObjectName(QString::fromLatin1(namePattern).arg(k + 1));
+    radio->setObjectName(QString::fromLatin1(names[k]));
     buttons->addButton(radio, k);
     layout->addWidget(radio);
   }
@@ -105,7 +107,7 @@ void DictionaryPage::BuildPage() {
     auto* v = new QVBoxLayout(newPage);
     eNewWord_ = Named(new QLineEdit, "eNewWord");
     v->addWidget(ExpressionGroup(newPage, eNewWord_));
-    v->addWidget(MorphologyGroup(newPage, "bNWmorph%1", nwMorph_));
+    v->addWidget(MorphologyGroup(newPage, {"bNWmorph1", "bNWmorph2", "bNWmorph3", "bNWmorph4"}, nwMorph_));
     auto* add = Button(newPage, "bAddWord", QStringLiteral("Добавить"));
     v->addWidget(add);
     v->addStretch(1);
@@ -119,7 +121,7 @@ void DictionaryPage::BuildPage() {
     eEditWord_ = Named(new QLineEdit, "eEditWord");
     v->addWidget(ExpressionGroup(editPage, eEditWord_));
     auto* h = new QHBoxLayout;
-    h->addWidget(MorphologyGroup(editPage, "bEWMorph%1", ewMorph_));
+    h->addWidget(MorphologyGroup(editPage, {"bEWMorph1", "bEWMorph2", "bEWMorph3", "bEWMorph4"}, ewMorph_));
     auto* buttons = new QVBoxLayout;
     bEditWord_ = Button(editPage, "bEditWord", QStringLiteral("Применить"));
     auto* del = Button(editPage, "bDelWord", QStringLiteral("Удалить"));
@@ -170,7 +172,8 @@ void DictionaryPage::BuildPage() {
     auto* v = new QVBoxLayout(groupPage);
     eNewWords_ = Named(new QPlainTextEdit, "eNewWords");
     v->addWidget(ExpressionGroup(groupPage, eNewWords_), 1);
-    v->addWidget(MorphologyGroup(groupPage, "RadioButton%1", groupMorph_));
+    v->addWidget(
+        MorphologyGroup(groupPage, {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"}, groupMorph_));
     auto* add = Button(groupPage, "bAddNewWords", QStringLiteral("Добавить"));
     v->addWidget(add);
     connect(add, &QPushButton::clicked, this, &DictionaryPage::bAddNewWordsClick);
