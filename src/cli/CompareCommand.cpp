@@ -19,7 +19,8 @@ int RunCompare(const Args& args) {
                "either may be - for standard input.\n"
                "\n",
       .options = {{"--stops", "", "drop the stop words before comparing", SetTo(stops, true)},
-                  {"--no-lemma", "", "compare whole words instead of cutting them to crude stems", SetTo(lemma, false)}},
+                  {"--no-lemma", "", "compare whole words instead of cutting them to crude stems",
+                   SetTo(lemma, false)}},
       .column = 13,
       .unknown = "compare: unknown option",
       .dashDashEnds = true,

@@ -91,7 +91,8 @@ void ExpectAgree(const std::string& a, const std::string& b, bool stops, bool le
   ShingleMatch fast = ShingleSet(b, stops, lemma).Match(a);
   ASSERT_EQ(fast.shingles, lit.shingles);
   ASSERT_EQ(fast.matched, lit.matched);
-  ASSERT_EQ(literal::CountMatches(literal::MakeShingles(fastWords), literal::MakeShingles(ComparedWords(b, stops, lemma))),
+  ASSERT_EQ(literal::CountMatches(literal::MakeShingles(fastWords),
+                                  literal::MakeShingles(ComparedWords(b, stops, lemma))),
             lit.matched);
 
   // the percentages

@@ -84,7 +84,8 @@ TEST(FileDialogs, OpenAndSaveEachKeepTheKindOfFileTheyWereLeftWith) {
     QString shown;
     const QString name = r.save ? QStringLiteral("b") : r.userPicks == 1 ? QStringLiteral("a.tag") : QStringLiteral("a.txt");
     AnswerNextDialog(dir.Path(), r.userPicks, name, &shown);
-    std::optional<QString> chosen = r.save ? dialogs.Save(FileKind(r.filterIndex)) : dialogs.Open(FileKind(r.filterIndex));
+    const auto kind = static_cast<FileKind>(r.filterIndex);
+    std::optional<QString> chosen = r.save ? dialogs.Save(kind) : dialogs.Open(kind);
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(shown.toStdString(), r.shown.toStdString());
   }
