@@ -1,7 +1,15 @@
 #include "cli/Commands.h"
 
+// Each defined in a file of its own, <Name>Command.cpp.
+int RunCompare(const Args& args);
+int RunMultiply(const Args& args);
+int RunCollect(const Args& args);
+int RunDict(const Args& args);
+int RunSynonyms(const Args& args);
+
 namespace {
 
+// A new command is one row here and one file with its Run function.
 constexpr Command kCommands[] = {
     {"compare", "compare A B [--stops] [--no-lemma]", "match percentage of text A against text B", RunCompare},
     {"multiply", "multiply --template FILE --tags FILE [options]", "write the texts of a template", RunMultiply},

@@ -14,12 +14,5 @@ struct Command {
   int (*run)(const Args& args);
 };
 
-// Every command, in the order the program's --help lists them. A new command is one entry
-// here and one file with its Run function.
+// Every command, in the order the program's --help lists them (Commands.cpp).
 std::span<const Command> Commands();
-
-int RunCompare(const Args& args);
-int RunMultiply(const Args& args);
-int RunCollect(const Args& args);
-int RunDict(const Args& args);
-int RunSynonyms(const Args& args);
