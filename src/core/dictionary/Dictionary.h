@@ -141,18 +141,3 @@ class TudDictionary {
   mutable std::unordered_map<int32_t, int32_t> sparse_;
   mutable bool byIdStale_ = false;
 };
-
-// The text as it stands in a macro name: every character that is not a word character is
-// written as "_", since any of them (a space, a hyphen, an apostrophe) would end the name and
-// leave the rest of the marker in the article.
-std::string MacroNameForm(std::string_view text);
-
-// The tag name Find Synonyms gives the entry at `position`: MacroNameForm of its text, "_"
-// and the position. It matches the markers MarkInText writes, but for letter case.
-std::string SynonymTagName(std::string_view text, int32_t position);
-
-// The marking loop over a text and its lower-case copy, kept in step: every free-standing
-// occurrence of `lowerWord` (length L) is written in MacroNameForm, with the delimiter in
-// front and `suffix` behind. Returns whether anything was marked.
-bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
-                     std::string_view suffix);

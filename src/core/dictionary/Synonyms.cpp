@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/dictionary/Marking.h"
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
 
