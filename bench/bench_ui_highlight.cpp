@@ -30,8 +30,8 @@ namespace {
 
 class NoDialogs : public FileDialogs {
  public:
-  std::optional<QString> Open(int) override { return std::nullopt; }
-  std::optional<QString> Save(int) override { return std::nullopt; }
+  std::optional<QString> Open(FileKind) override { return std::nullopt; }
+  std::optional<QString> Save(FileKind) override { return std::nullopt; }
 };
 class NoErrors : public ErrorBox {
  public:
@@ -51,7 +51,7 @@ class BenchWorkspace : public Workspace {
   void HighlightMacros() override { editor->HighlightMacros(); }
   void RefreshTagGrid() override {}
   void eTemplatesClick() override {}
-  void ShowPage(int) override {}
+  void ShowPage(Page) override {}
   void ShowError(const std::string&) override {}
 };
 
