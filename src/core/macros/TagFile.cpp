@@ -65,14 +65,14 @@ bool FirstLineNamesNoTag(const std::vector<std::string>& lines) {
   return !lines.empty() && TagStore::NameField(lines.front()).empty();
 }
 
-std::vector<std::string> CheckedTagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes) {
-  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
+void CheckTagLines(const std::vector<std::string>& lines, const fs::path& name) {
   if (FirstLineNamesNoTag(lines)) throw WrongTagFileError(std::string(kWrongTagFileMessage) + " " + QuotePath(name));
-  return lines;
 }
 
 std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes) {
-  return CheckedTagLines(ReadFileBytes(path), path, notes);
+  std::vector<std::string> lines = ReadTagFile(path, &notes);
+  CheckTagLines(lines, path);
+  return lines;
 }
 
 void CheckRewritable(const TagFileNotes& notes, const fs::path& path) {

@@ -43,10 +43,10 @@ class WrongTagFileError : public AppError {
   using AppError::AppError;
 };
 
-// The lines of a tag file's bytes as ParseTagFileBytes reads them, refused with
-// WrongTagFileError when FirstLineNamesNoTag; `name` names the file in the message.
-std::vector<std::string> CheckedTagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes);
-// A tag file read and checked so; throws AppError when it cannot be read.
+// Throws WrongTagFileError, naming the file, when FirstLineNamesNoTag(lines).
+void CheckTagLines(const std::vector<std::string>& lines, const fs::path& name);
+// A tag file's lines as a program works with them: ReadTagFile, then CheckTagLines. Throws
+// AppError when the file cannot be read.
 std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes);
 // Throws AppError when lines read with these notes may not be written back to the file:
 // reading stopped at a NUL byte, and what follows it is not in them.
