@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cut += TagStore::VariantsField(store.Line(i)).size() > 255;
   }
   // Every line whose variants a tag cuts is counted, and the message names the file.
-  if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл меток"))
+  if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл ") ||
+      notes.Any() != (notes.Message("t.tag").find("«t.tag»") != std::string::npos))
     __builtin_trap();
   return 0;
 }

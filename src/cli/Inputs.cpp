@@ -14,7 +14,7 @@ bool stdinTaken = false;
 
 // The window refuses a file that is no tag file when it is loaded, so it never works with one.
 std::vector<std::string> TagLines(std::string_view bytes, const fs::path& name, TagFileNotes& notes) {
-  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes, name);
+  std::vector<std::string> lines = ParseTagFileBytes(bytes, &notes);
   CheckTagLines(lines, name);
   if (notes.Any()) Warn(notes.Message(name));
   return lines;

@@ -19,22 +19,20 @@ std::string TagFileNotes::Message(const fs::path& path) const {
     if (longVariants > 1) m += " и ещё " + std::to_string(longVariants - 1) + " меток";
     m += std::string(" длиннее 255 знаков и будут обрезаны: ") + kLongVariantsAdvice;
   }
-  if (!lost.empty()) {
+  if (decoding.lost > 0) {
     if (!m.empty()) m += "\n";
-    m += lost;
+    m += decoding.LossMessage(path.string());
   }
   return m;
 }
 
-std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes, const fs::path& name) {
-  const DecodedText decoded = DecodeText(bytes);
+std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes) {
+  DecodedText decoded = DecodeText(bytes);
   const std::string_view text = UpToNul(decoded.text);
   std::vector<std::string> lines = SplitLines(text);
   if (lines.empty() && !bytes.empty()) lines.emplace_back();
   if (!notes) return lines;
   *notes = TagFileNotes{};
-  notes->form = decoded.form;
-  notes->lost = decoded.LossMessage(name.string());
   if (text.size() < decoded.text.size()) {
     // Counted in the file's own bytes: a NUL byte is the same in both encodings.
     notes->bytesAfterNul = bytes.size() - UpToNul(bytes).size();
@@ -49,11 +47,14 @@ std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes*
       notes->firstLongName = std::string(TagStore::NameField(lines[i]).substr(0, kFieldMax));
     }
   }
+  notes->form = decoded.form;
+  notes->decoding = std::move(decoded);
+  notes->decoding.text = std::string();  // the lines hold it
   return lines;
 }
 
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes) {
-  return ParseTagFileBytes(ReadFileBytes(path), notes, path);
+  return ParseTagFileBytes(ReadFileBytes(path), notes);
 }
 
 void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form) {

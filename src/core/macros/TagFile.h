@@ -12,9 +12,9 @@ struct TagFileNotes {
   size_t firstLongLine = 0;   // the first of them, 1-based
   std::string firstLongName;  // its tag's name
   TextForm form;              // the encoding the file came in, for writing it back
-  std::string lost;           // what reading it as UTF-8 turned into '?' (DecodedText::LossMessage), or ""
+  DecodedText decoding;       // the characters reading it as UTF-8 turned into '?' (its text is not kept)
 
-  bool Any() const { return bytesAfterNul > 0 || longVariants > 0 || !lost.empty(); }
+  bool Any() const { return bytesAfterNul > 0 || longVariants > 0 || decoding.lost > 0; }
   // The warning, naming the file (UTF-8); empty when there is nothing to say.
   std::string Message(const fs::path& path) const;
 };
@@ -22,9 +22,8 @@ struct TagFileNotes {
 // A tag file's lines: decoded as DecodeText does, split at CR LF, CR or LF, reading stopping
 // at the first NUL byte. A file that holds bytes but stops at its very first one (a video,
 // UTF-16 text) reads as one empty line, so the first-line check refuses it instead of taking
-// it for an empty store. `name` names the file in the notes' message of lost characters.
-std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr,
-                                           const fs::path& name = {});
+// it for an empty store.
+std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr);
 // Reads a tag file into lines; throws AppError when it cannot be read.
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes = nullptr);
 // Writes every line followed by CR LF in the form, atomically; throws AppError on failure.

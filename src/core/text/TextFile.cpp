@@ -52,12 +52,15 @@ DecodedText DecodeText(std::string_view bytes) {
   const char* const end = begin + bytes.size();
   for (const char* p = begin; p < end;) {
     const Utf8Char u = DecodeUtf8(p, end);
-    const char c = u.broken ? '?' : cp1251::FromUnicode(u.cp);
-    if (c == '?' && (u.broken || u.cp != '?')) {
+    // After the mark a file need not be valid UTF-8: an overlong form or a surrogate counts
+    // as broken, like a cut sequence.
+    const bool broken = !Canonical(u);
+    const char c = broken ? '?' : cp1251::FromUnicode(u.cp);
+    if (c == '?' && (broken || u.cp != '?')) {
       if (d.lost++ == 0) {
         d.firstLostLine = line;
-        d.firstLostCode = u.broken ? 0 : u.cp;
-        if (!u.broken) d.firstLost.assign(p, u.length);
+        d.firstLostCode = broken ? 0 : u.cp;
+        if (!broken) d.firstLost.assign(p, u.length);
       }
     }
     if (c == '\r' || (c == '\n' && (p == begin || p[-1] != '\r'))) ++line;

@@ -54,6 +54,7 @@ TEST(TextFile, UnmappableCharactersAreCountedWithTheFirstAndItsLine) {
       {"CR LF counts as one break", "а\r\nб\r\nв 😀 и ☃", "а\r\nб\r\nв ? и ?", 2, 3, "😀", 0x1F600},
       {"lone CR and LF each end a line", "а\rб\nв\n\n→", "а\rб\nв\n\n?", 1, 5, "→", 0x2192},
       {"a broken sequence after the mark", "\xEF\xBB\xBFя\r\n\xD0!", "я\r\n?!", 1, 2, "", 0},
+      {"an overlong form after the mark", "\xEF\xBB\xBF<\xC0\xBC>", "<?>", 1, 1, "", 0},
   };
   for (const Row& r : rows) {
     DecodedText d = DecodeText(r.bytes);
