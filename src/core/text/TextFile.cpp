@@ -18,10 +18,15 @@ bool Canonical(const Utf8Char& u) {
   return u.cp <= 0x10FFFF && (u.cp < 0xD800 || u.cp > 0xDFFF);
 }
 
+// Lines that end with LF alone: an LF and no CR anywhere.
+bool LfLines(std::string_view bytes) {
+  return bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
+}
+
 }  // namespace
 
 TextForm DetectTextForm(std::string_view bytes) {
-  if (bytes.starts_with(kBom)) return {TextEncoding::Utf8, true};
+  if (bytes.starts_with(kBom)) return {TextEncoding::Utf8, true, LfLines(bytes)};
   bool multiByte = false;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -35,7 +40,8 @@ TextForm DetectTextForm(std::string_view bytes) {
     multiByte = true;
     p += u.length;
   }
-  return {multiByte ? TextEncoding::Utf8 : TextEncoding::Cp1251, false};
+  if (!multiByte) return {};
+  return {TextEncoding::Utf8, false, LfLines(bytes)};
 }
 
 DecodedText DecodeText(std::string_view bytes) {
@@ -74,6 +80,12 @@ std::string EncodeText(std::string_view text, TextForm form) {
   if (form.encoding == TextEncoding::Cp1251) return std::string(text);
   std::string out = form.bom ? std::string(kBom) : std::string();
   out += cp1251::ToUtf8(text);
+  if (form.lf) {
+    size_t kept = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+      if (out[i] != '\r' || i + 1 == out.size() || out[i + 1] != '\n') out[kept++] = out[i];
+    out.resize(kept);
+  }
   return out;
 }
 

@@ -13,17 +13,20 @@
 enum class TextEncoding { Cp1251, Utf8 };
 
 // How a file's bytes stand for its text: the encoding, and for UTF-8 whether a byte-order
-// mark leads it.
+// mark leads it and whether its lines end with LF alone, as Linux editors write them. Texts
+// inside end their lines with CR LF; a UTF-8 file of LF lines is written back with LF, so it
+// comes back byte for byte.
 struct TextForm {
   TextEncoding encoding = TextEncoding::Cp1251;
   bool bom = false;
+  bool lf = false;
 
   bool operator==(const TextForm&) const = default;
 };
 
 // The form of a new file written in an encoding: UTF-8 without a byte-order mark, as Linux
-// programs write it.
-inline TextForm NewFileForm(TextEncoding encoding) { return TextForm{encoding, false}; }
+// programs write it; lines end with CR LF, as in every file the program writes.
+inline TextForm NewFileForm(TextEncoding encoding) { return TextForm{encoding, false, false}; }
 
 // A file's text as Windows-1251 bytes, the form it came in and what did not survive.
 struct DecodedText {
@@ -43,7 +46,8 @@ TextForm DetectTextForm(std::string_view bytes);
 // The bytes as Windows-1251 text: UTF-8 is converted (a character without a Windows-1251 form
 // and a broken sequence each become one '?', and are counted), Windows-1251 is kept as it is.
 DecodedText DecodeText(std::string_view bytes);
-// The Windows-1251 text as the bytes of a file of the form, the byte-order mark included.
+// The Windows-1251 text as the bytes of a file of the form, the byte-order mark included; in
+// a form of LF lines every CR LF becomes LF.
 std::string EncodeText(std::string_view cp1251Text, TextForm form);
 
 // A text file read and decoded; throws AppError as ReadFileBytes does.

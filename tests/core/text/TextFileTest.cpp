@@ -13,6 +13,7 @@ std::string Data(const char* name) { return ReadFileBytes(fs::path(SCX_TEST_DATA
 constexpr TextForm kCp1251{TextEncoding::Cp1251, false};
 constexpr TextForm kUtf8{TextEncoding::Utf8, false};
 constexpr TextForm kUtf8Bom{TextEncoding::Utf8, true};
+constexpr TextForm kUtf8Lf{TextEncoding::Utf8, false, true};
 
 }  // namespace
 
@@ -36,6 +37,11 @@ TEST(TextFile, FormIsToldByTheMarkOrByValidMultiByteUtf8) {
       {"an encoded surrogate", "\xED\xA0\x80", kCp1251},
       {"past U+10FFFF", "\xF4\x90\x80\x80", kCp1251},
       {"a four-byte character", "\xF0\x9F\x98\x80", kUtf8},
+      {"UTF-8 of LF lines", "да\nнет\n", kUtf8Lf},
+      {"UTF-8 of CR LF lines", "да\r\nнет\r\n", kUtf8},
+      {"UTF-8 with a CR among LF lines", "да\nнет\rещё\n", kUtf8},
+      {"LF lines after the mark", "\xEF\xBB\xBFда\n", TextForm{TextEncoding::Utf8, true, true}},
+      {"Windows-1251 of LF lines", W("да\nнет\n"), kCp1251},
   };
   for (const Row& r : rows) EXPECT_EQ(DetectTextForm(r.bytes), r.form) << r.what;
 }
@@ -96,6 +102,17 @@ TEST(TextFile, RealRussianUtf8PagesRoundTripByteForByte) {
     EXPECT_NE(d.text.find(W("и")), std::string::npos) << name;
     EXPECT_EQ(EncodeText(d.text, d.form), bytes) << name;
   }
+}
+
+TEST(TextFile, LfLinesAreWrittenBackAsLfAndNewFilesTakeCrLf) {
+  const std::string lines = W("один\r\nдва\r\n");
+  EXPECT_EQ(EncodeText(lines, kUtf8Lf), "один\nдва\n");
+  EXPECT_EQ(EncodeText(lines, kUtf8), "один\r\nдва\r\n");
+  EXPECT_EQ(EncodeText(W("a\rb\r\n"), kUtf8Lf), "a\rb\n") << "only CR LF pairs change";
+  EXPECT_EQ(EncodeText(lines, kCp1251), lines);
+  EXPECT_EQ(NewFileForm(TextEncoding::Utf8), kUtf8);
+  // The real page is LF lines, as a Linux editor saves it.
+  EXPECT_EQ(DetectTextForm(Data("utf8_gimp_help_page.html")), kUtf8Lf);
 }
 
 TEST(TextFile, RealPageWithAnArrowTellsItsLine) {

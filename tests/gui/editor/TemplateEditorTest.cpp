@@ -22,6 +22,7 @@
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
+#include "core/text/Lines.h"
 #include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Workspace.h"
@@ -776,6 +777,8 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
     TextForm form;
   } rows[] = {
       {"real UTF-8 with the byte-order mark", ReadAll(Fixture("utf8_bom_template_crlf.txt")), {TextEncoding::Utf8, true}},
+      {"a real page of LF lines, as Linux editors save it", ReadAll(Fixture("utf8_gimp_help_page.html")),
+       {TextEncoding::Utf8, false, true}},
       {"UTF-8", utf8, {TextEncoding::Utf8, false}},
       {"Windows-1251", W(utf8), {TextEncoding::Cp1251, false}},
   };
@@ -787,7 +790,7 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
       auto path = dir.Write("in.txt", r.bytes);
       platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
       editor->bTextLoadClick();
-      EXPECT_EQ(editor->Text(), DecodeText(r.bytes).text);
+      EXPECT_TRUE(editor->Text() == JoinLinesCrLf(SplitLines(DecodeText(r.bytes).text)));
       EXPECT_EQ(state.templateForm, r.form);
       platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.txt").string()));
       editor->bTextSaveClick();
