@@ -357,3 +357,16 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     form.reset();  // closes while its program folder still exists
   }
 }
+
+TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
+  dir.Write("rows.txt", "один\r\nдва ☃\r\n");
+  form->State().tags.SetLines({"r|||0|||\\rows.txt"});
+  form->SetTemplateText("<p>$r</p>\r\n");
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_EQ(platform.errors.shown[0].toStdString(),
+            "Файл «" + (dir / "rows.txt").string() +
+                "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+                "Первый из них — «☃» (U+2603) в строке 2.");
+}
