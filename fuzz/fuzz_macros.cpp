@@ -76,7 +76,8 @@ void CheckCollect(std::string_view text, char delimiter) {
   });
   // The collected store passes the tag table's first-line check, and a tag file keeps it.
   if (FirstLineNamesNoTag(store.Lines())) Fail();
-  if (ParseTagFileBytes(EncodeText(JoinLinesCrLf(store.Lines()), NewFileForm(TextEncoding::Utf8))) != store.Lines()) Fail();
+  const std::string saved = EncodeText(JoinLinesCrLf(store.Lines()), NewFileForm(TextEncoding::Utf8));
+  if (ParseTagFileBytes(saved) != store.Lines()) Fail();
 }
 
 // Text n as the run builds it, spelled out: every named macro whose name has a tag, at its

@@ -22,11 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t cut = 0;
   // Saved in the form it came in and loaded again, the store is the same, line for line. A
   // file cut at a NUL byte is never written back.
-  if (notes.bytesAfterNul == 0 && ParseTagFileBytes(EncodeText(JoinLinesCrLf(store.Lines()), notes.form)) != store.Lines())
-    __builtin_trap();
+  const std::string saved = JoinLinesCrLf(store.Lines());
+  if (notes.bytesAfterNul == 0 && ParseTagFileBytes(EncodeText(saved, notes.form)) != store.Lines()) __builtin_trap();
   // In UTF-8 any store survives the round trip.
-  if (ParseTagFileBytes(EncodeText(JoinLinesCrLf(store.Lines()), NewFileForm(TextEncoding::Utf8))) != store.Lines())
-    __builtin_trap();
+  if (ParseTagFileBytes(EncodeText(saved, NewFileForm(TextEncoding::Utf8))) != store.Lines()) __builtin_trap();
   // The first-line check rejects exactly a first line without a name.
   if (FirstLineNamesNoTag(store.Lines()) != (!store.Empty() && TagStore::NameField(store.Line(0)).empty()))
     __builtin_trap();

@@ -1,8 +1,8 @@
 #include "cli/Inputs.h"
 
-#include "cli/CommandLine.h"
 #include <cstdio>
 
+#include "cli/CommandLine.h"
 #include "core/template/RtfReader.h"
 #include "core/template/TemplateFile.h"
 #include "core/text/Errors.h"

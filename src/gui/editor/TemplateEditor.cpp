@@ -270,10 +270,10 @@ void TemplateEditor::LoadFile(const std::string& path) {
     if (text.lost > 0) ws_.ShowError(text.LossMessage(path));
     return;
   }
-  // Saved, the text is plain text: a new file.
-  state_.templateForm.reset();
   rtf::RtfDocument doc = rtf::ReadRtf(bytes);
   SetText(doc.text);
+  // Saved, the text is plain text: a new file.
+  state_.templateForm.reset();
   while (Loading()) TakeNextPiece();  // the formatting needs the whole text in place
   ApplyStyleRuns(doc);
 }

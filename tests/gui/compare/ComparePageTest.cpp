@@ -242,7 +242,7 @@ TEST_F(ComparePageTest, Utf8TextsCompareAsTheirWindows1251Form) {
 
   // A character without a Windows-1251 form is told; the text is loaded all the same.
   Load(1, data + "/utf8_gimp_help_arrow_on_line_44.html");
-  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> ? <span")), -1) << Memo(1)->toPlainText().toStdString();
+  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> ? <span")), -1);
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«→» (U+2192) в строке 44")), -1);
 }

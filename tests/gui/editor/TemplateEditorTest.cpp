@@ -776,7 +776,8 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
     std::string bytes;  // the file loaded, and saved back byte for byte
     TextForm form;
   } rows[] = {
-      {"real UTF-8 with the byte-order mark", ReadAll(Fixture("utf8_bom_template_crlf.txt")), {TextEncoding::Utf8, true}},
+      {"real UTF-8 with the byte-order mark", ReadAll(Fixture("utf8_bom_template_crlf.txt")),
+       {TextEncoding::Utf8, true}},
       {"a real page of LF lines, as Linux editors save it", ReadAll(Fixture("utf8_gimp_help_page.html")),
        {TextEncoding::Utf8, false, true}},
       {"UTF-8", utf8, {TextEncoding::Utf8, false}},

@@ -303,8 +303,8 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
   const Mode modes[] = {{"html pages", true, false, false, {"--html", "--no-unique"}},
                         {"text files", false, false, false, {"--no-unique"}},
                         {"one file, one line", false, true, true, {"--one-file", "--one-line", "--no-unique"}},
-                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8", "--unique-limit", "50"}, true},
-                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8", "--unique-limit", "50"}, true}};
+                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, true},
+                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, true}};
   const uint64_t seed = 20240611;
   TempDir inputs;
   // The same template and tags as a Linux editor saves them.

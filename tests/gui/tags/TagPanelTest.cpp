@@ -622,7 +622,10 @@ TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEnc
   struct Row {
     std::string bytes;
     uint8_t output;
-  } rows[] = {{utf8, 0}, {"\xEF\xBB\xBF" + utf8, 0}, {W(utf8), 1}, {"h1|||0|||Шапка\nwho|||1|||мир&друг&читатель\n", 1}};
+  } rows[] = {{utf8, 0},
+              {"\xEF\xBB\xBF" + utf8, 0},
+              {W(utf8), 1},
+              {"h1|||0|||Шапка\nwho|||1|||мир&друг&читатель\n", 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(int(r.output));
     State().config.FileEncoding = r.output;
