@@ -19,6 +19,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 #include "core/text/Random.h"
 
 namespace {
@@ -75,7 +76,8 @@ void CheckCollect(std::string_view text, char delimiter) {
   });
   // The collected store passes the tag table's first-line check, and a tag file keeps it.
   if (FirstLineNamesNoTag(store.Lines())) Fail();
-  if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) Fail();
+  const std::string saved = EncodeText(JoinLinesCrLf(store.Lines()), NewFileForm(TextEncoding::Utf8));
+  if (ParseTagFileBytes(saved) != store.Lines()) Fail();
 }
 
 // Text n as the run builds it, spelled out: every named macro whose name has a tag, at its

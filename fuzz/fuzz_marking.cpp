@@ -16,6 +16,7 @@
 #include "core/macros/TagStore.h"
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 
 namespace {
 [[noreturn]] void Fail() { __builtin_trap(); }
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The tags it adds are whole tag lines: they read back from a tag file and parse; their
   // names are made of word characters, so the macros that stand for them read whole.
-  if (ParseTagFileBytes(JoinLinesCrLf(fastTags.Lines())) != fastTags.Lines()) Fail();
+  const std::string saved = EncodeText(JoinLinesCrLf(fastTags.Lines()), NewFileForm(TextEncoding::Utf8));
+  if (ParseTagFileBytes(saved) != fastTags.Lines()) Fail();
   TagEntry e;
   for (size_t i = 1; i < fastTags.Count(); ++i) {
     fastTags.ParseTag(i, e);

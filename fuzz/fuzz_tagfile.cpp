@@ -20,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the reading left out is told, to the byte.
   if (notes.bytesAfterNul != bytes.size() - text.size()) __builtin_trap();
   size_t cut = 0;
-  // Saved and loaded again, the store is the same, line for line.
-  if (ParseTagFileBytes(JoinLinesCrLf(store.Lines())) != store.Lines()) __builtin_trap();
+  // Saved in the form it came in and loaded again, the store is the same, line for line. A
+  // file cut at a NUL byte is never written back.
+  const std::string saved = JoinLinesCrLf(store.Lines());
+  if (notes.bytesAfterNul == 0 && ParseTagFileBytes(EncodeText(saved, notes.form)) != store.Lines()) __builtin_trap();
+  // In UTF-8 any store survives the round trip.
+  if (ParseTagFileBytes(EncodeText(saved, NewFileForm(TextEncoding::Utf8))) != store.Lines()) __builtin_trap();
   // The first-line check rejects exactly a first line without a name.
   if (FirstLineNamesNoTag(store.Lines()) != (!store.Empty() && TagStore::NameField(store.Line(0)).empty()))
     __builtin_trap();
@@ -36,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cut += TagStore::VariantsField(store.Line(i)).size() > 255;
   }
   // Every line whose variants a tag cuts is counted, and the message names the file.
-  if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл меток"))
+  if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл ") ||
+      notes.Any() != (notes.Message("t.tag").find("«t.tag»") != std::string::npos))
     __builtin_trap();
   return 0;
 }

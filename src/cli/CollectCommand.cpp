@@ -16,16 +16,19 @@ int RunCollect(const Args& args) {
   std::string templatePath;
   std::optional<std::string> tagsPath;
   char delimiter = '$';
+  TextEncoding encoding = TextEncoding::Cp1251;
   const OptionTable table{
       .usage = "Usage: scriptorix-cli collect TEMPLATE [--tags FILE] [--delimiter C]\n"
                "\n"
                "Turns every macro of TEMPLATE that has no tag yet into a tag whose only variant is\n"
-               "the macro's name, and prints the resulting tag file (Windows-1251, CR LF).\n"
+               "the macro's name, and prints the resulting tag file (CR LF).\n"
                "\n",
       .options = {{"--tags", "FILE", "start from the tags in FILE (if it exists) and write the result back",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file name"), "--tags needs a value"},
                   {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
-                   TakeDelimiter(delimiter, "--delimiter must be one of $ * + %"), "--delimiter needs a value"}},
+                   TakeDelimiter(delimiter, "--delimiter must be one of $ * + %"), "--delimiter needs a value"},
+                  EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
+                                           "an existing FILE keeps its own")},
       .column = 17,
       .footer = "TEMPLATE may be - for standard input.\n",
       .unknown = "unknown option",
@@ -40,15 +43,13 @@ int RunCollect(const Args& args) {
   const std::string text = ReadTemplateInput(templatePath);
 
   TagStore store;
-  if (tagsPath && fs::exists(*tagsPath)) store.SetLines(ReadTagsToRewrite(*tagsPath));
+  TextForm form = NewFileForm(encoding);
+  if (tagsPath && fs::exists(*tagsPath)) store.SetLines(ReadTagsToRewrite(*tagsPath, form));
 
   CollectMacros(text, delimiter, store);
 
-  const std::string bytes = JoinLinesCrLf(store.Lines());
-  if (tagsPath) WriteTagFile(*tagsPath, store.Lines());
-  std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  std::cout.flush();
-  if (!std::cout) {
+  if (tagsPath) WriteTagFile(*tagsPath, store.Lines(), form);
+  if (!PrintText(JoinLinesCrLf(store.Lines()), encoding)) {
     std::cerr << "scriptorix-cli: could not write the output\n";
     return kExitFailed;
   }

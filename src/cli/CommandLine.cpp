@@ -93,6 +93,17 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
   };
 }
 
+Option EncodingOption(TextEncoding& into, std::string_view what) {
+  return {"--encoding", "ENC", what,
+          [&into](const std::string& value) {
+            if (value == "cp1251") into = TextEncoding::Cp1251;
+            else if (value == "utf-8") into = TextEncoding::Utf8;
+            else return std::string("--encoding takes cp1251 or utf-8");
+            return std::string();
+          },
+          "--encoding takes cp1251 or utf-8"};
+}
+
 std::string ProgramDir() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/TextFile.h"
+
 using Args = std::vector<std::string>;
 
 // The process exit codes: done, and a bad argument or a failure (message on stderr).
@@ -58,6 +60,9 @@ Apply KeepNonEmptyIn(std::optional<std::string>& into, std::string_view refused)
 // Takes a delimiter, one of the four a macro may begin with; `refused` is the message for any
 // other value.
 Apply TakeDelimiter(char& into, std::string_view refused);
+// The row of --encoding, the same on every command that writes a text file: "cp1251" or
+// "utf-8" into `into`. `what` says what the encoding applies to, for --help.
+Option EncodingOption(TextEncoding& into, std::string_view what);
 
 // The folder of this program, ending with '/' ("./" when it cannot be told): where files the
 // program finds by itself lie, as for the window.

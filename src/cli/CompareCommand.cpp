@@ -15,7 +15,8 @@ int RunCompare(const Args& args) {
       .usage = "Usage: scriptorix-cli compare A B [--stops] [--no-lemma]\n"
                "\n"
                "Prints the shingle match percentage of text A against text B: the share of A's\n"
-               "10-word runs that also occur in B, 0 to 100. Both files are Windows-1251, HTML or plain;\n"
+               "10-word runs that also occur in B, 0 to 100. Both files are HTML or plain text, UTF-8 or\n"
+               "Windows-1251; "
                "either may be - for standard input.\n"
                "\n",
       .options = {{"--stops", "", "drop the stop words before comparing", SetTo(stops, true)},
@@ -29,8 +30,8 @@ int RunCompare(const Args& args) {
   if (files.size() != 2)
     return Usage("compare: expected two files, text A and text B, got " + std::to_string(files.size()));
   try {
-    std::string a = ReadInput(files[0]);
-    std::string b = ReadInput(files[1]);
+    std::string a = ReadTextInput(files[0]);
+    std::string b = ReadTextInput(files[1]);
     std::cout << CompareTexts(a, b, stops, lemma, QuotePath(files[0]), QuotePath(files[1])) << "\n";
     return kExitDone;
   } catch (const std::exception& e) {

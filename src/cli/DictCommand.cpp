@@ -11,6 +11,7 @@
 int RunDict(const Args& args) {
   std::vector<std::string> positional;
   std::optional<std::string> dictFile;
+  TextEncoding encoding = TextEncoding::Cp1251;
   const OptionTable table{
       .usage = "Usage: scriptorix-cli dict import DAT [--dict FILE]\n"
                "       scriptorix-cli dict list [--dict FILE]\n"
@@ -19,10 +20,11 @@ int RunDict(const Args& args) {
                "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
                "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
                "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
-               "           (Windows-1251, CR LF)\n",
+               "           (CR LF)\n",
       .options = {{"--dict", "FILE", "the dictionary file; base.dic beside the program when not given",
-                   KeepIn(dictFile), "dict: --dict needs a file"}},
-      .column = 14,
+                   KeepIn(dictFile), "dict: --dict needs a file"},
+                  EncodingOption(encoding, "what list prints: cp1251 (default) or utf-8")},
+      .column = 16,
       .unknown = "dict: unknown option",
       .positional = AddTo(positional)};
   if (std::optional<int> end = ReadArguments(table, args)) return *end;
@@ -51,8 +53,7 @@ int RunDict(const Args& args) {
       out += std::to_string(w.Id()) + "\t" + w.Text() + "\t" + std::to_string(w.Morphology) + "\t" +
              dictionary.SynonymsText(w, '&') + "\r\n";
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+    return PrintText(out, encoding) ? kExitDone : kExitFailed;
   }
   return Usage("dict: unknown subcommand '" + sub + "'");
 }

@@ -1,6 +1,9 @@
 #include "cli/Inputs.h"
 
+#include <cstdio>
+
 #include "cli/CommandLine.h"
+#include "core/template/RtfReader.h"
 #include "core/template/TemplateFile.h"
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
@@ -27,15 +30,38 @@ std::string ReadInput(const std::string& name) {
   return ReadStandardInput();
 }
 
-std::string ReadTemplateInput(const std::string& name) { return TemplateText(ReadInput(name)); }
+namespace {
+
+std::string Decoded(std::string_view bytes, const std::string& name) {
+  DecodedText text = DecodeText(bytes);
+  if (text.lost > 0) Warn(text.LossMessage(name));
+  return std::move(text.text);
+}
+
+}  // namespace
+
+std::string ReadTextInput(const std::string& name) { return Decoded(ReadInput(name), name); }
+
+std::string ReadTemplateInput(const std::string& name) {
+  const std::string bytes = ReadInput(name);
+  // Rich Text Format is 7-bit and names its own code pages.
+  return TemplateText(rtf::IsRtf(bytes) ? bytes : Decoded(bytes, name));
+}
 
 std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& notes) {
   return TagLines(ReadInput(name), name, notes);
 }
 
-std::vector<std::string> ReadTagsToRewrite(const fs::path& path) {
+std::vector<std::string> ReadTagsToRewrite(const fs::path& path, TextForm& form) {
   TagFileNotes notes;
   std::vector<std::string> lines = TagLines(ReadFileBytes(path), path, notes);
   CheckRewritable(notes, path);
+  form = notes.form;
   return lines;
+}
+
+bool PrintText(std::string_view text, TextEncoding encoding) {
+  const std::string bytes = EncodeText(text, NewFileForm(encoding));
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }

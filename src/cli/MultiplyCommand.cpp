@@ -66,7 +66,7 @@ int RunMultiply(const Args& args) {
                "\n",
       // An empty name is refused: an empty --program-dir would otherwise put the output
       // folder at the root of the file system.
-      .options = {{"--template", "FILE", "the template (Windows-1251 text); - reads standard input",
+      .options = {{"--template", "FILE", "the template (UTF-8 or Windows-1251 text); - reads standard input",
                    KeepNonEmptyIn(templatePath, "--template needs a file"), "--template needs a file"},
                   {"--tags", "FILE", "the tag file; - reads standard input",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file"), "--tags needs a file"},
@@ -107,7 +107,8 @@ int RunMultiply(const Args& args) {
                      seed = s;
                      return std::string();
                    },
-                   "--seed takes a non-negative whole number"}},
+                   "--seed takes a non-negative whole number"},
+                  EncodingOption(options.Encoding, "of the texts and pages written: cp1251 (default) or utf-8")},
       .column = 20,
       .unknown = "multiply: unknown argument",
       .positional = [](const std::string& a) { return "multiply: unknown argument '" + a + "'"; }};
@@ -149,6 +150,7 @@ int RunMultiply(const Args& args) {
       throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
     }
     progress.reset();
+    for (const std::string& notice : result.notices) Warn(notice);
     std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
               << out.string();
     if (options.UniqueCheck && result.textCount > 1)

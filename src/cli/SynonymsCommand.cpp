@@ -12,18 +12,21 @@ int RunSynonyms(const Args& args) {
   std::vector<std::string> positional;
   std::optional<std::string> dictFile, tagsPath;
   char delimiter = '$';
+  TextEncoding encoding = TextEncoding::Cp1251;
   const OptionTable table{
       .usage = "Usage: scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C]\n"
                "\n"
                "Turns every free-standing occurrence of a dictionary entry that has synonyms into a\n"
-               "macro and prints the marked template (Windows-1251, CR LF).\n",
+               "macro and prints the marked template (CR LF).\n",
       .options = {{"--dict", "FILE", "the dictionary; base.dic beside the program when not given", KeepIn(dictFile),
                    "synonyms: --dict needs a value"},
                   {"--tags", "FILE", "a tag file to which the new tags are added (created when missing)",
                    KeepIn(tagsPath), "synonyms: --tags needs a value"},
                   {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
                    TakeDelimiter(delimiter, "synonyms: the delimiter must be one of $ * + %"),
-                   "synonyms: --delimiter needs a value"}},
+                   "synonyms: --delimiter needs a value"},
+                  EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
+                                           "an existing FILE keeps its own")},
       .column = 19,
       .footer = "TEMPLATE may be - for standard input.\n",
       .unknown = "synonyms: unknown option",
@@ -37,9 +40,9 @@ int RunSynonyms(const Args& args) {
   TudDictionary dictionary;
   dictionary.LoadFromFile(dictPath);
   TagStore tags;
-  if (tagsPath && fs::exists(*tagsPath)) tags.SetLines(ReadTagsToRewrite(*tagsPath));
+  TextForm form = NewFileForm(encoding);
+  if (tagsPath && fs::exists(*tagsPath)) tags.SetLines(ReadTagsToRewrite(*tagsPath, form));
   FindSynonyms(text, tags, dictionary, delimiter);
-  if (tagsPath) WriteTagFile(*tagsPath, tags.Lines());
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  return std::fflush(stdout) == 0 ? kExitDone : kExitFailed;
+  if (tagsPath) WriteTagFile(*tagsPath, tags.Lines(), form);
+  return PrintText(text, encoding) ? kExitDone : kExitFailed;
 }

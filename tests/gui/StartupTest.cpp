@@ -302,3 +302,20 @@ TEST_F(StartupTest, AMissingProgramFolderIsReportedAtClose) {
 }
 
 }  // namespace
+
+TEST_F(StartupTest, UTF8FilesOfTheProfileLoadWithTheirEncodingAndTheEncodingOptionIsRead) {
+  const auto templ = dir.Write("t.html", "<h1>$h1 ☃</h1>\r\n");
+  const auto tags = dir.Write("t.tag", "\xEF\xBB\xBFh1|||0|||Заголовок&Шапка\r\n");
+  WriteProfile({"1# " + templ.string(), "2# " + tags.string(), "3# 0", "16#1"});
+  Start();
+  ExpectReady();
+  EXPECT_EQ(form->TemplateText(), "<h1>$h1 ?</h1>\r\n");
+  EXPECT_EQ(form->State().templateForm, (TextForm{TextEncoding::Utf8, false}));
+  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{W("h1|||0|||Заголовок&Шапка")});
+  EXPECT_EQ(form->State().tagsForm, (TextForm{TextEncoding::Utf8, true}));
+  EXPECT_EQ(Config().OutputEncoding(), TextEncoding::Utf8);
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«☃» (U+2603) в строке 1")), -1);
+  Close();
+  EXPECT_TRUE(Profile().ends_with("16#1\r\n")) << Profile();
+}

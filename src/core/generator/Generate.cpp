@@ -246,7 +246,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   std::optional<RunOutput> output;
   std::error_code ec;
   if (lists.TextCount > 0 || (opt.ClearFolder && fs::is_directory(job.outputDir, ec))) {
-    output.emplace(job.outputDir);
+    output.emplace(job.outputDir, opt.Encoding);
     output->RemoveLeftovers();
     std::vector<fs::path> inputs = job.inputs;
     inputs.insert(inputs.end(), lists.files.begin(), lists.files.end());
@@ -260,6 +260,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
 
   GenerationResult result;
   result.textCount = lists.TextCount;
+  result.notices = lists.notices;
   obs.TextCountKnown(lists.TextCount);
 
   const std::string noComparison = captions::NoComparison();

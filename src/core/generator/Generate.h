@@ -98,6 +98,7 @@ struct GenerateOptions {
   int32_t UniqueLimit = 0;   // the highest match percentage a text may have and still be written
   bool SaveHtml = false;     // one HTML page per text
   bool SaveOneFile = false;  // every text appended to articles.txt
+  TextEncoding Encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside
 };
 
 struct GenerationJob {
@@ -117,6 +118,8 @@ struct GenerationResult {
   int textCount = 0;
   int generated = 0;  // texts built, whether written or dropped
   bool stopped = false;
+  // For each variants file read as UTF-8 with characters that became '?', the notice (UTF-8).
+  std::vector<std::string> notices = {};
 };
 
 // The output folder beside the program.

@@ -6,6 +6,7 @@
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
     const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
     // A folder's name is split like any text; a FIFO or a device is refused by the reader.
     if (fs::exists(status) && !fs::is_directory(status)) {
-      list = SplitLines(ReadFileBytes(source.path));
+      const DecodedText file = ReadTextFile(source.path);
+      list = SplitLines(file.text);
+      if (file.lost > 0) result.notices.push_back(file.LossMessage(source.path.string()));
       result.files.push_back(source.path);
     } else {
       list = SplitVariants(source.text);

@@ -16,6 +16,7 @@ struct VariantLists {
   std::vector<int> orders;                      // each tag's Order; non-zero means random
   int TextCount = 0;                            // length of the longest list; 0 for an empty store
   std::vector<fs::path> files;                  // the variants files read
+  std::vector<std::string> notices;             // what reading them as UTF-8 turned into '?' (UTF-8)
 };
 
 // A tag line whose order field is no number: what() is ParseTag's message, and `index` the

@@ -121,7 +121,8 @@ bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != Ru
 
 // ---- RunOutput ----
 
-RunOutput::RunOutput(const fs::path& folder) : folder_(folder.native()), serial_(std::random_device{}()) {
+RunOutput::RunOutput(const fs::path& folder, TextEncoding encoding)
+    : folder_(folder.native()), encoding_(encoding), serial_(std::random_device{}()) {
   if (folder_.empty()) folder_ = "./";
   if (folder_.back() != '/') folder_ += '/';
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
@@ -332,7 +333,9 @@ void RunOutput::Finish() {
   Place(std::exchange(combined_, -1), kCombinedFileName, combinedTmp_);
 }
 
-void RunOutput::WriteText(std::string_view text, int n, bool oneFile) {
+void RunOutput::WriteText(std::string_view cp1251Text, int n, bool oneFile) {
+  std::string buffer;
+  const std::string_view text = Encoded(cp1251Text, buffer);
   if (oneFile)
     Append({text, kCrLf});
   else
@@ -365,9 +368,14 @@ constexpr std::string_view kPageHead =
     "<html>\r\n"
     "<head>\r\n"
     "<title>";
+// The page says which encoding it is written in, so a browser shows it right.
 constexpr std::string_view kAfterTitle =
     "</title>\r\n"
     "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">\r\n"
+    "<meta name=\"description\" content=\"";
+constexpr std::string_view kAfterTitleUtf8 =
+    "</title>\r\n"
+    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
     "<meta name=\"description\" content=\"";
 constexpr std::string_view kAfterDescription = "\">\r\n<meta name=\"keywords\" content=\"";
 constexpr std::string_view kAfterKeywords =
@@ -379,6 +387,16 @@ constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 }  // namespace
 
 void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
-  WriteWhole(std::to_string(n) + ".html", {kPageHead, f.title, kAfterTitle, f.description, kAfterDescription,
-                                           f.keywords, kAfterKeywords, text, f.footer, kPageTail});
+  const bool utf8 = encoding_ == TextEncoding::Utf8;
+  std::string buffers[5];
+  WriteWhole(std::to_string(n) + ".html",
+             {kPageHead, Encoded(f.title, buffers[0]), utf8 ? kAfterTitleUtf8 : kAfterTitle,
+              Encoded(f.description, buffers[1]), kAfterDescription, Encoded(f.keywords, buffers[2]), kAfterKeywords,
+              Encoded(text, buffers[3]), Encoded(f.footer, buffers[4]), kPageTail});
+}
+
+std::string_view RunOutput::Encoded(std::string_view text, std::string& buffer) const {
+  if (encoding_ == TextEncoding::Cp1251) return text;
+  buffer = EncodeText(text, NewFileForm(encoding_));
+  return buffer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The output of a generation run: one text file per text, the combined file, or HTML pages.
-// Texts are Windows-1251 bytes and are written as they are, each write ending with CR LF.
+// Texts are Windows-1251 bytes; they are written as they are, or converted to UTF-8 when the
+// run writes UTF-8 (an HTML page then says charset=utf-8), each write ending with CR LF.
 //
 // Every file goes to a temporary name beside it first and is renamed into place once it is
 // whole, so a file of the folder is always either the old one or the new one, whatever stops
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/text/FileIo.h"
+#include "core/text/TextFile.h"
 
 // The combined file of SaveOneFile.
 inline constexpr std::string_view kCombinedFileName = "articles.txt";
@@ -50,7 +52,7 @@ class RunOutput {
  public:
   // Throws AppError naming the folder when it cannot be made or opened (with the system's
   // reason), and when another run holds it.
-  explicit RunOutput(const fs::path& folder);
+  explicit RunOutput(const fs::path& folder, TextEncoding encoding = TextEncoding::Cp1251);
   // Puts the combined file in place with the texts written so far.
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
@@ -75,6 +77,8 @@ class RunOutput {
 
  private:
   std::string PathOf(std::string_view name) const;
+  // The text in the run's encoding: itself for Windows-1251, else converted into `buffer`.
+  std::string_view Encoded(std::string_view text, std::string& buffer) const;
   [[noreturn]] void Failed(std::string_view name, int err) const;
   // The reason a file of the name exists and may not be written (0 when it may), as opening
   // it for writing would have failed.
@@ -97,6 +101,7 @@ class RunOutput {
   void DropCombined();
 
   std::string folder_;  // ends with '/'
+  TextEncoding encoding_;
   int dir_ = -1;
   uint64_t serial_;
   int unnamed_ = -1;   // files are made without a name (1) or under a temporary one (0); -1 untried

@@ -19,17 +19,23 @@ std::string TagFileNotes::Message(const fs::path& path) const {
     if (longVariants > 1) m += " и ещё " + std::to_string(longVariants - 1) + " меток";
     m += std::string(" длиннее 255 знаков и будут обрезаны: ") + kLongVariantsAdvice;
   }
+  if (decoding.lost > 0) {
+    if (!m.empty()) m += "\n";
+    m += decoding.LossMessage(path.string());
+  }
   return m;
 }
 
 std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes) {
-  const std::string_view text = UpToNul(bytes);
+  DecodedText decoded = DecodeText(bytes);
+  const std::string_view text = UpToNul(decoded.text);
   std::vector<std::string> lines = SplitLines(text);
   if (lines.empty() && !bytes.empty()) lines.emplace_back();
   if (!notes) return lines;
   *notes = TagFileNotes{};
-  if (text.size() < bytes.size()) {
-    notes->bytesAfterNul = bytes.size() - text.size();
+  if (text.size() < decoded.text.size()) {
+    // Counted in the file's own bytes: a NUL byte is the same in both encodings.
+    notes->bytesAfterNul = bytes.size() - UpToNul(bytes).size();
     notes->nulLine = std::max<size_t>(lines.size(), 1);
     // A NUL right after a line break stands at the start of a line of its own.
     if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) ++notes->nulLine;
@@ -41,6 +47,9 @@ std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes*
       notes->firstLongName = std::string(TagStore::NameField(lines[i]).substr(0, kFieldMax));
     }
   }
+  notes->form = decoded.form;
+  notes->decoding = std::move(decoded);
+  notes->decoding.text = std::string();  // the lines hold it
   return lines;
 }
 
@@ -48,8 +57,8 @@ std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes) 
   return ParseTagFileBytes(ReadFileBytes(path), notes);
 }
 
-void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines) {
-  WriteFileAtomic(path, JoinLinesCrLf(lines));
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form) {
+  WriteTextFile(path, JoinLinesCrLf(lines), form);
 }
 
 const char* const kWrongTagFileMessage =

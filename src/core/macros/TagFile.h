@@ -2,6 +2,7 @@
 #include "core/macros/TagStore.h"
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
+#include "core/text/TextFile.h"
 
 // What reading a tag file leaves out or cuts, for a warning.
 struct TagFileNotes {
@@ -10,20 +11,23 @@ struct TagFileNotes {
   size_t longVariants = 0;    // lines whose variants are longer than a tag holds (255)
   size_t firstLongLine = 0;   // the first of them, 1-based
   std::string firstLongName;  // its tag's name
+  TextForm form;              // the encoding the file came in, for writing it back
+  DecodedText decoding;       // the characters reading it as UTF-8 turned into '?' (its text is not kept)
 
-  bool Any() const { return bytesAfterNul > 0 || longVariants > 0; }
+  bool Any() const { return bytesAfterNul > 0 || longVariants > 0 || decoding.lost > 0; }
   // The warning, naming the file (UTF-8); empty when there is nothing to say.
   std::string Message(const fs::path& path) const;
 };
 
-// A tag file's lines: split at CR LF, CR or LF, reading stopping at the first NUL byte. A
-// file that holds bytes but stops at its very first one (a video, UTF-16 text) reads as one
-// empty line, so the first-line check refuses it instead of taking it for an empty store.
+// A tag file's lines: decoded as DecodeText does, split at CR LF, CR or LF, reading stopping
+// at the first NUL byte. A file that holds bytes but stops at its very first one (a video,
+// UTF-16 text) reads as one empty line, so the first-line check refuses it instead of taking
+// it for an empty store.
 std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr);
 // Reads a tag file into lines; throws AppError when it cannot be read.
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes = nullptr);
-// Writes every line followed by CR LF, atomically; throws AppError on failure.
-void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines);
+// Writes every line followed by CR LF in the form, atomically; throws AppError on failure.
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form = {});
 
 // The message with which a store whose first line names no tag is rejected (UTF-8).
 extern const char* const kWrongTagFileMessage;

@@ -25,6 +25,7 @@ const ProfileSetting kSettings[] = {
     {"13#", &C::OneLine,         0,     0,        0},
     {"14#", &C::Lemmatize,       1,     1,        1},
     {"15#", &C::Highlight,       1,     1,        kKept},
+    {"16#", &C::FileEncoding,    0,     0,        0, false, std::nullopt, true},
 };
 
 // Sets the member of the row to a value (a path: empties it).

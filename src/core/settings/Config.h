@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "core/macros/MacroSyntax.h"
+#include "core/text/TextFile.h"
 
 struct TmyConfig {
   // The values the record holds when the window is created, before any profile is read:
@@ -33,6 +34,9 @@ struct TmyConfig {
   int32_t KeyColumnWidth;
   int32_t CurrentWord = -1;  // the dictionary entry shown; not kept in the profile
   uint8_t Maximized;
+  uint8_t FileEncoding;  // of the texts a run writes and of new templates and tag files: 1 UTF-8, else Windows-1251
+
+  TextEncoding OutputEncoding() const { return FileEncoding == 1 ? TextEncoding::Utf8 : TextEncoding::Cp1251; }
 
   void SetStartValues() { *this = TmyConfig(); }
 };
@@ -57,6 +61,9 @@ struct ProfileSetting {
   bool delimiterIndex = false;
   // A path the window loads as it is read.
   std::optional<ProfileFile> opens = std::nullopt;
+  // Written only when it differs from its start value: a key added after the documented ones, so
+  // that the profile of a user who never changed it stays what earlier versions wrote.
+  bool onlyWhenChanged = false;
 };
 
 // Every key, in the order the profile is written.

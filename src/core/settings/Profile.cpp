@@ -116,6 +116,7 @@ std::string ProfileText(const TmyConfig& c) {
       const std::string& value = c.**path;
       if (!value.empty() && FitsOnOneLine(value)) lines.push_back(key + value);
     } else if (auto flag = std::get_if<uint8_t TmyConfig::*>(&s.member)) {
+      if (s.onlyWhenChanged && c.**flag == s.start) continue;
       lines.push_back(key + std::to_string(c.**flag));
     } else {
       lines.push_back(key + std::to_string(c.*std::get<int32_t TmyConfig::*>(s.member)));

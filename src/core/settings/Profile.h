@@ -1,7 +1,7 @@
 #pragma once
 // profile.txt: the settings file beside the program.
 //
-// One setting per line: a 3-character key ("1# " .. "9# ", "10#" .. "15#") and the value
+// One setting per line: a 3-character key ("1# " .. "9# ", "10#" .. "16#") and the value
 // right after it. Paths are kept as the bytes the file system gives, never converted. The
 // keys, and what each reads, writes and defaults to, are the rows of ProfileSettings().
 
@@ -47,7 +47,7 @@ bool HoldsASetting(const std::vector<std::string>& lines);
 bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load);
 
 // The file's text: "1# " and "2# " only for paths that are set, then every option in a
-// fixed order, each line ending with CR LF.
+// fixed order, each line ending with CR LF; "16#" (the file encoding) only when it is UTF-8.
 std::string ProfileText(const TmyConfig& config);
 
 // Writes ProfileText to ProgramDir/profile.txt, replacing the old file atomically.

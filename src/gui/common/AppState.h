@@ -2,12 +2,14 @@
 // The long-lived state the main window owns and hands to its pages.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
 #include "core/text/Random.h"
+#include "core/text/TextFile.h"
 
 struct AppState {
   explicit AppState(uint64_t seed) : rng(seed) {}
@@ -16,5 +18,8 @@ struct AppState {
   TudDictionary dictionary;
   std::string programDir;  // the executable's folder, ending with '/'
   int selectedTag = -1;    // SelectedTag: the tag last loaded into the tag panel's fields
+  // The encoding the editor's text and the tags came in, which a save writes them back in;
+  // none for a text or tags not read from a file, saved in the output encoding.
+  std::optional<TextForm> templateForm, tagsForm;
   Random rng;
 };

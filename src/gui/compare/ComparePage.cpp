@@ -17,6 +17,7 @@
 #include "core/similarity/Shingles.h"
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 #include "gui/common/QtText.h"
 
 namespace {
@@ -123,10 +124,12 @@ void ComparePage::LoadInto(QPlainTextEdit* memo) {
   std::optional<QString> name = platform_.dialogs.Open(FileKind::AsLeft);
   if (!name) return;
   try {
-    std::string bytes = ReadFileBytes(std::filesystem::path(name->toStdString()));
+    const std::string path = name->toStdString();
+    const DecodedText text = ReadTextFile(path);
     QStringList lines;
-    for (const std::string& line : SplitLines(bytes)) lines << QFrom1251(line);
+    for (const std::string& line : SplitLines(text.text)) lines << QFrom1251(line);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
+    if (text.lost > 0) platform_.errors.ShowError(QString::fromStdString(text.LossMessage(path)));
   } catch (const std::exception& e) {
     platform_.errors.ShowError(QString::fromStdString(e.what()));
   }

@@ -24,6 +24,7 @@
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
+#include "core/text/TextFile.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
 #include "gui/editor/ToolbarIcons.h"
@@ -262,11 +263,17 @@ void TemplateEditor::StopLoading() {
 void TemplateEditor::LoadFile(const std::string& path) {
   std::string bytes = ReadFileBytes(path);
   if (!rtf::IsRtf(bytes)) {
-    SetText(bytes);
+    const DecodedText text = DecodeText(bytes);
+    SetText(text.text);
+    state_.templateForm = text.form;
+    // The text is in: the notice does not fail the load.
+    if (text.lost > 0) ws_.ShowError(text.LossMessage(path));
     return;
   }
   rtf::RtfDocument doc = rtf::ReadRtf(bytes);
   SetText(doc.text);
+  // Saved, the text is plain text: a new file.
+  state_.templateForm.reset();
   while (Loading()) TakeNextPiece();  // the formatting needs the whole text in place
   ApplyStyleRuns(doc);
 }
@@ -357,6 +364,7 @@ void TemplateEditor::HighlightMacros() {
 void TemplateEditor::bTextClearClick() {
   SetText({});
   state_.config.TextFileName.clear();
+  state_.templateForm.reset();
 }
 
 void TemplateEditor::bTextLoadClick() {
@@ -377,13 +385,16 @@ void TemplateEditor::bTextSaveClick() {
   std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text);
   if (!chosen) return;
   std::string path = FsPath(*chosen);
+  TextForm form;
   try {
-    WriteFileAtomic(path, Text());
+    form = state_.templateForm.value_or(NewFileForm(state_.config.OutputEncoding()));
+    WriteTextFile(path, Text(), form);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
     return;
   }
   state_.config.TextFileName = path;
+  state_.templateForm = form;
 }
 
 void TemplateEditor::bTextCutClick() { eText_->cut(); }

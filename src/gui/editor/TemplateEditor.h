@@ -34,7 +34,9 @@ class TemplateEditor : public QWidget {
   static constexpr size_t kTakenAtOnce = size_t{2} << 20;
   // True while the rest of a long text is still coming in.
   bool Loading() const { return pendingAt_ < pending_.size(); }
-  // Loads a Rich Text Format or plain Windows-1251 file; throws AppError.
+  // Loads a Rich Text Format file, or a plain text in UTF-8 or Windows-1251 (DecodeText) whose
+  // form a save keeps; characters that became '?' are told in a box once the text is in.
+  // Throws AppError.
   void LoadFile(const std::string& path);
   // The highlighting pass: marks the macros (when Highlight is on), puts the caret back
   // without a selection and shows TextFileName in sLT.

@@ -104,6 +104,18 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   col4->addWidget(bSaveOne_);
   col4->addWidget(bClearFiles_);
   col4->addWidget(bOneLine_);
+  // The encoding of the texts, pages and new template and tag files; a file that was loaded
+  // is saved back in its own.
+  auto* row4 = new QHBoxLayout;
+  row4->addWidget(Label(g4, "LabelEncoding", QStringLiteral("Кодировка файлов")));
+  encodingBox_ = new QComboBox(g4);
+  encodingBox_->setObjectName(QStringLiteral("EncodingBox"));
+  encodingBox_->setEditable(false);
+  for (TextEncoding e : {TextEncoding::Cp1251, TextEncoding::Utf8})
+    encodingBox_->addItem(QString::fromLatin1(EncodingName(e).data(), static_cast<int>(EncodingName(e).size())));
+  row4->addWidget(encodingBox_);
+  row4->addStretch(1);
+  col4->addLayout(row4);
   page->addWidget(g4);
 
   auto* g7 = Group(this, "GroupBox7", QStringLiteral(" HTML "));
@@ -144,6 +156,7 @@ void OptionsPage::ShowOptions() {
   bSaveOne_->setChecked(c.SaveOneFile != 0);
   bClearFiles_->setChecked(c.ClearFolder != 0);
   bOneLine_->setChecked(c.OneLine != 0);
+  encodingBox_->setCurrentIndex(c.OutputEncoding() == TextEncoding::Utf8 ? 1 : 0);
   bSetHTML_->setChecked(c.SaveHtml != 0);
   bUnikCheck_->setChecked(c.UniqueCheck != 0);
   eUnikVal_->SetValue(c.UniqueLimit);
@@ -168,6 +181,7 @@ void OptionsPage::ApplyOptions() {
   c.SaveOneFile = bSaveOne_->isChecked();
   c.UniqueCheck = bUnikCheck_->isChecked();
   c.OneLine = bOneLine_->isChecked();
+  c.FileEncoding = encodingBox_->currentIndex() == 1 ? 1 : 0;
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
   ws_.HighlightMacros();

@@ -49,6 +49,7 @@ class OptionsPage : public QWidget {
   QCheckBox* bSaveOne_ = nullptr;
   QCheckBox* bClearFiles_ = nullptr;
   QCheckBox* bOneLine_ = nullptr;
+  QComboBox* encodingBox_ = nullptr;
   QCheckBox* bSetHTML_ = nullptr;
   QCheckBox* bUnikCheck_ = nullptr;
   NumberField* eUnikVal_ = nullptr;

@@ -25,7 +25,8 @@ GenerateOptions RunOptions(const TmyConfig& c) {
                          .UniqueCheck = c.UniqueCheck != 0,
                          .UniqueLimit = c.UniqueLimit,
                          .SaveHtml = c.SaveHtml != 0,
-                         .SaveOneFile = c.SaveOneFile != 0};
+                         .SaveOneFile = c.SaveOneFile != 0,
+                         .Encoding = c.OutputEncoding()};
 }
 
 }  // namespace
@@ -216,7 +217,9 @@ void ProgressPage::bGoClick() {
                           .observer = relay_.get(),
                           .stop = &stop_,
                           .inputs = std::move(inputs)};
-        GenerateTexts(templ, job, stats_);
+        const GenerationResult result = GenerateTexts(templ, job, stats_);
+        // Characters of variants files that became '?' are told once the run is over.
+        for (const std::string& notice : result.notices) error += (error.empty() ? "" : "\n") + notice;
       } catch (const std::exception& e) {
         error = e.what();
         if (error.empty()) error = "Ошибка при размножении статей";

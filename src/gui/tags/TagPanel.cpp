@@ -306,13 +306,16 @@ void TagPanel::RefuseWrongTagFile() {
   QuietScope quiet(quiet_);
   state_.tags.Clear();
   state_.config.TagFileName.clear();
+  state_.tagsForm.reset();
   eTemplates_->setRowCount(0);
   throw AppError(kWrongTagFileMessage);
 }
 
 std::vector<std::string> TagPanel::LoadTagLines(const std::string& path, TagFileNotes& notes) {
   try {
-    return LoadTagFile(path, notes);
+    std::vector<std::string> lines = LoadTagFile(path, notes);
+    state_.tagsForm = notes.form;
+    return lines;
   } catch (const WrongTagFileError&) {
     RefuseWrongTagFile();
   }
@@ -387,6 +390,7 @@ void TagPanel::bTempClearClick() {
   Guarded([this] {
     state_.tags.Clear();
     state_.config.TagFileName.clear();
+    state_.tagsForm.reset();
     RefreshTagGrid();
   });
 }
@@ -423,8 +427,10 @@ void TagPanel::bTempSaveClick() {
   if (!chosen) return;
   Guarded([&] {
     const std::string path = QFile::encodeName(*chosen).toStdString();
-    WriteTagFile(path, state_.tags.Lines());
+    const TextForm form = state_.tagsForm.value_or(NewFileForm(state_.config.OutputEncoding()));
+    WriteTagFile(path, state_.tags.Lines(), form);
     state_.config.TagFileName = path;
+    state_.tagsForm = form;
   });
 }
 

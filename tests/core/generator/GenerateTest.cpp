@@ -4,6 +4,7 @@
 #include "core/generator/Generate.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
+#include "core/text/TextFile.h"
 #include "support/TempDir.h"
 
 using Strings = std::vector<std::string>;
@@ -375,4 +376,28 @@ TEST(CompiledTemplate, DiffersFromFirstOccurrenceReplacementWhereThatOneErrs) {
   CompiledTemplate("$ab $a", '$', tags).Fill(lists, 0, rng, fast);
   EXPECT_EQ(fast, "$ab V");
   EXPECT_EQ(LiteralFillText("$ab $a", '$', tags, lists, 0, rng), "Vb $a");
+}
+
+TEST_F(GenerateTest, Utf8VariantsFilesAreReadAndUnmappableCharactersNoticed) {
+  dir.Write("rows.txt", "\xEF\xBB\xBFмир\r\nдруг ☃\r\nчитатель 😀\r\n");
+  tags.AddTag("r", "\\rows.txt", 0);
+  GenerationResult result = Run("$r");
+  EXPECT_EQ(Out("1.txt"), W("друг ?\r\n"));
+  ASSERT_EQ(result.notices.size(), 1u);
+  EXPECT_EQ(result.notices[0], DecodeText(ReadAll(dir / "rows.txt")).LossMessage((dir / "rows.txt").string()));
+  EXPECT_NE(result.notices[0].find("заменено на «?»: 2. Первый из них — «☃» (U+2603) в строке 2."), std::string::npos);
+}
+
+TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
+  tags.AddTag("a", W("один&два&три"), 0);
+  cfg.UniqueCheck = 1;
+  cfg.UniqueLimit = 50;
+  cfg.Encoding = TextEncoding::Utf8;
+  ScriptedCheck check({10, 90});
+  Run(W("<p>$a</p>"), &check);
+  EXPECT_EQ(check.first, W("<p>один</p>"));
+  EXPECT_EQ(check.compared, (Strings{W("<p>два</p>"), W("<p>три</p>")}));
+  EXPECT_EQ(rec.sample, W("<p>один</p>"));
+  EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
+  EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");
 }

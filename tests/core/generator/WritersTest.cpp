@@ -146,3 +146,22 @@ TEST(DefaultPageFields, CountFromZero) {
   EXPECT_EQ(f.keywords, W("статьи, материалы, тексты"));
   EXPECT_EQ(f.footer, W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
 }
+
+TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
+  TempDir dir;
+  const fs::path out = dir / "articles/";
+  {
+    RunOutput run(out, TextEncoding::Utf8);
+    run.WriteText(W("Съешь ещё\r\nбулок"), 0, false);
+    run.WriteText(W("один"), 1, true);
+    run.WriteText(W("два"), 2, true);
+    run.WritePage(W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+  }
+  EXPECT_EQ(ReadAll(out / "0.txt"), "Съешь ещё\r\nбулок\r\n");
+  EXPECT_EQ(ReadAll(out / "articles.txt"), "один\r\nдва\r\n");
+  // The page of a Windows-1251 run, every byte in UTF-8 and the charset line saying so.
+  std::string expected = cp1251::ToUtf8(ReadAll(kData + "gen_page_default.html"));
+  const std::string charset = "charset=windows-1251";
+  expected.replace(expected.find(charset), charset.size(), "charset=utf-8");
+  EXPECT_EQ(ReadAll(out / "0.html"), expected);
+}

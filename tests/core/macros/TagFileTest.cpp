@@ -93,4 +93,38 @@ TEST(TagFile, TheCheckedLoaderRefusesWhatIsNoTagFileAndWhatCannotBeWrittenBack) 
   }
 }
 
+TEST(TagFile, Utf8TagFilesAreReadAndWrittenBackInTheirForm) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    TextForm form;
+    size_t lost;
+  } rows[] = {
+      {"real Russian UTF-8", ReadAll(kData / "utf8_tags_crlf.tag"), {TextEncoding::Utf8, false}, 0},
+      {"with the byte-order mark", "\xEF\xBB\xBF" + ReadAll(kData / "utf8_tags_crlf.tag"), {TextEncoding::Utf8, true},
+       0},
+      {"Windows-1251", ReadAll(kData / "tags_crlf.tag"), {TextEncoding::Cp1251, false}, 0},
+      {"a character without a Windows-1251 form", "a|||0|||x\r\nb|||0|||снег ☃\r\n", {TextEncoding::Utf8, false}, 1},
+  };
+  TempDir dir;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    dir.Write("t.tag", r.bytes);
+    TagFileNotes notes;
+    const std::vector<std::string> lines = LoadTagFile(dir / "t.tag", notes);
+    EXPECT_EQ(notes.form, r.form);
+    EXPECT_EQ(notes.Any(), r.lost > 0);
+    if (r.lost > 0) {
+      EXPECT_EQ(lines.back(), W("b|||0|||снег ?"));
+      EXPECT_NE(notes.Message(dir / "t.tag").find("«☃» (U+2603) в строке 2"), std::string::npos);
+      EXPECT_NO_THROW(CheckRewritable(notes, dir / "t.tag"));
+      continue;
+    }
+    WriteTagFile(dir / "copy.tag", lines, notes.form);
+    EXPECT_EQ(ReadAll(dir / "copy.tag"), r.bytes) << "saved back byte for byte";
+  }
+  const std::vector<std::string> lines = ParseTagFileBytes(ReadAll(kData / "utf8_tags_crlf.tag"));
+  EXPECT_EQ(lines.at(1), W("who|||1|||мир&друг&читатель"));
+}
+
 }  // namespace

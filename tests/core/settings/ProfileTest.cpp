@@ -329,3 +329,50 @@ TEST(ProfileSave, AFileThatCannotBeWrittenThrowsAndLeavesNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documented option keys, with values other than their start values.
+const std::vector<std::string> kDocumentedKeys = {"3# 1", "5# 1",   "6# 1",  "7# 2",  "8# 1",  "9# 33", "10#400",
+                                                  "11#1", "12#77", "13#1", "14#0", "15#0"};
+
+}  // namespace
+
+TEST(ProfileFileEncoding, AProfileWithoutTheKeyReadsAsWindows1251) {
+  TmyConfig c;
+  c.FileEncoding = 1;
+  ApplyProfileLines(kDocumentedKeys, c, nullptr);
+  EXPECT_EQ(c.FileEncoding, 1) << "an absent key leaves the field as it was";
+  TmyConfig fresh;
+  ApplyProfileLines(kDocumentedKeys, fresh, nullptr);
+  EXPECT_EQ(fresh.OutputEncoding(), TextEncoding::Cp1251);
+  TmyConfig defaults;
+  SetDefaultFields(defaults);
+  EXPECT_EQ(defaults.OutputEncoding(), TextEncoding::Cp1251);
+}
+
+TEST(ProfileFileEncoding, WrittenAfterTheDocumentedKeysOnlyWhenUtf8) {
+  TmyConfig c;
+  ApplyProfileLines(kDocumentedKeys, c, nullptr);
+  const std::string older = ProfileText(c);
+  EXPECT_EQ(older.find("16#"), std::string::npos) << "the default leaves the file as earlier versions wrote it";
+  c.FileEncoding = 1;
+  // A reader that knows only the documented keys skips the last line as an unknown key
+  // (ProfileLines.UnknownKeysAndShortLinesAreIgnored) and finds every other line unchanged.
+  EXPECT_EQ(ProfileText(c), older + "16#1\r\n");
+  TmyConfig back;
+  ApplyProfileLines(SplitLines(ProfileText(c)), back, nullptr);
+  EXPECT_EQ(back.OutputEncoding(), TextEncoding::Utf8);
+  EXPECT_EQ(ProfileText(back), ProfileText(c));
+}
+
+TEST(ProfileFileEncoding, AnyLowByteButOneMeansWindows1251) {
+  for (const char* line : {"16#0", "16#2", "16#?", "16#-1", "16#256"}) {
+    TmyConfig c;
+    ApplyProfileLines({line}, c, nullptr);
+    EXPECT_EQ(c.OutputEncoding(), TextEncoding::Cp1251) << line;
+  }
+  TmyConfig c;
+  ApplyProfileLines({"16#1"}, c, nullptr);
+  EXPECT_EQ(c.OutputEncoding(), TextEncoding::Utf8);
+}

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
 #include "gui/Mainform.h"
 #include "gui/compare/ComparePage.h"
 #include "support/FakePlatform.h"
@@ -225,3 +226,23 @@ TEST(ComparePageInWindow, MemosFollowTheWindowWidthBothWays) {
 }
 
 }  // namespace
+
+TEST_F(ComparePageTest, Utf8TextsCompareAsTheirWindows1251Form) {
+  const std::string data = SCX_TEST_DATA;
+  // The real page in UTF-8 and the same page converted to Windows-1251 are one text.
+  const auto converted = dir.Write("cp1251.html", DecodeText(ReadAll(data + "/utf8_gimp_help_page.html")).text);
+  Load(1, data + "/utf8_gimp_help_page.html");
+  Load(2, converted);
+  EXPECT_EQ(Memo(1)->toPlainText(), Memo(2)->toPlainText());
+  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Фильтры художественного оформления")), -1);
+  EXPECT_EQ(Compare(), Result(100));
+  CliResult cli = RunCli({"compare", data + "/utf8_gimp_help_page.html", converted.string()});
+  EXPECT_EQ(cli.out, "100\n");
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  // A character without a Windows-1251 form is told; the text is loaded all the same.
+  Load(1, data + "/utf8_gimp_help_arrow_on_line_44.html");
+  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> ? <span")), -1);
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«→» (U+2192) в строке 44")), -1);
+}

@@ -22,6 +22,8 @@
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
+#include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Workspace.h"
 #include "gui/editor/EditorText.h"
@@ -765,4 +767,71 @@ TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
     EXPECT_EQ(shown(eText), shown(freshText));
     EXPECT_EQ(eText->document()->lineCount(), freshText->document()->lineCount());
   }
+}
+
+TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
+  const std::string utf8 = "<p>$h1 — Съешь же ещё этих мягких французских булок</p>\r\n";
+  struct Row {
+    const char* what;
+    std::string bytes;  // the file loaded, and saved back byte for byte
+    TextForm form;
+  } rows[] = {
+      {"real UTF-8 with the byte-order mark", ReadAll(Fixture("utf8_bom_template_crlf.txt")),
+       {TextEncoding::Utf8, true}},
+      {"a real page of LF lines, as Linux editors save it", ReadAll(Fixture("utf8_gimp_help_page.html")),
+       {TextEncoding::Utf8, false, true}},
+      {"UTF-8", utf8, {TextEncoding::Utf8, false}},
+      {"Windows-1251", W(utf8), {TextEncoding::Cp1251, false}},
+  };
+  // The output encoding is for new files: a loaded one keeps its own whichever is chosen.
+  for (uint8_t output : {0, 1}) {
+    state.config.FileEncoding = output;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.what) + (output ? ", UTF-8 chosen" : ", Windows-1251 chosen"));
+      auto path = dir.Write("in.txt", r.bytes);
+      platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
+      editor->bTextLoadClick();
+      EXPECT_TRUE(editor->Text() == JoinLinesCrLf(SplitLines(DecodeText(r.bytes).text)));
+      EXPECT_EQ(state.templateForm, r.form);
+      platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.txt").string()));
+      editor->bTextSaveClick();
+      EXPECT_EQ(ReadAll(dir / "out.txt"), r.bytes);
+    }
+  }
+  EXPECT_TRUE(platform.errors.shown.empty());
+}
+
+TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
+  struct Row {
+    uint8_t output;
+    std::string bytes;
+  } rows[] = {{0, W("новый $текст\r\n")}, {1, "новый $текст\r\n"}};
+  for (const Row& r : rows) {
+    auto loaded = dir.Write("loaded.txt", r.output ? W("старый\r\n") : "старый\r\n");
+    platform.dialogs.answers.push_back(QString::fromStdString(loaded.string()));
+    editor->bTextLoadClick();
+    editor->bTextClearClick();  // a new text: the loaded file's encoding is forgotten
+    state.config.FileEncoding = r.output;
+    editor->SetText(W("новый $текст"));
+    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
+    editor->bTextSaveClick();
+    EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
+    // Saved, it is a file of that encoding: the choice made later does not change it.
+    state.config.FileEncoding = !r.output;
+    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
+    editor->bTextSaveClick();
+    EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
+  }
+}
+
+TEST_F(TemplateEditorTest, CharactersWithoutAWindows1251FormAreToldAfterTheLoad) {
+  const std::string path = Fixture("utf8_gimp_help_arrow_on_line_44.html");
+  platform.dialogs.answers.push_back(QString::fromStdString(path));
+  editor->bTextLoadClick();
+  EXPECT_EQ(state.config.TextFileName, path) << "the load succeeds";
+  EXPECT_NE(editor->Text().find(W("Показать в менеджере файлов")), std::string::npos);
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_EQ(platform.errors.shown[0].toStdString(),
+            "Файл «" + path + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+            "Первый из них — «→» (U+2192) в строке 44.");
 }

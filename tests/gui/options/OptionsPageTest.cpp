@@ -247,3 +247,32 @@ TEST_F(OptionsPageTest, LimitFieldReadsNonIntegersAsZeroAndSteps) {
 }
 
 }  // namespace
+
+TEST_F(OptionsPageTest, FileEncodingIsShownAppliedAndKeptInTheProfile) {
+  Open();
+  auto* box = Find<QComboBox>("EncodingBox");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemText(0), "Windows-1251");
+  EXPECT_EQ(box->itemText(1), "UTF-8");
+  EXPECT_EQ(Find<QLabel>("LabelEncoding")->text(), QStringLiteral("Кодировка файлов"));
+  EXPECT_EQ(box->currentIndex(), 0) << "Windows-1251 by default";
+
+  box->setCurrentIndex(1);
+  Apply();
+  EXPECT_EQ(Config().OutputEncoding(), TextEncoding::Utf8);
+  const std::string profile = ReadAll(dir / "profile.txt");
+  EXPECT_TRUE(profile.ends_with("15#1\r\n16#1\r\n")) << profile;
+
+  // Cancelled, a change is not kept; shown again, the page reads the record.
+  Open();
+  EXPECT_EQ(box->currentIndex(), 1);
+  box->setCurrentIndex(0);
+  Cancel();
+  EXPECT_EQ(Config().FileEncoding, 1);
+  Open();
+  box->setCurrentIndex(0);
+  Apply();
+  EXPECT_EQ(ReadAll(dir / "profile.txt").find("16#"), std::string::npos);
+  EXPECT_TRUE(platform.errors.shown.empty());
+}

@@ -9,6 +9,7 @@
 #include <future>
 
 #include "core/macros/TagFile.h"
+#include "core/text/CodePage.h"
 #include "gui/Mainform.h"
 #include "gui/common/QtText.h"
 #include "gui/progress/ProgressPage.h"
@@ -297,32 +298,45 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     const char* what;
     bool html, oneFile, oneLine;
     std::vector<std::string> flags;
+    bool utf8 = false;  // UTF-8 inputs and output, the uniqueness check on
   };
-  const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
-                        {"text files", false, false, false, {}},
-                        {"one file, one line", false, true, true, {"--one-file", "--one-line"}}};
+  const Mode modes[] = {{"html pages", true, false, false, {"--html", "--no-unique"}},
+                        {"text files", false, false, false, {"--no-unique"}},
+                        {"one file, one line", false, true, true, {"--one-file", "--one-line", "--no-unique"}},
+                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, true},
+                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, true}};
   const uint64_t seed = 20240611;
+  TempDir inputs;
+  // The same template and tags as a Linux editor saves them.
+  const fs::path utf8Template = inputs.Write("template.html", cp1251::ToUtf8(ReadAll(kData + "gen_cli_template.html")));
+  const fs::path utf8Tags = inputs.Write("tags.tag", cp1251::ToUtf8(ReadAll(kData + "gen_cli_tags.tag")));
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.what);
     TempDir winDir, cliDir;
     for (TempDir* d : {&winDir, &cliDir})
       std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
+    const std::string templ = m.utf8 ? utf8Template.string() : kData + "gen_cli_template.html";
+    const std::string tags = m.utf8 ? utf8Tags.string() : kData + "gen_cli_tags.tag";
 
     form = MakeForm(winDir);
-    form->SetTemplateText(ReadAll(kData + "gen_cli_template.html"));
-    form->State().tags.SetLines(ReadTagFile(kData + "gen_cli_tags.tag"));
+    form->LoadTemplateFile(templ);
+    TagFileNotes notes;
+    form->State().tags.SetLines(LoadTagFile(tags, notes));
+    EXPECT_EQ(notes.form.encoding, m.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
+    EXPECT_EQ(form->TemplateText(), ReadAll(kData + "gen_cli_template.html"));
     auto& cfg = form->State().config;
     cfg.SaveHtml = m.html;
     cfg.SaveOneFile = m.oneFile;
     cfg.OneLine = m.oneLine;
+    cfg.FileEncoding = m.utf8;
+    cfg.UniqueCheck = m.utf8;
+    cfg.UniqueLimit = 50;
     form->State().rng.Seed(seed);
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
 
-    std::vector<std::string> args = {"multiply",      "--template", kData + "gen_cli_template.html",
-                                     "--tags",        kData + "gen_cli_tags.tag",
-                                     "--program-dir", cliDir.Dir(), "--no-unique",
-                                     "--seed",        std::to_string(seed)};
+    std::vector<std::string> args = {"multiply", "--template",    templ,        "--tags", tags,
+                                     "--program-dir", cliDir.Dir(), "--seed", std::to_string(seed)};
     args.insert(args.end(), m.flags.begin(), m.flags.end());
     CliResult out = RunCli(args);
     ASSERT_EQ(out.exitCode, 0) << out.output;
@@ -331,9 +345,28 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     for (const auto& e : std::filesystem::directory_iterator(winDir / "articles")) winFiles.insert(e.path().filename());
     for (const auto& e : std::filesystem::directory_iterator(cliDir / "articles")) cliFiles.insert(e.path().filename());
     EXPECT_EQ(winFiles, cliFiles);
-    EXPECT_EQ(winFiles.size(), m.oneFile ? 1u : 6u);
+    if (!m.utf8) EXPECT_EQ(winFiles.size(), m.oneFile ? 1u : 6u);
+    EXPECT_FALSE(winFiles.empty());
     for (const std::string& name : winFiles)
       EXPECT_EQ(ReadAll(winDir / "articles" / name), ReadAll(cliDir / "articles" / name)) << name;
+    if (m.utf8) {
+      const std::string first = ReadAll(winDir / "articles" / (m.oneFile ? "articles.txt" : "0.html"));
+      EXPECT_EQ(DetectTextForm(first), (TextForm{TextEncoding::Utf8, false}));
+      EXPECT_EQ(first.find("charset=windows-1251"), std::string::npos);
+    }
     form.reset();  // closes while its program folder still exists
   }
+}
+
+TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
+  dir.Write("rows.txt", "один\r\nдва ☃\r\n");
+  form->State().tags.SetLines({"r|||0|||\\rows.txt"});
+  form->SetTemplateText("<p>$r</p>\r\n");
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_EQ(platform.errors.shown[0].toStdString(),
+            "Файл «" + (dir / "rows.txt").string() +
+                "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+                "Первый из них — «☃» (U+2603) в строке 2.");
 }

@@ -616,3 +616,48 @@ TEST(TagPanelAlone, StartsDisabledUntilCommandsAreEnabled) {
   EXPECT_EQ(state.tags.Count(), 0u);
   EXPECT_EQ(table->rowCount(), 0);
 }
+
+TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEncoding) {
+  const std::string utf8 = ReadAll(Data("utf8_tags_crlf.tag"));
+  struct Row {
+    std::string bytes;
+    uint8_t output;
+  } rows[] = {{utf8, 0},
+              {"\xEF\xBB\xBF" + utf8, 0},
+              {W(utf8), 1},
+              {"h1|||0|||Шапка\nwho|||1|||мир&друг&читатель\n", 1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(int(r.output));
+    State().config.FileEncoding = r.output;
+    Load(dir.Write("in.tag", r.bytes).string());
+    EXPECT_EQ(Store().at(1), QStringLiteral("who|||1|||мир&друг&читатель"));
+    platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.tag").string()));
+    Press("bTempSave");
+    EXPECT_EQ(ReadAll(dir / "out.tag"), r.bytes) << "byte for byte";
+  }
+  // Cleared, the store is new: saved in the output encoding.
+  for (uint8_t output : {1, 0}) {
+    Press("bTempClear");
+    Key()->setText(QStringLiteral("тема"));
+    Value()->setText(QStringLiteral("снег&лёд"));
+    Variant()->setCurrentIndex(0);
+    Press("bApplyTag");
+    State().config.FileEncoding = output;
+    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.tag").string()));
+    Press("bTempSave");
+    const std::string line = "тема|||0|||снег&лёд\r\n";
+    EXPECT_EQ(ReadAll(dir / "new.tag"), output ? line : W(line));
+  }
+  EXPECT_TRUE(Errors().isEmpty()) << Errors().join("\n").toStdString();
+}
+
+TEST_F(TagPanelTest, LostCharactersAreToldOnceTheFileIsIn) {
+  const std::string path = dir.Write("in.tag", "a|||0|||снег ☃&лёд\r\n").string();
+  Load(path);
+  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ?&лёд")});
+  EXPECT_EQ(State().config.TagFileName, path);
+  ASSERT_EQ(Errors().size(), 1);
+  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + path +
+                                           "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
+                                           "заменено на «?»: 1. Первый из них — «☃» (U+2603) в строке 1.");
+}

@@ -1,0 +1,1 @@
+\p﻿npitl&ptee,

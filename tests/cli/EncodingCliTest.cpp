@@ -1,0 +1,141 @@
+// Text files in UTF-8 on the command line: every input is read as UTF-8 when it is one, what
+// had no Windows-1251 form is told on stderr without failing, and --encoding decides what the
+// commands write.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/text/CodePage.h"
+#include "support/RunCli.h"
+#include "support/TempDir.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(SCX_TEST_DATA) + "/";
+const std::string kBom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+TEST(EncodingCli, Utf8TemplateAndTagsMultiplyIntoUtf8Pages) {
+  TempDir dir;
+  const std::string tpl = kData + "utf8_bom_template_crlf.txt", tags = kData + "utf8_tags_crlf.tag";
+  for (const char* encoding : {"utf-8", "cp1251"}) {
+    SCOPED_TRACE(encoding);
+    const fs::path out = dir / encoding;
+    CliResult r = RunCli({"multiply", "--template", tpl, "--tags", tags, "--out", out.string(), "--html",
+                          "--no-unique", "--seed", "3", "--encoding", encoding});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.err, "");
+    const std::string page = ReadAll(out / "0.html");
+    const bool utf8 = std::string(encoding) == "utf-8";
+    EXPECT_NE(page.find(utf8 ? "charset=utf-8" : "charset=windows-1251"), std::string::npos);
+    const std::string title = utf8 ? "<h1>Заголовок</h1>" : W("<h1>Заголовок</h1>");
+    EXPECT_NE(page.find(title), std::string::npos) << page;
+    EXPECT_NE(page.find(utf8 ? "<p>Привет, " : W("<p>Привет, ")), std::string::npos) << page;
+  }
+  // The same texts, only in another encoding.
+  EXPECT_EQ(ReadAll(dir / "utf-8/1.html"), [&] {
+    std::string p = cp1251::ToUtf8(ReadAll(dir / "cp1251/1.html"));
+    p.replace(p.find("windows-1251"), 12, "utf-8");
+    return p;
+  }());
+}
+
+TEST(EncodingCli, LostCharactersAreToldOnStderrAndTheCommandSucceeds) {
+  TempDir dir;
+  auto tpl = dir.Write("t.txt", "<p>$a ☃</p>\n<p>😀</p>\n");
+  auto tags = dir.Write("t.tag", "a|||0|||снег&лёд ✓\r\n");
+  dir.Write("v.txt", "один\r\nдва →\r\n");
+  auto withFile = dir.Write("v.tag", "a|||0|||" + (dir / "v.txt").string() + "\r\n");
+  struct Row {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> told;  // each on a line of its own on stderr
+  } rows[] = {
+      {"multiply",
+       {"multiply", "--template", tpl.string(), "--tags", tags.string(), "--out", (dir / "o1").string(), "--no-unique"},
+       {"«" + tpl.string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 2. "
+        "Первый из них — «☃» (U+2603) в строке 1.",
+        "«" + tags.string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+        "Первый из них — «✓» (U+2713) в строке 1."}},
+      {"a variants file", {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out",
+                           (dir / "o2").string(), "--no-unique"},
+       {"«" + tpl.string() + "» прочитан как UTF-8",
+        "«" + (dir / "v.txt").string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
+        "заменено на «?»: 1. Первый из них — «→» (U+2192) в строке 2."}},
+      {"collect from standard input", {"collect", "-"}, {"«-» прочитан как UTF-8"}},
+      {"compare, each text", {"compare", tpl.string(), "-"}, {"«" + tpl.string() + "» прочитан", "«-» прочитан"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CliResult o = RunCli(r.args, r.args.back() == "-" ? tpl.string() : "");
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    for (const std::string& line : r.told) EXPECT_NE(o.err.find(line), std::string::npos) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), static_cast<long>(r.told.size())) << o.err;
+  }
+  EXPECT_EQ(ReadAll(dir / "o1/0.txt"), W("<p>снег ?</p>\r\n<p>?</p>\r\n\r\n"));
+  EXPECT_EQ(ReadAll(dir / "o2/1.txt"), W("<p>два ? ?</p>\r\n<p>?</p>\r\n\r\n"));
+}
+
+TEST(EncodingCli, TagFilesKeepTheirEncodingAndNewOnesTakeTheOption) {
+  TempDir dir;
+  auto tpl = dir.Write("t.txt", "$заголовок $новая\r\n");
+  const std::string utf8Tags = "заголовок|||0|||Шапка\r\n";
+  auto bom = dir.Write("bom.tag", kBom + utf8Tags);
+  auto plain = dir.Write("plain.tag", utf8Tags);
+  auto old = dir.Write("old.tag", W(utf8Tags));
+  const std::string added = "новая|||0|||новая\r\n";
+  const std::string fresh = "заголовок|||0|||заголовок\r\n" + added;
+  struct Row {
+    fs::path tags;
+    const char* encoding;
+    std::string file;     // the tag file afterwards
+    std::string printed;  // what collect prints
+  } rows[] = {
+      {bom, "cp1251", kBom + utf8Tags + added, W(utf8Tags + added)},
+      {plain, "cp1251", utf8Tags + added, W(utf8Tags + added)},
+      {old, "utf-8", W(utf8Tags + added), utf8Tags + added},
+      {dir / "new_utf8.tag", "utf-8", fresh, fresh},
+      {dir / "new_cp1251.tag", "cp1251", W(fresh), W(fresh)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tags.string());
+    CliResult o = RunCli({"collect", tpl.string(), "--tags", r.tags.string(), "--encoding", r.encoding});
+    EXPECT_EQ(o.exitCode, 0) << o.output;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, r.printed);
+    EXPECT_EQ(ReadAll(r.tags), r.file);
+  }
+}
+
+TEST(EncodingCli, OtherCommandsPrintInTheEncodingAskedFor) {
+  TempDir dir;
+  auto tpl = dir.Write("t.txt", "Привет, мир\r\n");
+  const std::string dict = (dir / "base.dic").string();
+  CliResult o = RunCli({"dict", "import", kData + "thes_small.dat", "--dict", dict});
+  ASSERT_EQ(o.exitCode, 0) << o.output;
+  for (const char* encoding : {"cp1251", "utf-8"}) {
+    SCOPED_TRACE(encoding);
+    const bool utf8 = std::string(encoding) == "utf-8";
+    CliResult list = RunCli({"dict", "list", "--dict", dict, "--encoding", encoding});
+    CliResult marked = RunCli({"synonyms", tpl.string(), "--dict", dict, "--encoding", encoding});
+    EXPECT_EQ(list.exitCode, 0) << list.output;
+    EXPECT_EQ(marked.exitCode, 0) << marked.output;
+    CliResult cp = RunCli({"dict", "list", "--dict", dict});
+    EXPECT_EQ(list.out, utf8 ? cp1251::ToUtf8(cp.out) : cp.out);
+    EXPECT_NE(cp.out.find('\xE0'), std::string::npos) << "the dictionary holds Russian words";
+    EXPECT_EQ(marked.out, utf8 ? "Привет, мир\r\n" : W("Привет, мир\r\n"));
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"collect", tpl.string(), "--encoding", "koi8-r"},
+        std::vector<std::string>{"multiply", "--template", tpl.string(), "--tags", tpl.string(), "--encoding", "UTF8"},
+        std::vector<std::string>{"dict", "list", "--encoding"}}) {
+    CliResult bad = RunCli(args);
+    EXPECT_EQ(bad.exitCode, 2) << args[0];
+    EXPECT_NE(bad.err.find("--encoding takes cp1251 or utf-8"), std::string::npos) << bad.err;
+  }
+}

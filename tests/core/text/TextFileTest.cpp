@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string Data(const char* name) { return ReadFileBytes(fs::path(SCX_TEST_DATA) / name); }
+
+constexpr TextForm kCp1251{TextEncoding::Cp1251, false};
+constexpr TextForm kUtf8{TextEncoding::Utf8, false};
+constexpr TextForm kUtf8Bom{TextEncoding::Utf8, true};
+constexpr TextForm kUtf8Lf{TextEncoding::Utf8, false, true};
+
+}  // namespace
+
+TEST(TextFile, FormIsToldByTheMarkOrByValidMultiByteUtf8) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    TextForm form;
+  } rows[] = {
+      {"empty", "", kCp1251},
+      {"ASCII only", "<p>$h1</p>\r\n", kCp1251},
+      {"Windows-1251 Russian", W("Привет, мир"), kCp1251},
+      {"UTF-8 Russian", "Привет, мир", kUtf8},
+      {"the mark on ASCII", "\xEF\xBB\xBFplain", kUtf8Bom},
+      {"the mark alone", "\xEF\xBB\xBF", kUtf8Bom},
+      {"the mark before a broken sequence", "\xEF\xBB\xBF\xC0!", kUtf8Bom},
+      {"UTF-8 and one stray byte", "Привет \xFF", kCp1251},
+      {"UTF-8 cut in its last character", std::string("Привет").substr(0, 11), kCp1251},
+      // Windows-1251 "Рђ" (D0 82) reads as the valid "Ђ"... but "А" + "Ђ" (C0 80) is overlong.
+      {"an overlong form", "\xC0\x80", kCp1251},
+      {"an encoded surrogate", "\xED\xA0\x80", kCp1251},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", kCp1251},
+      {"a four-byte character", "\xF0\x9F\x98\x80", kUtf8},
+      {"UTF-8 of LF lines", "да\nнет\n", kUtf8Lf},
+      {"UTF-8 of CR LF lines", "да\r\nнет\r\n", kUtf8},
+      {"UTF-8 with a CR among LF lines", "да\nнет\rещё\n", kUtf8},
+      {"LF lines after the mark", "\xEF\xBB\xBFда\n", TextForm{TextEncoding::Utf8, true, true}},
+      {"Windows-1251 of LF lines", W("да\nнет\n"), kCp1251},
+  };
+  for (const Row& r : rows) EXPECT_EQ(DetectTextForm(r.bytes), r.form) << r.what;
+}
+
+TEST(TextFile, UnmappableCharactersAreCountedWithTheFirstAndItsLine) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string text;  // UTF-8 of the Windows-1251 result
+    size_t lost, line;
+    std::string first;
+    char32_t code;
+  } rows[] = {
+      {"nothing lost", "да\r\nнет", "да\r\nнет", 0, 0, "", 0},
+      {"a question mark of its own is no loss", "что?", "что?", 0, 0, "", 0},
+      {"CR LF counts as one break", "а\r\nб\r\nв 😀 и ☃", "а\r\nб\r\nв ? и ?", 2, 3, "😀", 0x1F600},
+      {"lone CR and LF each end a line", "а\rб\nв\n\n→", "а\rб\nв\n\n?", 1, 5, "→", 0x2192},
+      {"a broken sequence after the mark", "\xEF\xBB\xBFя\r\n\xD0!", "я\r\n?!", 1, 2, "", 0},
+      {"an overlong form after the mark", "\xEF\xBB\xBF<\xC0\xBC>", "<?>", 1, 1, "", 0},
+  };
+  for (const Row& r : rows) {
+    DecodedText d = DecodeText(r.bytes);
+    EXPECT_EQ(cp1251::ToUtf8(d.text), r.text) << r.what;
+    EXPECT_EQ(d.lost, r.lost) << r.what;
+    EXPECT_EQ(d.firstLostLine, r.line) << r.what;
+    EXPECT_EQ(d.firstLost, r.first) << r.what;
+    EXPECT_EQ(d.firstLostCode, r.code) << r.what;
+    EXPECT_EQ(d.LossMessage("a.txt").empty(), r.lost == 0) << r.what;
+  }
+}
+
+TEST(TextFile, LossMessageNamesTheFileTheCountTheCharacterAndItsLine) {
+  DecodedText d = DecodeText("ок\n😀 😀");
+  EXPECT_EQ(d.LossMessage("/tmp/t.html"),
+            "Файл «/tmp/t.html» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 2. "
+            "Первый из них — «😀» (U+1F600) в строке 2.");
+  EXPECT_NE(DecodeText("\xEF\xBB\xBF\xFF").LossMessage("b").find("испорченная последовательность байтов в строке 1"),
+            std::string::npos);
+}
+
+TEST(TextFile, Windows1251BytesAreKeptAsTheyAre) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  // Every byte once holds stray continuation bytes, so it never reads as UTF-8.
+  DecodedText d = DecodeText(all);
+  EXPECT_EQ(d.form, kCp1251);
+  EXPECT_EQ(d.text, all);
+  EXPECT_EQ(d.lost, 0u);
+  EXPECT_EQ(EncodeText(all, kCp1251), all);
+}
+
+TEST(TextFile, RealRussianUtf8PagesRoundTripByteForByte) {
+  for (const char* name : {"utf8_gimp_help_page.html", "utf8_bom_template_crlf.txt", "utf8_tags_crlf.tag"}) {
+    const std::string bytes = Data(name);
+    DecodedText d = DecodeText(bytes);
+    EXPECT_EQ(d.form.encoding, TextEncoding::Utf8) << name;
+    EXPECT_EQ(d.lost, 0u) << name;
+    EXPECT_NE(d.text.find(W("и")), std::string::npos) << name;
+    EXPECT_EQ(EncodeText(d.text, d.form), bytes) << name;
+  }
+}
+
+TEST(TextFile, LfLinesAreWrittenBackAsLfAndNewFilesTakeCrLf) {
+  const std::string lines = W("один\r\nдва\r\n");
+  EXPECT_EQ(EncodeText(lines, kUtf8Lf), "один\nдва\n");
+  EXPECT_EQ(EncodeText(lines, kUtf8), "один\r\nдва\r\n");
+  EXPECT_EQ(EncodeText(W("a\rb\r\n"), kUtf8Lf), "a\rb\n") << "only CR LF pairs change";
+  EXPECT_EQ(EncodeText(lines, kCp1251), lines);
+  EXPECT_EQ(NewFileForm(TextEncoding::Utf8), kUtf8);
+  // The real page is LF lines, as a Linux editor saves it.
+  EXPECT_EQ(DetectTextForm(Data("utf8_gimp_help_page.html")), kUtf8Lf);
+}
+
+TEST(TextFile, RealPageWithAnArrowTellsItsLine) {
+  DecodedText d = DecodeText(Data("utf8_gimp_help_arrow_on_line_44.html"));
+  EXPECT_EQ(d.lost, 1u);
+  EXPECT_EQ(d.firstLost, "→");
+  EXPECT_EQ(d.firstLostLine, 44u);
+}
+
+TEST(TextFile, WrittenInTheFormAskedFor) {
+  TempDir dir;
+  const std::string text = W("Съешь ещё\r\n");
+  for (TextForm form : {kCp1251, kUtf8, kUtf8Bom}) {
+    WriteTextFile(dir / "t.txt", text, form);
+    DecodedText back = ReadTextFile(dir / "t.txt");
+    EXPECT_EQ(back.text, text);
+    EXPECT_EQ(back.form, form);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "t.txt"), "\xEF\xBB\xBFСъешь ещё\r\n");
+  EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
+  EXPECT_EQ(EncodingName(TextEncoding::Cp1251), "Windows-1251");
+}
