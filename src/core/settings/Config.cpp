@@ -25,6 +25,8 @@ const ProfileSetting kSettings[] = {
     {"13#", &C::OneLine,         0,     0,        0},
     {"14#", &C::Lemmatize,       1,     1,        1},
     {"15#", &C::Highlight,       1,     1,        kKept},
+    // Written after every older key, and skipped as unknown by readers that predate it.
+    {"17#", &C::AgainstAll,      0,     0,        0},
 };
 
 // Sets the member of the row to a value (a path: empties it).

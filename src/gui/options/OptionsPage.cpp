@@ -128,6 +128,8 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   row14->addWidget(Label(g14, "Label10", QStringLiteral("(предлагаю считать нормой 50%)")));
   row14->addStretch(1);
   col14->addLayout(row14);
+  bUnikAll_ = Check(g14, "bUnikAll", QStringLiteral("Сравнивать с каждым принятым текстом"));
+  col14->addWidget(bUnikAll_);
   bCheckLemma_ = Check(g14, "bCheckLemma", QStringLiteral("Эмуляция лемматизации текстов"));
   col14->addWidget(bCheckLemma_);
   page->addWidget(g14);
@@ -148,6 +150,7 @@ void OptionsPage::ShowOptions() {
   bUnikCheck_->setChecked(c.UniqueCheck != 0);
   eUnikVal_->SetValue(c.UniqueLimit);
   bCheckLemma_->setChecked(c.Lemmatize != 0);
+  bUnikAll_->setChecked(c.AgainstAll != 0);
 }
 
 void OptionsPage::ApplyOptions() {
@@ -170,6 +173,7 @@ void OptionsPage::ApplyOptions() {
   c.OneLine = bOneLine_->isChecked();
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
+  c.AgainstAll = bUnikAll_->isChecked();
   ws_.HighlightMacros();
 }
 
