@@ -106,8 +106,9 @@ class AgainstAllCheck : public UniquenessCheck {
     if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_);
     else ReadTextWords(text, true, lemmatize_, words_, scratch_);
     index_.Measure(words_);
-    // The first text counts among the accepted ones only when the run accepts it.
-    TextMatch m{index_.With(0).Percent(), index_.Highest(limit_ >= 0 ? 0 : 1).Percent()};
+    // The first text counts among the accepted ones only when the run accepts it, and then
+    // no other is accepted.
+    TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};
     if (m.highest <= limit_) index_.AddMeasured();
     return m;
   }

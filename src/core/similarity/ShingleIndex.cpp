@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "core/similarity/ShingleHash.h"
 
@@ -97,13 +98,12 @@ void ShingleIndex::Grow() {
   }
 }
 
-void ShingleIndex::Measure(const TextWords& a) {
+void ShingleIndex::Gather(const TextWords& a) {
   a_.chars = a.chars;
   a_.start = a.start;
   a_.hash = a.hash;
   shingles_ = a_.Count() <= ShingleSize ? 1 : a_.Count() - ShingleSize;
   constant_ = 0;
-  count_.assign(texts_, 0);
   touched_.clear();
   perClass_.resize(classes_.size(), 0);
   ForEachKey([&](uint64_t hash, std::string_view key) {
@@ -112,10 +112,14 @@ void ShingleIndex::Measure(const TextWords& a) {
     const uint32_t c = classOf_[id];
     if (perClass_[c]++ == 0) touched_.push_back(c);
   });
+}
+
+void ShingleIndex::Measure(const TextWords& a) {
+  Gather(a);
+  count_.assign(texts_, 0);
   uint32_t* const count = count_.data();
   for (uint32_t c : touched_) {
-    const uint32_t weight = perClass_[c];
-    perClass_[c] = 0;
+    const uint32_t weight = std::exchange(perClass_[c], 0);
     const std::vector<uint32_t>& texts = classes_[c].texts;
     if (texts.size() == texts_) {
       constant_ += weight;
@@ -123,11 +127,7 @@ void ShingleIndex::Measure(const TextWords& a) {
       for (uint32_t t : texts) count[t] += weight;
     }
   }
-}
-
-ShingleMatch ShingleIndex::Highest(size_t from) const {
-  if (from >= texts_) return {0, shingles_};
-  return {constant_ + *std::max_element(count_.begin() + static_cast<std::ptrdiff_t>(from), count_.end()), shingles_};
+  best_ = count_.empty() ? 0 : *std::max_element(count_.begin(), count_.end());
 }
 
 void ShingleIndex::AddMeasured() {

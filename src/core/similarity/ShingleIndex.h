@@ -17,8 +17,9 @@
 // either all or none of, and each class keeps the texts that have its shingles. A new text
 // splits the classes it takes part of. Texts of one template share most of their shingles in
 // a few such groups (a variant with the words around it; the fixed text in every text), so
-// measuring costs the total length of the classes A touches, and a class every text has is
+// counting costs the total length of the classes A touches, and a class every text has is
 // counted once.
+
 class ShingleIndex {
  public:
   ShingleIndex();
@@ -33,8 +34,8 @@ class ShingleIndex {
   void Measure(const TextWords& a);
   // A's match with text k (counted from 0, in the order added).
   ShingleMatch With(size_t k) const { return {constant_ + count_[k], shingles_}; }
-  // A's highest match with texts from..Texts()-1; no match at all when there is none.
-  ShingleMatch Highest(size_t from = 0) const;
+  // A's highest match with the texts added; no match at all when there is none.
+  ShingleMatch Highest() const { return {texts_ ? constant_ + best_ : 0, shingles_}; }
   // Adds the text measured last.
   void AddMeasured();
 
@@ -49,6 +50,9 @@ class ShingleIndex {
     uint32_t members = 0;         // shingles in the class
   };
 
+  // Keeps A and gathers the classes of its shingles with their weights: touched_ and
+  // perClass_, the classes every text has in constant_.
+  void Gather(const TextWords& a);
   // Calls f(hash, words) for every shingle of the kept text A, position by position.
   template <class F>
   void ForEachKey(F f);
@@ -70,6 +74,7 @@ class ShingleIndex {
   size_t shingles_ = 1;
   size_t constant_ = 0;           // matches with every text added
   std::vector<uint32_t> count_;   // per text, the rest
+  size_t best_ = 0;               // the highest of count_
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;

@@ -5,7 +5,7 @@
 
 namespace {
 // Room for the caption and legend above, the counts on the left, the percentages below.
-constexpr int kTop = 24, kLeft = 44, kRight = 12, kBottom = 22;
+constexpr int kTop = 24, kLeft = 44, kRight = 24, kBottom = 22;
 }  // namespace
 
 MatchHistogram::Figures MatchHistogram::Count(std::span<const TextOutcome> outcomes, int limit, bool againstAll) {
