@@ -383,7 +383,10 @@ void BM_FloorWriteFilesOf(benchmark::State& state) {
       },
       static_cast<size_t>(state.range(0)));
 }
-BENCHMARK(BM_FloorWriteFilesOf)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorWriteFilesOf)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 template <typename MakeCheck>
 void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) {
@@ -405,7 +408,10 @@ void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) 
 void BM_GenerateAgainstAll(benchmark::State& state) {
   RunAgainstAll(state, "against-all", [] { return MakeAgainstAllCheck(true, kAgainstAllLimit); });
 }
-BENCHMARK(BM_GenerateAgainstAll)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GenerateAgainstAll)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Every pair measured in turn: quadratic, so only the smaller runs.
 void BM_GenerateAgainstAllPairwise(benchmark::State& state) {
@@ -442,8 +448,9 @@ int main(int argc, char** argv) {
       Generate(w, againstAll ? AgainstAll() : Settings(check), w.programDir + "rss/", shingles.get());
       long runPeak = PeakRssKb();
       if (againstAll) check = true;
-      std::printf("texts=%d check=%d against_all=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld run_minus_lists_kb=%ld\n", texts,
-                  check ? 1 : 0, againstAll ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
+      std::printf("texts=%d check=%d against_all=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld "
+                  "run_minus_lists_kb=%ld\n",
+                  texts, check ? 1 : 0, againstAll ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
       stdfs::remove_all(w.programDir);
       return 0;
     }

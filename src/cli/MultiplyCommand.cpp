@@ -55,7 +55,7 @@ class TerminalProgress : public GenerationObserver {
     std::cerr << "\r" << last_ << std::flush;
   }
 
- std::vector<TextOutcome> outcomes;
+  std::vector<TextOutcome> outcomes;
 
  private:
   bool terminal_;
@@ -176,8 +176,8 @@ int RunMultiply(const Args& args) {
               << out.string();
     if (options.UniqueCheck && result.textCount > 1)
       std::cout << (options.AgainstAll ? " (highest match of each written text with those before it: min "
-                                       : " (match with the first text: min ") << stats.MinMatch << "%, max " << stats.MaxMatch
-                << "%, limit " << options.UniqueLimit << "%)";
+                                       : " (match with the first text: min ")
+                << stats.MinMatch << "%, max " << stats.MaxMatch << "%, limit " << options.UniqueLimit << "%)";
     std::cout << "\n";
     return kExitDone;
   } catch (const std::exception& e) {

@@ -86,7 +86,8 @@ std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
 }
 std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
   return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
-         std::to_string(limit) + W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
+         std::to_string(limit) +
+         W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
          std::to_string(accepted);
 }
 std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }

@@ -259,7 +259,8 @@ TEST(ProfileSave, TextHoldsEveryOptionInOrder) {
   TmyConfig c;
   SetDefaultFields(c);
   EXPECT_EQ(ProfileText(c),
-            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n17#0\r\n");
+            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n"
+            "10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n17#0\r\n");
 
   c.TextFileName = "/home/u/статья 1.txt";  // UTF-8 bytes, written as they are
   c.TagFileName = "/home/u/t.tag";
@@ -275,7 +276,8 @@ TEST(ProfileSave, TextHoldsEveryOptionInOrder) {
 
 TEST(ProfileSave, ARecordAtItsStartValuesWritesThem) {
   EXPECT_EQ(ProfileText(TmyConfig()),
-            "3# 0\r\n5# 0\r\n6# 0\r\n7# 0\r\n8# 0\r\n9# 0\r\n10#588\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n17#0\r\n");
+            "3# 0\r\n5# 0\r\n6# 0\r\n7# 0\r\n8# 0\r\n9# 0\r\n"
+            "10#588\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n17#0\r\n");
   EXPECT_EQ(TmyConfig().Delimiter, '\0');
   EXPECT_EQ(TmyConfig().CurrentWord, -1);
 }

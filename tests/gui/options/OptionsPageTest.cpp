@@ -134,7 +134,8 @@ TEST_F(OptionsPageTest, ApplyStoresEveryControlAndSavesTheProfile) {
   EXPECT_EQ(Config().DelimiterIndex, 1);
   EXPECT_EQ(Config().Delimiter, '*');
   EXPECT_EQ(ReadAll(dir / "profile.txt"),
-            "3# 1\r\n5# 0\r\n6# 1\r\n7# 1\r\n8# 0\r\n9# 65\r\n10#378\r\n11#0\r\n12#100\r\n13#1\r\n14#0\r\n15#0\r\n17#1\r\n");
+            "3# 1\r\n5# 0\r\n6# 1\r\n7# 1\r\n8# 0\r\n9# 65\r\n"
+            "10#378\r\n11#0\r\n12#100\r\n13#1\r\n14#0\r\n15#0\r\n17#1\r\n");
   EXPECT_TRUE(platform.errors.shown.empty());
 }
 
