@@ -1,5 +1,6 @@
 // The check against every accepted text: its index counts what CompareTexts counts for each
-// pair, and a run with it decides and reports every text as comparing each pair would.
+// pair, and a run with it decides and reports every text as comparing each pair would; the
+// report lists what became of each text.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "baseline/LiteralCompare.h"
 #include "baseline/PairwiseAgainstAll.h"
 #include "core/generator/Generate.h"
+#include "core/generator/RunReport.h"
 #include "core/similarity/ShingleIndex.h"
 #include "core/similarity/Shingles.h"
 #include "core/text/CodePage.h"
@@ -192,6 +194,42 @@ TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
   EXPECT_NE(seen.unik.back().find(W("сравнение со всеми принятыми")), std::string::npos);
   EXPECT_EQ(seen.summary.back(), W("Сгенерировано вариантов - 2, прошло проверку на уникальность (не более 40% "
                                    "совпадений со всеми принятыми) - 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// The report's rows in each output mode: the file each text went to, the figures measured,
+// empty where none was.
+TEST(RunReport, RowsNameTheFileOfEachModeAndLeaveWhatWasNotMeasuredEmpty) {
+  const std::vector<TextOutcome> outcomes = {{0, -1, -1, true}, {1, 12, 40, true}, {2, 0, 100, false}};
+  struct Row {
+    const char* what;
+    GenerateOptions options;
+    std::string rows;
+  };
+  const std::string head = "\xEF\xBB\xBFНомер текста;Файл;Совпадение с первым текстом, %;";
+  const Row rows[] = {
+      {"against all", {.UniqueCheck = true, .AgainstAll = true},
+       head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;0.txt;;;принят\r\n1;1.txt;12;40;принят\r\n"
+              "2;;0;100;отброшен\r\n"},
+      {"one file", {.UniqueCheck = true, .AgainstAll = true, .SaveOneFile = true},
+       head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;articles.txt;;;принят\r\n"
+              "1;articles.txt;12;40;принят\r\n2;;0;100;отброшен\r\n"},
+      {"pages before the one file", {.UniqueCheck = true, .SaveHtml = true, .SaveOneFile = true},
+       head + "Результат\r\n0;0.html;;принят\r\n1;1.html;12;принят\r\n2;;0;отброшен\r\n"},
+      {"against all asked, no check", {.AgainstAll = true},
+       head + "Результат\r\n0;0.txt;;принят\r\n1;1.txt;12;принят\r\n2;;0;отброшен\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(RunReportCsv(outcomes, r.options), r.rows);
+  }
+  EXPECT_EQ(RunReportCsv({}, rows[0].options),
+            head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n");
+  TempDir dir;
+  EXPECT_THROW(SaveRunReport(dir / "missing" / "r.csv", outcomes, rows[0].options), AppError);
 }
 
 }  // namespace
