@@ -2,8 +2,9 @@
 //
 //   bench_generate                        the timings (floor, runs without and with the check,
 //                                         literal runs)
-//   bench_generate --rss-texts=N [--check]  one run of N texts (with the uniqueness check),
-//                                         then its peak resident size
+//   bench_generate --rss-texts=N [--check | --against-all]  one run of N texts (with the
+//                                         uniqueness check, against the first or against
+//                                         every accepted text), then its peak resident size
 //
 // The floor writes files of the same sizes with a bare loop, so the ratio run/floor is what
 // the generation adds to the file system's own cost. The literal run with the check compares
@@ -20,12 +21,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "baseline/LiteralGenerate.h"
+#include "baseline/PairwiseAgainstAll.h"
 #include "core/generator/Generate.h"
 #include "core/text/CodePage.h"
 
@@ -65,8 +68,13 @@ Workload MakeWorkload(int texts) {
   for (int m = 0; m < kMacros; ++m) {
     std::string name = "m" + std::to_string(m);
     if (m == kMacros - 1) {
+      // Drawn for the largest run, whatever the size, so that a run of fewer texts has the
+      // same template and its texts are the first ones of the largest run.
       std::string lines;
-      for (int i = 0; i < texts; ++i) lines += phrase(3) + " " + std::to_string(i) + "\r\n";
+      for (int i = 0; i < std::max(texts, kTexts); ++i) {
+        std::string line = phrase(3) + " " + std::to_string(i) + "\r\n";
+        if (i < texts) lines += line;
+      }
       FILE* f = std::fopen((w.programDir + "variants.txt").c_str(), "wb");
       std::fwrite(lines.data(), 1, lines.size(), f);
       std::fclose(f);
@@ -175,10 +183,11 @@ const std::vector<size_t>& TextSizes() {
   return sizes;
 }
 
-// Files of the run's sizes written with a bare loop into a fresh folder, each by `write`.
+// Files of the run's sizes (of its first `texts` texts) written with a bare loop into a fresh
+// folder, each by `write`.
 template <typename Write>
-void WriteFloor(benchmark::State& state, const char* base, Write&& write) {
-  const std::vector<size_t>& sizes = TextSizes();
+void WriteFloor(benchmark::State& state, const char* base, Write&& write, size_t texts = kTexts) {
+  const std::vector<size_t> sizes(TextSizes().begin(), TextSizes().begin() + static_cast<std::ptrdiff_t>(texts));
   FreshFolders folders(state, Shared().programDir + base);
   std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
   for (auto _ : state) {
@@ -341,6 +350,75 @@ void BM_LiteralWithCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_LiteralWithCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Against every accepted text, on runs of 1,000 to 10,000 texts; the floor is the same number
+// of files of the same sizes. The limit keeps most texts: with 10 words in every phrase, a
+// text's highest match with the texts before it reaches 70% to 80% by the thousands, and 75%
+// keeps 97% of 10,000 texts (55% keeps 1%).
+constexpr int kAgainstAllLimit = 75;
+
+std::map<int, Workload>& SizedWorkloads() {
+  static std::map<int, Workload> workloads;
+  return workloads;
+}
+
+const Workload& Sized(int texts) {
+  std::map<int, Workload>& workloads = SizedWorkloads();
+  auto it = workloads.find(texts);
+  if (it == workloads.end()) it = workloads.emplace(texts, MakeWorkload(texts)).first;
+  return it->second;
+}
+
+GenerateOptions AgainstAll() {
+  GenerateOptions c = Settings(true);
+  c.UniqueLimit = kAgainstAllLimit;
+  c.AgainstAll = true;
+  return c;
+}
+
+void BM_FloorWriteFilesOf(benchmark::State& state) {
+  WriteFloor(
+      state, "floor-of",
+      [](const std::string& out, const std::string& name, std::string_view bytes) {
+        return WriteFile(out + name, O_TRUNC, bytes);
+      },
+      static_cast<size_t>(state.range(0)));
+}
+BENCHMARK(BM_FloorWriteFilesOf)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+template <typename MakeCheck>
+void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) {
+  const int texts = static_cast<int>(state.range(0));
+  const Workload& w = Sized(texts);
+  FreshFolders folders(state, w.programDir + base);
+  GenerationStats stats;
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    std::unique_ptr<UniquenessCheck> check = make();
+    stats = Generate(w, AgainstAll(), out, check.get());
+  }
+  state.SetItemsProcessed(state.iterations() * texts);
+  state.counters["written"] = stats.AcceptedCount;
+  state.counters["min_match"] = stats.MinMatch;
+  state.counters["max_match"] = stats.MaxMatch;
+}
+
+void BM_GenerateAgainstAll(benchmark::State& state) {
+  RunAgainstAll(state, "against-all", [] { return MakeAgainstAllCheck(true, kAgainstAllLimit); });
+}
+BENCHMARK(BM_GenerateAgainstAll)
+    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Every pair measured in turn: quadratic, so only the smaller runs.
+void BM_GenerateAgainstAllPairwise(benchmark::State& state) {
+  RunAgainstAll(state, "pairwise", [] { return MakePairwiseAgainstAllCheck(true, kAgainstAllLimit); });
+}
+BENCHMARK(BM_GenerateAgainstAllPairwise)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 long PeakRssKb() {
   rusage u{};
   ::getrusage(RUSAGE_SELF, &u);
@@ -350,8 +428,9 @@ long PeakRssKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
+  bool check = false, againstAll = false;
   for (int i = 1; i < argc; ++i) check = check || std::strcmp(argv[i], "--check") == 0;
+  for (int i = 1; i < argc; ++i) againstAll = againstAll || std::strcmp(argv[i], "--against-all") == 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rss-texts=", 12) == 0) {
       int texts = std::atoi(argv[i] + 12);
@@ -363,11 +442,15 @@ int main(int argc, char** argv) {
       // their own peak is measured first, so what the run adds on top of them shows apart.
       { VariantLists lists = BuildVariantLists(w.tags, w.programDir); }
       long listsPeak = PeakRssKb();
-      std::unique_ptr<UniquenessCheck> shingles = check ? MakeShingleCheck(true) : nullptr;
-      Generate(w, Settings(check), w.programDir + "rss/", shingles.get());
+      std::unique_ptr<UniquenessCheck> shingles = againstAll ? MakeAgainstAllCheck(true, kAgainstAllLimit)
+                                                  : check    ? MakeShingleCheck(true)
+                                                             : nullptr;
+      Generate(w, againstAll ? AgainstAll() : Settings(check), w.programDir + "rss/", shingles.get());
       long runPeak = PeakRssKb();
-      std::printf("texts=%d check=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld run_minus_lists_kb=%ld\n", texts,
-                  check ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
+      if (againstAll) check = true;
+      std::printf("texts=%d check=%d against_all=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld "
+                  "run_minus_lists_kb=%ld\n",
+                  texts, check ? 1 : 0, againstAll ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
       stdfs::remove_all(w.programDir);
       return 0;
     }
@@ -378,5 +461,6 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   stdfs::remove_all(Shared().programDir);
   stdfs::remove_all(Few().programDir);
+  for (const auto& [texts, w] : SizedWorkloads()) stdfs::remove_all(w.programDir);
   return 0;
 }

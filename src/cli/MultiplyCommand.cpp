@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "core/generator/Generate.h"
+#include "core/generator/RunReport.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -31,13 +32,21 @@ bool ParseSeed(const std::string& text, uint64_t& seed) {
   return true;
 }
 
-// "n/count" on a terminal's stderr, a few times a second and once at the end.
+// "n/count" on a terminal's stderr, a few times a second and once at the end; and each
+// text's outcome, when a report is asked for.
 class TerminalProgress : public GenerationObserver {
  public:
-  ~TerminalProgress() override {
+  TerminalProgress(bool terminal, bool keepOutcomes) : terminal_(terminal), keepOutcomes_(keepOutcomes) {}
+  ~TerminalProgress() override { Finish(); }
+  void Finish() {
     if (shown_) std::cerr << "\r" << last_ << "\n";
+    shown_ = false;
+  }
+  void TextDone(const TextOutcome& outcome) override {
+    if (keepOutcomes_) outcomes.push_back(outcome);
   }
   void TextStarted(int n, int textCount) override {
+    if (!terminal_) return;
     last_ = captions::Count(n + 1, textCount);
     auto now = std::chrono::steady_clock::now();
     if (shown_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
@@ -46,7 +55,11 @@ class TerminalProgress : public GenerationObserver {
     std::cerr << "\r" << last_ << std::flush;
   }
 
+  std::vector<TextOutcome> outcomes;
+
  private:
+  bool terminal_;
+  bool keepOutcomes_;
   std::string last_;
   bool shown_ = false;
   std::chrono::steady_clock::time_point lastShown_{};
@@ -55,7 +68,7 @@ class TerminalProgress : public GenerationObserver {
 }  // namespace
 
 int RunMultiply(const Args& args) {
-  std::optional<std::string> templatePath, tagsPath, outDir, programDir;
+  std::optional<std::string> templatePath, tagsPath, outDir, programDir, reportPath;
   GenerateOptions options{.UniqueCheck = true, .UniqueLimit = 50};
   bool lemmatize = true;
   std::optional<uint64_t> seed;
@@ -99,6 +112,14 @@ int RunMultiply(const Args& args) {
                    },
                    "--unique-limit takes a whole number from 0 to 100"},
                   {"--no-unique", "", "no uniqueness check", SetTo(options.UniqueCheck, false)},
+                  {"--against-all", "",
+                   "measure each text against every text written before it, not only\n"
+                   "the first",
+                   SetTo(options.AgainstAll, true)},
+                  {"--report", "FILE",
+                   "write each text's number, file, matches and outcome to FILE\n"
+                   "(CSV: UTF-8 with a byte order mark, fields separated by ';')",
+                   KeepNonEmptyIn(reportPath, "--report needs a file"), "--report needs a file"},
                   {"--no-lemma", "", "uniqueness check without lemmatizing", SetTo(lemmatize, false)},
                   {"--seed", "N", "seed of the random choice, for reproducible runs",
                    [&](const std::string& v) {
@@ -126,10 +147,11 @@ int RunMultiply(const Args& args) {
     tags.SetLines(ReadTagInput(*tagsPath, notes));
 
     std::unique_ptr<UniquenessCheck> check;
-    if (options.UniqueCheck) check = MakeShingleCheck(lemmatize);
+    if (options.UniqueCheck)
+      check = options.AgainstAll ? MakeAgainstAllCheck(lemmatize, options.UniqueLimit) : MakeShingleCheck(lemmatize);
     Random rng(seed ? *seed : ClockSeed());
     std::optional<TerminalProgress> progress;
-    if (::isatty(STDERR_FILENO)) progress.emplace();
+    if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
     GenerationStats stats;
     fs::path out = outDir ? fs::path(*outDir) : OutputFolder(dir);
     GenerationJob job{.tags = tags,
@@ -149,13 +171,15 @@ int RunMultiply(const Args& args) {
       // The window shows the bare message; here the file and its line say where to look.
       throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
     }
-    progress.reset();
+    if (progress) progress->Finish();
+    if (reportPath) SaveRunReport(*reportPath, progress->outcomes, options);
     for (const std::string& notice : result.notices) Warn(notice);
     std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
               << out.string();
     if (options.UniqueCheck && result.textCount > 1)
-      std::cout << " (match with the first text: min " << stats.MinMatch << "%, max " << stats.MaxMatch
-                << "%, limit " << options.UniqueLimit << "%)";
+      std::cout << (options.AgainstAll ? " (highest match of each written text with those before it: min "
+                                       : " (match with the first text: min ")
+                << stats.MinMatch << "%, max " << stats.MaxMatch << "%, limit " << options.UniqueLimit << "%)";
     std::cout << "\n";
     return kExitDone;
   } catch (const std::exception& e) {

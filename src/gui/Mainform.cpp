@@ -112,7 +112,7 @@ void Tmainform::BuildWindow() {
   dictionaryPage_ = new DictionaryPage(state_, *this, platform_, page1_);
   page1_->addTab(dictionaryPage_, QStringLiteral("Словарь синонимов"));
 
-  progressPage_ = new ProgressPage(state_, *this, pages_);
+  progressPage_ = new ProgressPage(state_, *this, platform_, pages_);
   optionsPage_ = new OptionsPage(state_, *this, pages_);
   pages_->addWidget(tabSheet1);
   pages_->addWidget(progressPage_);

@@ -131,3 +131,58 @@ TEST(MultiplyCommand, TextTooComplexToCheckIsNamedAndEndsTheRun) {
     EXPECT_EQ(RunCli(unchecked).exitCode, 0);
   }
 }
+
+// Texts 1 and 2 are the same article, each unlike the first: only the check against every
+// written text drops text 2. The report lists every text with its figures.
+TEST(MultiplyCommand, AgainstAllDropsATextLikeAnEarlierOneAndTheReportSaysSo) {
+  const std::string x = "a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12", y = "b1 b2 b3 b4 b5 b6 b7 b8 b9 b10 b11 b12";
+  struct Row {
+    bool againstAll;
+    bool html;
+    std::string report;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Row rows[] = {
+      {true, false,
+       bom + "Номер текста;Файл;Совпадение с первым текстом, %;Наибольшее совпадение с принятым текстом, %;"
+             "Результат\r\n0;0.txt;;;принят\r\n1;1.txt;0;0;принят\r\n2;;0;100;отброшен\r\n"},
+      {true, true,
+       bom + "Номер текста;Файл;Совпадение с первым текстом, %;Наибольшее совпадение с принятым текстом, %;"
+             "Результат\r\n0;0.html;;;принят\r\n1;1.html;0;0;принят\r\n2;;0;100;отброшен\r\n"},
+      {false, false,
+       bom + "Номер текста;Файл;Совпадение с первым текстом, %;Результат\r\n"
+             "0;0.txt;;принят\r\n1;1.txt;0;принят\r\n2;2.txt;0;принят\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.againstAll);
+    TempDir dir;
+    dir.Write("t.txt", "$a");
+    dir.Write("t.tag", "a|||0|||" + x + "&" + y + "&" + y + "\r\n");
+    std::vector<std::string> args = {"multiply",      "--template", (dir / "t.txt").string(),
+                                     "--tags",        (dir / "t.tag").string(),
+                                     "--program-dir", dir.Dir(),    "--unique-limit",
+                                     "50",            "--report",   (dir / "report.csv").string()};
+    if (row.againstAll) args.push_back("--against-all");
+    if (row.html) args.push_back("--html");
+    CliResult r = RunCli(args);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadAll(dir / "report.csv"), row.report);
+    const char* ext = row.html ? ".html" : ".txt";
+    EXPECT_EQ(std::filesystem::exists(dir / ("articles/2" + std::string(ext))), !row.againstAll);
+    EXPECT_NE(r.output.find(row.againstAll ? "3 texts generated, 2 written" : "3 texts generated, 3 written"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find(row.againstAll ? "with those before it: min 0%, max 0%" : "first text: min 0%, max 0%"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+TEST(MultiplyCommand, ReportNeedsAFileAndTheHelpNamesTheNewOptions) {
+  CliResult missing = RunCli({"multiply", "--template", "t", "--tags", "t", "--report"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.output.find("--report needs a file"), std::string::npos) << missing.output;
+  CliResult help = RunCli({"multiply", "--help"});
+  EXPECT_NE(help.output.find("--against-all"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("--report FILE"), std::string::npos) << help.output;
+}

@@ -90,7 +90,8 @@ TEST_F(StartupTest, FirstStartWithoutProfileOrSampleShowsTheBuiltInSampleAndDefa
 
   Close();
   EXPECT_EQ(Profile(),
-            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
+            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n"
+            "10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
   EXPECT_TRUE(platform.errors.shown.empty());
 
   // Neither file name was remembered, so the sample comes back.

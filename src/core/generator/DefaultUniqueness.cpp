@@ -6,6 +6,7 @@
 #include "core/generator/Uniqueness.h"
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
+#include "core/similarity/ShingleIndex.h"
 #include "core/similarity/ShingleSet.h"
 #include "core/similarity/Shingles.h"
 
@@ -28,46 +29,99 @@ class LiteralShingleCheck : public UniquenessCheck {
   std::string first_;
 };
 
+// A run's texts read from the template's one reading, where their variants allow.
+class TemplateReading {
+ public:
+  void Set(std::span<const std::string_view> parts, bool lemmatize) {
+    // Reading the template is a shortcut: where it fails, every text goes through the HTML
+    // step, as it would without it.
+    try {
+      template_.emplace(parts);
+      if (template_->Usable()) words.emplace(*template_, true, lemmatize);
+      else template_.reset();
+    } catch (const std::exception&) {
+      words.reset();
+      template_.reset();
+    }
+  }
+  // Fills `displayed` and `cuts` for the text; false when it needs the HTML step.
+  bool Read(std::string_view text, std::span<const FillSpan> spans) {
+    if (!template_ || spans.size() != template_->Holes()) return false;
+    fills_.clear();
+    for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
+    return template_->Displayed(fills_, displayed, cuts);
+  }
+
+  std::optional<TemplateWords> words;  // the words of the template's fixed runs
+  std::string displayed;
+  std::vector<HtmlTemplate::Cut> cuts;
+
+ private:
+  std::optional<HtmlTemplate> template_;
+  std::vector<std::string_view> fills_;
+};
+
 // The first text read once; a text of the template read from the template's own reading
 // when its variants allow, through the HTML step otherwise.
 class ShingleCheck : public UniquenessCheck {
  public:
   explicit ShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
 
-  void SetTemplate(std::span<const std::string_view> parts) override {
-    // Reading the template is a shortcut: where it fails, every text goes through the HTML
-    // step, as it would without it.
-    try {
-      template_.emplace(parts);
-      if (template_->Usable()) words_.emplace(*template_, true, lemmatize_);
-      else template_.reset();
-    } catch (const std::exception&) {
-      words_.reset();
-      template_.reset();
-    }
-  }
+  void SetTemplate(std::span<const std::string_view> parts) override { reading_.Set(parts, lemmatize_); }
   void SetFirst(std::string_view first) override { first_.emplace(first, true, lemmatize_); }
   int Compare(std::string_view text) override { return first_->MatchPercent(text); }
   int CompareFilled(std::string_view text, std::span<const FillSpan> spans) override {
-    if (template_ && spans.size() == template_->Holes()) {
-      fills_.clear();
-      for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
-      if (template_->Displayed(fills_, displayed_, cuts_))
-        return first_->MatchDisplayed(displayed_, cuts_, *words_, scratch_).Percent();
-    }
+    if (reading_.Read(text, spans))
+      return first_->MatchDisplayed(reading_.displayed, reading_.cuts, *reading_.words, scratch_).Percent();
     return Compare(text);
   }
   bool MayRunAhead() const override { return true; }
 
  private:
   bool lemmatize_;
-  std::optional<HtmlTemplate> template_;
-  std::optional<TemplateWords> words_;  // the words of the template's fixed runs
-  std::vector<HtmlTemplate::Cut> cuts_;
+  TemplateReading reading_;
   std::optional<ShingleSet> first_;
-  std::vector<std::string_view> fills_;
-  std::string displayed_;
   ShingleScratch scratch_;
+};
+
+// Every accepted text in one index; the first text is its text 0.
+class AgainstAllCheck : public UniquenessCheck {
+ public:
+  AgainstAllCheck(bool lemmatize, int limit, CheckPath path) : lemmatize_(lemmatize), limit_(limit), path_(path) {}
+
+  void SetTemplate(std::span<const std::string_view> parts) override {
+    if (path_ == CheckPath::Fast) reading_.Set(parts, lemmatize_);
+  }
+  void SetFirst(std::string_view first) override {
+    index_.Clear();
+    ReadTextWords(first, true, lemmatize_, words_, scratch_);
+    index_.Measure(words_);
+    index_.AddMeasured();
+  }
+  int Compare(std::string_view text) override { return Measure(text, {}).highest; }
+  int CompareFilled(std::string_view text, std::span<const FillSpan> spans) override {
+    return Measure(text, spans).highest;
+  }
+  TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
+    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_);
+    else ReadTextWords(text, true, lemmatize_, words_, scratch_);
+    index_.Measure(words_);
+    // The first text counts among the accepted ones only when the run accepts it, and then
+    // no other is accepted.
+    TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};
+    if (m.highest <= limit_) index_.AddMeasured();
+    return m;
+  }
+  bool MayRunAhead() const override { return path_ == CheckPath::Fast; }
+
+ private:
+  bool lemmatize_;
+  int limit_;
+  CheckPath path_;
+  TemplateReading reading_;
+  ShingleIndex index_;
+  TextWords words_;
+  std::string scratch_;
 };
 
 }  // namespace
@@ -75,4 +129,8 @@ class ShingleCheck : public UniquenessCheck {
 std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path) {
   if (path == CheckPath::Literal) return std::make_unique<LiteralShingleCheck>(lemmatize);
   return std::make_unique<ShingleCheck>(lemmatize);
+}
+
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path) {
+  return std::make_unique<AgainstAllCheck>(lemmatize, limit, path);
 }

@@ -79,13 +79,16 @@ std::string Note() {
 }
 std::string UniqueStart() { return W("Процент уникализации статьи: -"); }
 std::string NoComparison() { return W("Сравнение уникальности текстов не производится."); }
-std::string UniqueStats(int minMatch, int maxMatch) {
-  return W("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
+std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
+  return W(againstAll ? "Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - "
+                      : "Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
          std::to_string(minMatch) + W("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
 }
-std::string Summary(int textCount, int limit, int accepted) {
+std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
   return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
-         std::to_string(limit) + W("% совпадений с первым вариантом) - ") + std::to_string(accepted);
+         std::to_string(limit) +
+         W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
+         std::to_string(accepted);
 }
 std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }
 }  // namespace captions
@@ -151,7 +154,7 @@ class CompareAhead {
     std::string text;
     std::vector<FillSpan> spans;
     Random rngBefore{0};
-    int percent = 0;
+    TextMatch match;
     std::exception_ptr error;
   };
 
@@ -197,7 +200,7 @@ class CompareAhead {
       }
       Slot& s = SlotOf(m);
       try {
-        s.percent = check_.CompareFilled(s.text, s.spans);
+        s.match = check_.Measure(s.text, s.spans);
       } catch (...) {
         s.error = std::current_exception();
       }
@@ -266,19 +269,35 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   const std::string noComparison = captions::NoComparison();
   PageFields fields;
   auto stopRequested = [&] { return job.stop && job.stop->load(std::memory_order_relaxed); };
-  // Text n from its uniqueness statistics on: `percent` is its comparison when there is one.
-  auto finish = [&](int n, const std::string& text, int percent) {
+  // Against every accepted text, the figures are of the accepted texts that were measured.
+  const bool againstAll = opt.UniqueCheck && opt.AgainstAll;
+  bool measuredAccepted = false;
+  // Text n from its uniqueness statistics on: `match` is its comparison when there is one.
+  auto finish = [&](int n, const std::string& text, TextMatch match) {
+    const int percent = againstAll ? match.highest : match.first;
     if (!opt.UniqueCheck) {
       obs.NoteCleared();
       obs.UniquenessChanged(noComparison);
     } else if (n > 0) {
       stats.MatchPercent = percent;
-      if (stats.MatchPercent > stats.MaxMatch) stats.MaxMatch = stats.MatchPercent;
-      if (stats.MatchPercent < stats.MinMatch || n == 1) stats.MinMatch = stats.MatchPercent;
-      obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch));
+      if (!againstAll) {
+        if (stats.MatchPercent > stats.MaxMatch) stats.MaxMatch = stats.MatchPercent;
+        if (stats.MatchPercent < stats.MinMatch || n == 1) stats.MinMatch = stats.MatchPercent;
+      } else if (percent <= opt.UniqueLimit) {
+        if (percent > stats.MaxMatch || !measuredAccepted) stats.MaxMatch = percent;
+        if (percent < stats.MinMatch || !measuredAccepted) stats.MinMatch = percent;
+        measuredAccepted = true;
+      }
+      obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch, againstAll));
     }
 
+    TextOutcome outcome{.number = n};
+    if (opt.UniqueCheck && n > 0) {
+      outcome.first = static_cast<int8_t>(match.first);
+      if (againstAll) outcome.highest = static_cast<int8_t>(match.highest);
+    }
     if (!opt.UniqueCheck || stats.MatchPercent <= opt.UniqueLimit) {
+      outcome.written = true;
       ++stats.AcceptedCount;
       if (n == 0) {
         obs.FirstText(text);
@@ -292,6 +311,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       }
     }
     result.generated = n + 1;
+    obs.TextDone(outcome);
   };
 
   // Comparing ahead needs every draw of a text to come before its comparison is known; page
@@ -310,7 +330,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     text.clear();
     spans.clear();
     compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
-    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->CompareFilled(text, spans); }) : 0);
+    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->Measure(text, spans); }) : TextMatch{});
   }
 
   if (ahead && !result.stopped) {
@@ -342,7 +362,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         reached = n + 1;
         CompareAhead::Slot& s = pipe.Compared(n);
         if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
-        finish(n, s.text, s.percent);
+        finish(n, s.text, s.match);
       }
     } catch (...) {
       rewind();
@@ -356,6 +376,6 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
                                   : captions::Finished());
   if (opt.UniqueCheck)
     obs.SummaryChanged(captions::Summary(result.stopped ? result.generated : result.textCount, opt.UniqueLimit,
-                                         stats.AcceptedCount));
+                                         stats.AcceptedCount, againstAll));
   return result;
 }

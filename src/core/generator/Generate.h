@@ -70,10 +70,22 @@ std::string Stopped(int written, int generated, int textCount);  // sText1 after
 std::string Note();                                     // Label7 before any run clears it
 std::string UniqueStart();                              // sUnik before the first run
 std::string NoComparison();                             // sUnik with the check off
-std::string UniqueStats(int minMatch, int maxMatch);    // sUnik with the check on
-std::string Summary(int textCount, int limit, int accepted);  // sNumTexts with the check on
+// sUnik with the check on; `againstAll`: the figures are of each accepted text's highest match
+// with the texts accepted before it.
+std::string UniqueStats(int minMatch, int maxMatch, bool againstAll = false);
+std::string Summary(int textCount, int limit, int accepted, bool againstAll = false);  // sNumTexts with the check on
 std::string Count(int done, int textCount);             // sNum: "3/10"
 }  // namespace captions
+
+// What became of one text of a run: a few bytes, so that a window or a report may keep one per
+// text of a long run.
+struct TextOutcome {
+  int32_t number = 0;  // n, counted from 0
+  int8_t first = -1;   // match percentage with the first text; -1 when not compared
+  int8_t highest = -1; // highest match with the texts accepted before it; -1 when not measured
+  bool written = false;
+  bool operator==(const TextOutcome&) const = default;
+};
 
 // The progress of a run, told as it happens. Captions are Windows-1251.
 class GenerationObserver {
@@ -86,6 +98,7 @@ class GenerationObserver {
   virtual void UniquenessChanged(const std::string& /*caption*/) {}  // sUnik
   virtual void FirstText(std::string_view /*text*/) {}            // eSample
   virtual void StateChanged(const std::string& /*caption*/) {}    // sText1 at the end
+  virtual void TextDone(const TextOutcome& /*outcome*/) {}       // each text, in order
 };
 
 // What a run is asked to do: the window fills it from its settings, the command line from its
@@ -96,6 +109,9 @@ struct GenerateOptions {
   bool ClearFolder = false;  // what runs write is deleted from the output folder first
   bool UniqueCheck = false;  // each text is measured against the first (GenerationJob::uniqueness)
   int32_t UniqueLimit = 0;   // the highest match percentage a text may have and still be written
+  // With UniqueCheck: each text is measured against every text accepted before it, and its
+  // highest match is held to the limit (the check is then MakeAgainstAllCheck's).
+  bool AgainstAll = false;
   bool SaveHtml = false;     // one HTML page per text
   bool SaveOneFile = false;  // every text appended to articles.txt
   TextEncoding Encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside

@@ -1,5 +1,6 @@
 #pragma once
-// How a generation run measures a text against the first text of the run.
+// How a generation run measures a text against the first text of the run, or against every
+// text it has accepted.
 
 #include <cstddef>
 #include <memory>
@@ -10,6 +11,13 @@
 struct FillSpan {
   size_t begin;
   size_t end;
+};
+
+// A text's match percentages: with the first text, and the highest with the texts accepted
+// before it (the same as `first` for a check against the first text alone).
+struct TextMatch {
+  int first = 0;
+  int highest = 0;
 };
 
 class UniquenessCheck {
@@ -25,6 +33,11 @@ class UniquenessCheck {
   // The same for a text of the template told to SetTemplate, with where each of its
   // macros' variants stands in it, in template order.
   virtual int CompareFilled(std::string_view text, std::span<const FillSpan> /*fills*/) { return Compare(text); }
+  // Both matches of a text given as to CompareFilled.
+  virtual TextMatch Measure(std::string_view text, std::span<const FillSpan> fills) {
+    const int p = CompareFilled(text, fills);
+    return {p, p};
+  }
   // True when comparing has no effect but its result and may run on another thread, ahead
   // of the text the run is reporting; the calls still come one at a time, in text order.
   virtual bool MayRunAhead() const { return false; }
@@ -39,3 +52,10 @@ enum class CheckPath {
 // The shingle comparison with stop words dropped, lemmatizing as asked: CompareTexts of each
 // text against the first, whichever path reads them.
 std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path = CheckPath::Fast);
+
+// The shingle comparison against every accepted text: SetFirst starts the run's accepted texts
+// with the first one (counted as accepted when the limit is 0 or more, as the run counts it);
+// Measure gives a text's match with the first text and its highest with every accepted text,
+// each CompareTexts exactly, and accepts the text when that highest is within `limit`, as the
+// run does, so that it may run ahead of the run. Compare and CompareFilled give the highest.
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path = CheckPath::Fast);

@@ -29,6 +29,7 @@ struct TmyConfig {
   uint8_t OneLine;
   uint8_t Lemmatize;
   uint8_t Highlight;
+  uint8_t AgainstAll;  // the uniqueness check measures each text against every accepted one
   int32_t UniqueLimit;
   int32_t TagPanelWidth;
   int32_t KeyColumnWidth;

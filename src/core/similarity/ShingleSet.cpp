@@ -6,9 +6,13 @@
 #include <limits>
 
 #include "core/similarity/HtmlToText.h"
+#include "core/similarity/ShingleHash.h"
 #include "core/similarity/TextWords.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
+
+using shingle_hash::ForEachShingle;
+using shingle_hash::kP;
 
 namespace {
 
@@ -61,29 +65,6 @@ uint64_t WordHash(const char* p, size_t n) {
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
   return h;
-}
-
-// The hash of words i..i+9 is sum of hash[i+k] * P^(9-k), so it rolls along the text.
-constexpr uint64_t kP = 0x9E3779B97F4A7C15ull;
-constexpr uint64_t PowP(size_t e) {
-  uint64_t r = 1;
-  for (size_t i = 0; i < e; ++i) r *= kP;
-  return r;
-}
-constexpr uint64_t kPTop = PowP(ShingleSize - 1);
-
-// Calls f(position, hash) for every shingle of a list of more than ShingleSize words.
-template <class F>
-void ForEachShingle(const TextWords& w, F f) {
-  const size_t count = w.Count() - ShingleSize;
-  const uint64_t* h = w.hash.data();
-  uint64_t hash = 0;
-  for (size_t k = 0; k < ShingleSize; ++k) hash = hash * kP + h[k];
-  for (size_t i = 0;; ++i) {
-    f(i, hash);
-    if (i + 1 == count) break;
-    hash = (hash - h[i] * kPTop) * kP + h[i + ShingleSize];
-  }
 }
 
 }  // namespace
@@ -247,22 +228,26 @@ TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lem
 
 TemplateWords::~TemplateWords() = default;
 
+void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const {
+  out.chars.clear();
+  out.start.clear();
+  out.hash.clear();
+  size_t pos = 0;
+  for (const HtmlTemplate::Cut& cut : cuts) {
+    AppendWords(displayed.substr(pos, cut.at - pos), dropStopWords_, lemmatize_, out);
+    AppendWords(runs_[cut.run], out);
+    pos = cut.at;
+  }
+  AppendWords(displayed.substr(pos), dropStopWords_, lemmatize_, out);
+  out.start.push_back(static_cast<uint32_t>(out.chars.size()));
+}
+
 ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts,
                                         const TemplateWords& fixed, ShingleScratch& scratch) const {
   if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
     throw AppError("Слова шаблона прочитаны с другими настройками");
   TextWords& wa = *scratch.words_;
-  wa.chars.clear();
-  wa.start.clear();
-  wa.hash.clear();
-  size_t pos = 0;
-  for (const HtmlTemplate::Cut& cut : cuts) {
-    AppendWords(displayed.substr(pos, cut.at - pos), dropStopWords_, lemmatize_, wa);
-    AppendWords(fixed.runs_[cut.run], wa);
-    pos = cut.at;
-  }
-  AppendWords(displayed.substr(pos), dropStopWords_, lemmatize_, wa);
-  wa.start.push_back(static_cast<uint32_t>(wa.chars.size()));
+  fixed.Read(displayed, cuts, wa);
   return MatchWords(wa);
 }
 

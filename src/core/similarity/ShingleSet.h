@@ -40,6 +40,10 @@ class TemplateWords {
   TemplateWords(const TemplateWords&) = delete;
   TemplateWords& operator=(const TemplateWords&) = delete;
 
+  // The words of a text given by HtmlTemplate::Displayed with cuts: those of `displayed` with
+  // the fixed runs' put in at the cuts, as ReadTextWords would give them for the whole text.
+  void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const;
+
  private:
   friend class ShingleSet;
   std::vector<TextWords> runs_;

@@ -140,6 +140,8 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   row14->addWidget(Label(g14, "Label10", QStringLiteral("(предлагаю считать нормой 50%)")));
   row14->addStretch(1);
   col14->addLayout(row14);
+  bUnikAll_ = Check(g14, "bUnikAll", QStringLiteral("Сравнивать с каждым принятым текстом"));
+  col14->addWidget(bUnikAll_);
   bCheckLemma_ = Check(g14, "bCheckLemma", QStringLiteral("Эмуляция лемматизации текстов"));
   col14->addWidget(bCheckLemma_);
   page->addWidget(g14);
@@ -161,6 +163,7 @@ void OptionsPage::ShowOptions() {
   bUnikCheck_->setChecked(c.UniqueCheck != 0);
   eUnikVal_->SetValue(c.UniqueLimit);
   bCheckLemma_->setChecked(c.Lemmatize != 0);
+  bUnikAll_->setChecked(c.AgainstAll != 0);
 }
 
 void OptionsPage::ApplyOptions() {
@@ -184,6 +187,7 @@ void OptionsPage::ApplyOptions() {
   c.FileEncoding = encodingBox_->currentIndex() == 1 ? 1 : 0;
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
+  c.AgainstAll = bUnikAll_->isChecked();
   ws_.HighlightMacros();
 }
 

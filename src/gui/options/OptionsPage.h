@@ -54,4 +54,5 @@ class OptionsPage : public QWidget {
   QCheckBox* bUnikCheck_ = nullptr;
   NumberField* eUnikVal_ = nullptr;
   QCheckBox* bCheckLemma_ = nullptr;
+  QCheckBox* bUnikAll_ = nullptr;
 };

@@ -1,6 +1,9 @@
 #include "gui/progress/ProgressPage.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,7 +16,9 @@
 #include <optional>
 #include <utility>
 
+#include "core/generator/RunReport.h"
 #include "gui/common/QtText.h"
+#include "gui/progress/MatchHistogram.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ GenerateOptions RunOptions(const TmyConfig& c) {
                          .ClearFolder = c.ClearFolder != 0,
                          .UniqueCheck = c.UniqueCheck != 0,
                          .UniqueLimit = c.UniqueLimit,
+                         .AgainstAll = c.AgainstAll != 0,
                          .SaveHtml = c.SaveHtml != 0,
                          .SaveOneFile = c.SaveOneFile != 0,
                          .Encoding = c.OutputEncoding()};
@@ -78,6 +84,9 @@ class ProgressPage::Relay : public GenerationObserver {
   void StateChanged(const std::string& caption) override {
     Update([&](Pending& p) { p.sText1 = caption; });
   }
+  // Kept by the worker alone; the page takes them once it has joined it.
+  void TextDone(const TextOutcome& outcome) override { outcomes.push_back(outcome); }
+  std::vector<TextOutcome> outcomes;
 
  private:
   static constexpr std::chrono::milliseconds kInterval{30};
@@ -118,8 +127,8 @@ QLabel* MakeLabel(const char* name, const QString& caption, QWidget* parent) {
 }
 }  // namespace
 
-ProgressPage::ProgressPage(AppState& state, Workspace& workspace, QWidget* parent)
-    : QWidget(parent), state_(state), ws_(workspace) {
+ProgressPage::ProgressPage(AppState& state, Workspace& workspace, const Platform& platform, QWidget* parent)
+    : QWidget(parent), state_(state), ws_(workspace), platform_(platform) {
   setObjectName(QStringLiteral("TabSheet2"));
   checkFactory_ = [](bool lemmatize) { return MakeShingleCheck(lemmatize); };
 
@@ -155,6 +164,18 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, QWidget* paren
   bOK_->setEnabled(false);
   layout->addWidget(groupBox5_);
 
+  // After a run: its picture and its report, beside each other.
+  picture_ = new QWidget(this);
+  auto* pictureRow = new QHBoxLayout(picture_);
+  pictureRow->setContentsMargins(0, 0, 0, 0);
+  histogram_ = new MatchHistogram(picture_);
+  pictureRow->addWidget(histogram_, 1);
+  bSaveReport_ = new QPushButton(QStringLiteral("Сохранить отчёт.."), picture_);
+  bSaveReport_->setObjectName(QStringLiteral("bSaveReport"));
+  pictureRow->addWidget(bSaveReport_, 0, Qt::AlignBottom);
+  picture_->hide();
+  layout->addWidget(picture_);
+
   layout->addWidget(MakeLabel("Label3", QStringLiteral("  Пример:"), this));
   eSample_ = new QPlainTextEdit(this);
   eSample_->setObjectName(QStringLiteral("eSample"));
@@ -163,6 +184,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, QWidget* paren
 
   connect(bOK_, &QPushButton::clicked, this, &ProgressPage::bOKClick);
   connect(bStop_, &QPushButton::clicked, this, &ProgressPage::bStopClick);
+  connect(bSaveReport_, &QPushButton::clicked, this, &ProgressPage::bSaveReportClick);
   FitWidth();
 }
 
@@ -192,10 +214,16 @@ void ProgressPage::bGoClick() {
   sText1_->setText(QFrom1251(captions::Running()));
   ResetMatchStats(stats_);
   runRng_ = state_.rng;
+  picture_->hide();
+  outcomes_.clear();
+  runOptions_ = RunOptions(state_.config);
   try {
     std::string templ = ws_.TemplateText();
     std::unique_ptr<UniquenessCheck> check;
-    if (state_.config.UniqueCheck && checkFactory_) check = checkFactory_(state_.config.Lemmatize != 0);
+    if (state_.config.UniqueCheck && runOptions_.AgainstAll)
+      check = MakeAgainstAllCheck(state_.config.Lemmatize != 0, runOptions_.UniqueLimit);
+    else if (state_.config.UniqueCheck && checkFactory_)
+      check = checkFactory_(state_.config.Lemmatize != 0);
     // The files the editor's text and the tags came from: the run must not write over them.
     std::vector<fs::path> inputs;
     for (const std::string& name : {state_.config.TextFileName, state_.config.TagFileName})
@@ -203,7 +231,7 @@ void ProgressPage::bGoClick() {
     relay_ = std::make_unique<Relay>(this);
     stop_ = false;
     bStop_->setEnabled(true);
-    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = RunOptions(state_.config),
+    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = runOptions_,
                            programDir = state_.programDir, check = std::move(check),
                            inputs = std::move(inputs)]() mutable {
       std::string error;
@@ -249,7 +277,14 @@ void ProgressPage::ApplyPending() {
 void ProgressPage::RunEnded(const std::string& error) {
   if (worker_.joinable()) worker_.join();
   ApplyPending();
+  if (relay_) outcomes_ = std::move(relay_->outcomes);
   relay_.reset();
+  if (!outcomes_.empty()) {
+    // The picture needs the check; the report serves any run.
+    histogram_->setVisible(runOptions_.UniqueCheck);
+    histogram_->SetFigures(MatchHistogram::Count(outcomes_, runOptions_.UniqueLimit, runOptions_.AgainstAll));
+    picture_->show();
+  }
   state_.rng = runRng_;  // the window's generator goes on from where the run left it
   bStop_->setEnabled(false);
   bOK_->setEnabled(true);
@@ -259,3 +294,15 @@ void ProgressPage::RunEnded(const std::string& error) {
 void ProgressPage::bOKClick() { ws_.ShowPage(Page::Workspace); }
 
 void ProgressPage::bStopClick() { stop_ = true; }
+
+void ProgressPage::bSaveReportClick() {
+  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Any);
+  if (!chosen) return;
+  QString name = QFileInfo(*chosen).absoluteFilePath();
+  if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
+  try {
+    SaveRunReport(QFile::encodeName(name).toStdString(), outcomes_, runOptions_);
+  } catch (const std::exception& e) {
+    ws_.ShowError(e.what());
+  }
+}

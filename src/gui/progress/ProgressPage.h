@@ -8,8 +8,10 @@
 
 #include "core/generator/Generate.h"
 #include "gui/common/AppState.h"
+#include "gui/common/Platform.h"
 #include "gui/common/Workspace.h"
 
+class MatchHistogram;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
@@ -20,7 +22,7 @@ class QPushButton;
 class ProgressPage : public QWidget {
   Q_OBJECT
  public:
-  ProgressPage(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+  ProgressPage(AppState& state, Workspace& workspace, const Platform& platform, QWidget* parent = nullptr);
   ~ProgressPage() override;
   // Progress bar and bOK follow the page's width.
   void FitWidth();
@@ -31,12 +33,16 @@ class ProgressPage : public QWidget {
   // The statistics of the last run, kept until the next one resets them.
   const GenerationStats& Stats() const { return stats_; }
   bool Running() const { return worker_.joinable(); }
+  // What became of each text of the last run, once it has ended.
+  const std::vector<TextOutcome>& Outcomes() const { return outcomes_; }
 
  public slots:
   void bGoClick();
   void bOKClick();
   // Asks the run to end after the text it is working on.
   void bStopClick();
+  // Writes the last run's report to a file the user chooses.
+  void bSaveReportClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +54,7 @@ class ProgressPage : public QWidget {
 
   AppState& state_;
   Workspace& ws_;
+  const Platform& platform_;
   CheckFactory checkFactory_;
   GenerationStats stats_;
 
@@ -61,6 +68,12 @@ class ProgressPage : public QWidget {
   QPlainTextEdit* eSample_ = nullptr;
   QPushButton* bOK_ = nullptr;
   QPushButton* bStop_ = nullptr;
+  QWidget* picture_ = nullptr;
+  MatchHistogram* histogram_ = nullptr;
+  QPushButton* bSaveReport_ = nullptr;
+  // The last run: its options and a few bytes per text.
+  GenerateOptions runOptions_;
+  std::vector<TextOutcome> outcomes_;
 
   // The run: a worker thread with its own copies of the inputs and of the random generator,
   // whose state goes back to the window when the run ends.

@@ -99,6 +99,7 @@ TEST(ProfileLines, EveryKeyReachesItsField) {
   EXPECT_EQ(c.OneLine, 1);
   EXPECT_EQ(c.Lemmatize, 0);
   EXPECT_EQ(c.Highlight, 0);
+  EXPECT_EQ(Apply({"17#1"}).AgainstAll, 1);
   // Keys that a file lacks keep their start values.
   EXPECT_EQ(Apply({"9# 33"}).Delimiter, '\0');
   EXPECT_EQ(Apply({"9# 33"}).TagPanelWidth, 588);
@@ -258,7 +259,8 @@ TEST(ProfileSave, TextHoldsEveryOptionInOrder) {
   TmyConfig c;
   SetDefaultFields(c);
   EXPECT_EQ(ProfileText(c),
-            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
+            "3# 0\r\n5# 1\r\n6# 0\r\n7# 0\r\n8# 1\r\n9# 50\r\n"
+            "10#378\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
 
   c.TextFileName = "/home/u/статья 1.txt";  // UTF-8 bytes, written as they are
   c.TagFileName = "/home/u/t.tag";
@@ -274,7 +276,8 @@ TEST(ProfileSave, TextHoldsEveryOptionInOrder) {
 
 TEST(ProfileSave, ARecordAtItsStartValuesWritesThem) {
   EXPECT_EQ(ProfileText(TmyConfig()),
-            "3# 0\r\n5# 0\r\n6# 0\r\n7# 0\r\n8# 0\r\n9# 0\r\n10#588\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
+            "3# 0\r\n5# 0\r\n6# 0\r\n7# 0\r\n8# 0\r\n9# 0\r\n"
+            "10#588\r\n11#0\r\n12#100\r\n13#0\r\n14#1\r\n15#1\r\n");
   EXPECT_EQ(TmyConfig().Delimiter, '\0');
   EXPECT_EQ(TmyConfig().CurrentWord, -1);
 }
@@ -317,6 +320,36 @@ TEST(ProfileSave, WritesAndReadsBackTheSameRecord) {
   EXPECT_EQ(back.TagFileName, c.TagFileName);
   EXPECT_EQ(ProfileText(back), ProfileText(c));
   EXPECT_EQ(back.Delimiter, '+');
+}
+
+// The check against every accepted text came after the other keys: a profile written before it
+// reads with it off, and a reader that predates it skips its line as this one skips a key it
+// does not know, reading every other key as before.
+TEST(ProfileKeys, TheCheckAgainstEveryTextReadsOffFromOlderProfilesAndIsSkippedByOlderReaders) {
+  TmyConfig older;
+  ASSERT_TRUE(ReadProfile(SCX_TEST_DATA "/profile_before_against_all/", older, nullptr));
+  EXPECT_EQ(older.AgainstAll, 0);
+  EXPECT_EQ(older.UniqueCheck, 1);
+  EXPECT_EQ(older.UniqueLimit, 45);
+
+  TmyConfig on;
+  SetDefaultFields(on);
+  EXPECT_EQ(on.AgainstAll, 0);
+  on.AgainstAll = 1;
+  const std::vector<std::string> lines = SplitLines(ProfileText(on));
+  ASSERT_EQ(lines.back(), "17#1");
+  TmyConfig read;
+  ApplyProfileLines(lines, read, nullptr);
+  EXPECT_EQ(ProfileText(read), ProfileText(on));
+  // A key after it that this reader does not know, as 17# is unknown to an older one.
+  std::vector<std::string> newer = lines;
+  newer.back() = "18#1";
+  newer.push_back("9# 12");
+  TmyConfig skipped;
+  ApplyProfileLines(newer, skipped, nullptr);
+  on.AgainstAll = 0;
+  on.UniqueLimit = 12;
+  EXPECT_EQ(ProfileText(skipped), ProfileText(on));
 }
 
 TEST(ProfileSave, AFileThatCannotBeWrittenThrowsAndLeavesNoTrace) {

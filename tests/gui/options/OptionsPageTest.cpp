@@ -59,7 +59,7 @@ struct CheckRow {
 const CheckRow kChecks[] = {{"bHighlight", &TmyConfig::Highlight},   {"bSaveOne", &TmyConfig::SaveOneFile},
                             {"bClearFiles", &TmyConfig::ClearFolder}, {"bOneLine", &TmyConfig::OneLine},
                             {"bSetHTML", &TmyConfig::SaveHtml},       {"bUnikCheck", &TmyConfig::UniqueCheck},
-                            {"bCheckLemma", &TmyConfig::Lemmatize}};
+                            {"bCheckLemma", &TmyConfig::Lemmatize},   {"bUnikAll", &TmyConfig::AgainstAll}};
 
 TEST_F(OptionsPageTest, ControlsCarryTheirNamesAndCaptions) {
   struct Row {
@@ -86,7 +86,8 @@ TEST_F(OptionsPageTest, ControlsCarryTheirNamesAndCaptions) {
        QStringLiteral("Делать сравнение текста с первым вариантом при генерации (значительно снизит её скорость)")},
       {"Label9", QStringLiteral("и не принимать варианты с процентом совпадений выше")},
       {"Label10", QStringLiteral("(предлагаю считать нормой 50%)")},
-      {"bCheckLemma", QStringLiteral("Эмуляция лемматизации текстов")}};
+      {"bCheckLemma", QStringLiteral("Эмуляция лемматизации текстов")},
+      {"bUnikAll", QStringLiteral("Сравнивать с каждым принятым текстом")}};
   for (const Row& r : texts) {
     QWidget* w = Find<QWidget>(r.name);
     if (!w) continue;
@@ -133,7 +134,8 @@ TEST_F(OptionsPageTest, ApplyStoresEveryControlAndSavesTheProfile) {
   EXPECT_EQ(Config().DelimiterIndex, 1);
   EXPECT_EQ(Config().Delimiter, '*');
   EXPECT_EQ(ReadAll(dir / "profile.txt"),
-            "3# 1\r\n5# 0\r\n6# 1\r\n7# 1\r\n8# 0\r\n9# 65\r\n10#378\r\n11#0\r\n12#100\r\n13#1\r\n14#0\r\n15#0\r\n");
+            "3# 1\r\n5# 0\r\n6# 1\r\n7# 1\r\n8# 0\r\n9# 65\r\n"
+            "10#378\r\n11#0\r\n12#100\r\n13#1\r\n14#0\r\n15#0\r\n17#1\r\n");
   EXPECT_TRUE(platform.errors.shown.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "core/text/CodePage.h"
 #include "gui/Mainform.h"
 #include "gui/common/QtText.h"
+#include "gui/progress/MatchHistogram.h"
 #include "gui/progress/ProgressPage.h"
 #include "support/FakePlatform.h"
 #include "support/RunCli.h"
@@ -298,13 +299,23 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     const char* what;
     bool html, oneFile, oneLine;
     std::vector<std::string> flags;
-    bool utf8 = false;  // UTF-8 inputs and output, the uniqueness check on
+    int limit = -1;            // the uniqueness check with this limit; off when negative
+    bool againstAll = false;   // measured against every accepted text
+    bool utf8 = false;         // UTF-8 inputs and output
+    std::string input = "gen_cli";  // <input>_template.html, _tags.tag, _variants.txt
+    size_t files = 6;          // 0: not counted
   };
-  const Mode modes[] = {{"html pages", true, false, false, {"--html", "--no-unique"}},
-                        {"text files", false, false, false, {"--no-unique"}},
-                        {"one file, one line", false, true, true, {"--one-file", "--one-line", "--no-unique"}},
-                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, true},
-                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, true}};
+  const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
+                        {"text files", false, false, false, {}},
+                        {"one file, one line", false, true, true, {"--one-file", "--one-line"}, -1, false, false,
+                         "gen_cli", 1},
+                        // text 2 repeats text 1 in other words (60%), text 4 text 0 (80%)
+                        {"against every accepted text", false, false, false, {"--against-all"}, 50, true, false,
+                         "against_all_repeats", 4},
+                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, 50, false, true,
+                         "gen_cli", 0},
+                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, 50, false, true,
+                         "gen_cli", 0}};
   const uint64_t seed = 20240611;
   TempDir inputs;
   // The same template and tags as a Linux editor saves them.
@@ -314,38 +325,47 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     SCOPED_TRACE(m.what);
     TempDir winDir, cliDir;
     for (TempDir* d : {&winDir, &cliDir})
-      std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
-    const std::string templ = m.utf8 ? utf8Template.string() : kData + "gen_cli_template.html";
-    const std::string tags = m.utf8 ? utf8Tags.string() : kData + "gen_cli_tags.tag";
+      std::filesystem::copy_file(kData + m.input + "_variants.txt", *d / (m.input + "_variants.txt"));
+    const std::string templ = m.utf8 ? utf8Template.string() : kData + m.input + "_template.html";
+    const std::string tags = m.utf8 ? utf8Tags.string() : kData + m.input + "_tags.tag";
 
     form = MakeForm(winDir);
     form->LoadTemplateFile(templ);
     TagFileNotes notes;
     form->State().tags.SetLines(LoadTagFile(tags, notes));
     EXPECT_EQ(notes.form.encoding, m.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-    EXPECT_EQ(form->TemplateText(), ReadAll(kData + "gen_cli_template.html"));
+    EXPECT_EQ(form->TemplateText(), ReadAll(kData + m.input + "_template.html"));
     auto& cfg = form->State().config;
     cfg.SaveHtml = m.html;
     cfg.SaveOneFile = m.oneFile;
     cfg.OneLine = m.oneLine;
     cfg.FileEncoding = m.utf8;
-    cfg.UniqueCheck = m.utf8;
-    cfg.UniqueLimit = 50;
+    cfg.UniqueCheck = m.limit >= 0;
+    cfg.AgainstAll = m.againstAll;
+    cfg.UniqueLimit = m.limit >= 0 ? m.limit : 50;
+    cfg.Lemmatize = 1;
     form->State().rng.Seed(seed);
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
+    platform.dialogs.answers.push_back(QString::fromStdString((winDir / "report").string()));
+    Find<QPushButton>("bSaveReport")->click();
 
     std::vector<std::string> args = {"multiply", "--template",    templ,        "--tags", tags,
-                                     "--program-dir", cliDir.Dir(), "--seed", std::to_string(seed)};
+                                     "--program-dir", cliDir.Dir(), "--seed", std::to_string(seed),
+                                     "--report", (cliDir / "report.csv").string()};
+    if (m.limit >= 0) args.insert(args.end(), {"--unique-limit", std::to_string(m.limit)});
+    else args.push_back("--no-unique");
     args.insert(args.end(), m.flags.begin(), m.flags.end());
     CliResult out = RunCli(args);
     ASSERT_EQ(out.exitCode, 0) << out.output;
+    // The report gets its extension when the name chosen has none.
+    EXPECT_EQ(ReadAll(winDir / "report.csv"), ReadAll(cliDir / "report.csv"));
 
     std::set<std::string> winFiles, cliFiles;
     for (const auto& e : std::filesystem::directory_iterator(winDir / "articles")) winFiles.insert(e.path().filename());
     for (const auto& e : std::filesystem::directory_iterator(cliDir / "articles")) cliFiles.insert(e.path().filename());
     EXPECT_EQ(winFiles, cliFiles);
-    if (!m.utf8) EXPECT_EQ(winFiles.size(), m.oneFile ? 1u : 6u);
+    if (m.files) EXPECT_EQ(winFiles.size(), m.files);
     EXPECT_FALSE(winFiles.empty());
     for (const std::string& name : winFiles)
       EXPECT_EQ(ReadAll(winDir / "articles" / name), ReadAll(cliDir / "articles" / name)) << name;
@@ -369,4 +389,115 @@ TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
             "Файл «" + (dir / "rows.txt").string() +
                 "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
                 "Первый из них — «☃» (U+2603) в строке 2.");
+}
+
+namespace {
+
+// Pixels of one colour down the middle of a column.
+int PixelsOf(const QImage& image, const QRect& column, const QColor& colour) {
+  int n = 0;
+  const int x = column.center().x();
+  for (int y = column.top(); y <= column.bottom(); ++y) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+}  // namespace
+
+TEST(MatchHistogram, BarsStandForTheFigures) {
+  std::vector<TextOutcome> outcomes;
+  auto add = [&](int first, int highest, bool written, int times) {
+    for (int i = 0; i < times; ++i)
+      outcomes.push_back(TextOutcome{static_cast<int32_t>(outcomes.size()), static_cast<int8_t>(first),
+                                     static_cast<int8_t>(highest), written});
+  };
+  add(-1, -1, true, 1);  // the first text: never compared, not shown
+  add(3, 12, true, 6);   // 10-14%
+  add(4, 14, true, 2);
+  add(40, 45, true, 12);  // 45-49%
+  add(41, 50, true, 4);   // 50-54%, at the limit
+  add(42, 51, false, 8);  // 50-54%, above it
+  add(90, 100, false, 3);  // 95-100%
+  for (bool againstAll : {true, false}) {
+    SCOPED_TRACE(againstAll);
+    const MatchHistogram::Figures f = MatchHistogram::Count(outcomes, 50, againstAll);
+    std::array<int, MatchHistogram::kBins> written{}, dropped{};
+    if (againstAll) {
+      written[2] = 8, written[9] = 12, written[10] = 4, dropped[10] = 8, dropped[19] = 3;
+    } else {
+      written[0] = 8, written[8] = 16, dropped[8] = 8, dropped[18] = 3;
+    }
+    EXPECT_EQ(f.written, written);
+    EXPECT_EQ(f.dropped, dropped);
+
+    MatchHistogram h;
+    h.resize(640, 190);
+    h.SetFigures(f);
+    QImage image(h.size(), QImage::Format_RGB32);
+    h.render(&image);
+    // Each colour's height is its count on one scale, whose top is the tallest stack.
+    const int plot = h.Plot().height();
+    const int most = againstAll ? 12 : 24;
+    for (int b = 0; b < MatchHistogram::kBins; ++b) {
+      SCOPED_TRACE(b);
+      const int w = PixelsOf(image, h.Column(b), MatchHistogram::WrittenColour());
+      const int d = PixelsOf(image, h.Column(b), MatchHistogram::DroppedColour());
+      EXPECT_NEAR(w, written[b] * plot / most, 1);
+      EXPECT_NEAR(d, dropped[b] * plot / most, 1);
+      if (written[b] + dropped[b] == most) EXPECT_NEAR(w + d, plot, 1);
+    }
+    // The limit stands in the bin of 50-54%, just right of where 50% begins.
+    const int x = h.Plot().left() + h.Plot().width() * 51 / 100;
+    int limitPixels = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int y = h.Plot().top(); y <= h.Plot().bottom(); ++y)
+        limitPixels += image.pixelColor(x + dx, y) == MatchHistogram::LimitColour();
+    EXPECT_GT(limitPixels, h.Plot().height() / 3);
+  }
+}
+
+TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
+  TempDir program;
+  form = MakeForm(program);
+  std::filesystem::copy_file(kData + "against_all_repeats_variants.txt", program / "against_all_repeats_variants.txt");
+  form->SetTemplateText(ReadAll(kData + "against_all_repeats_template.html"));
+  form->State().tags.SetLines(ReadTagFile(kData + "against_all_repeats_tags.tag"));
+  auto& cfg = form->State().config;
+  cfg.UniqueCheck = 1;
+  cfg.AgainstAll = 1;
+  cfg.UniqueLimit = 50;
+  form->State().rng.Seed(20240611);
+  EXPECT_FALSE(Find<QWidget>("MatchHistogram")->isVisibleTo(form.get()));
+  ASSERT_TRUE(RunToEnd());
+  // Texts 2 and 4 repeat texts 1 and 0 (60% and 80%); text 5 matches text 1 by 14%.
+  EXPECT_EQ(Caption("sUnik"), QStringLiteral("Процент уникализации текстов (сравнение со всеми принятыми): минимум "
+                                             "совпадений - 0%, максимум совпадений - 14%"));
+  EXPECT_EQ(Caption("sNumTexts"), QStringLiteral("Сгенерировано вариантов - 6, прошло проверку на уникальность (не "
+                                                 "более 50% совпадений со всеми принятыми) - 4"));
+  const std::vector<TextOutcome> want = {{0, -1, -1, true}, {1, 0, 0, true},  {2, 0, 60, false},
+                                         {3, 0, 0, true},   {4, 80, 80, false}, {5, 0, 14, true}};
+  EXPECT_EQ(Page()->Outcomes(), want);
+  auto* histogram = Find<MatchHistogram>("MatchHistogram");
+  form->show();
+  EXPECT_TRUE(histogram->isVisible());
+  EXPECT_TRUE(histogram->Shown().againstAll);
+  EXPECT_EQ(histogram->Shown().written[0], 2);
+  EXPECT_EQ(histogram->Shown().written[2], 1);
+  EXPECT_EQ(histogram->Shown().dropped[12], 1);
+  EXPECT_EQ(histogram->Shown().dropped[16], 1);
+
+  // A report that cannot be written says why; Cancel writes nothing.
+  platform.dialogs.answers = {QString::fromStdString((program / "missing" / "r.csv").string()), std::nullopt};
+  Find<QPushButton>("bSaveReport")->click();
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  Find<QPushButton>("bSaveReport")->click();
+  EXPECT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_EQ(platform.dialogs.saveFilters, (std::vector<int>{3, 3}));
+
+  // With the check off there is nothing to picture, but a report still lists the texts.
+  cfg.UniqueCheck = 0;
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_FALSE(histogram->isVisible());
+  EXPECT_TRUE(Find<QPushButton>("bSaveReport")->isVisible());
+  EXPECT_EQ(Page()->Outcomes().size(), 6u);
+  form.reset();
 }

@@ -1,0 +1,235 @@
+// The check against every accepted text: its index counts what CompareTexts counts for each
+// pair, and a run with it decides and reports every text as comparing each pair would; the
+// report lists what became of each text.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "baseline/LiteralCompare.h"
+#include "baseline/PairwiseAgainstAll.h"
+#include "core/generator/Generate.h"
+#include "core/generator/RunReport.h"
+#include "core/similarity/ShingleIndex.h"
+#include "core/similarity/Shingles.h"
+#include "core/text/CodePage.h"
+#include "core/text/Errors.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Words from a small vocabulary, so that texts share shingles; some stop words, some words
+// that lemmatizing makes equal, lengths around ShingleSize.
+std::string RandomText(std::mt19937& rng) {
+  static const char* words[] = {"кот", "кошка", "кошки", "и", "в", "дом", "дома", "для", "сад", "садовник"};
+  const int count = std::uniform_int_distribution<int>(0, 30)(rng);
+  std::string s;
+  for (int i = 0; i < count; ++i) s += W(words[rng() % std::size(words)]) + (rng() % 5 ? " " : "\r\n");
+  return s;
+}
+
+TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
+  std::mt19937 rng(2718);
+  for (bool lemmatize : {false, true}) {
+    SCOPED_TRACE(lemmatize);
+    ShingleIndex index;
+    std::vector<std::string> added;
+    for (int t = 0; t < 120; ++t) {
+      const std::string a = t % 7 == 3 && !added.empty() ? added[rng() % added.size()] : RandomText(rng);
+      TextWords words;
+      std::string scratch;
+      ReadTextWords(a, true, lemmatize, words, scratch);
+      index.Measure(words);
+      ASSERT_EQ(index.Texts(), added.size());
+      size_t highest = 0;
+      for (size_t k = 0; k < added.size(); ++k) {
+        const literal::Result r = literal::CompareTextsLiteral(a, added[k], true, lemmatize);
+        ASSERT_EQ(index.With(k).matched, r.matched) << t << " against " << k;
+        ASSERT_EQ(index.With(k).shingles, r.shingles);
+        EXPECT_EQ(index.With(k).Percent(), CompareTexts(a, added[k], true, lemmatize));
+        highest = std::max(highest, r.matched);
+      }
+      EXPECT_EQ(index.Highest().matched, highest);
+      if (rng() % 3) {
+        index.AddMeasured();
+        added.push_back(a);
+      }
+    }
+  }
+}
+
+// Texts of generated templates, in run order, and what comparing every pair makes of them.
+struct Expected {
+  std::vector<TextOutcome> outcomes;
+  int accepted = 0, minMatch = 0, maxMatch = 0;
+};
+
+Expected ComparePairs(const std::vector<std::string>& texts, int limit, bool lemmatize) {
+  Expected e;
+  std::vector<std::string> accepted;
+  bool measured = false;
+  for (size_t n = 0; n < texts.size(); ++n) {
+    TextOutcome o{.number = static_cast<int32_t>(n)};
+    int highest = 0;
+    if (n > 0) {
+      // Text 0 is compared with nothing; the first text stays empty when it was dropped.
+      o.first = static_cast<int8_t>(CompareTexts(texts[n], limit >= 0 ? texts[0] : "", true, lemmatize));
+      for (const std::string& b : accepted) highest = std::max(highest, CompareTexts(texts[n], b, true, lemmatize));
+      o.highest = static_cast<int8_t>(highest);
+    }
+    o.written = highest <= limit;
+    if (o.written) {
+      accepted.push_back(texts[n]);
+      if (n > 0) {
+        e.minMatch = measured ? std::min(e.minMatch, highest) : highest;
+        e.maxMatch = measured ? std::max(e.maxMatch, highest) : highest;
+        measured = true;
+      }
+    }
+    e.outcomes.push_back(o);
+  }
+  e.accepted = static_cast<int>(accepted.size());
+  return e;
+}
+
+struct Outcomes : GenerationObserver {
+  std::vector<TextOutcome> seen;
+  std::vector<std::string> unik, summary;
+  void TextDone(const TextOutcome& o) override { seen.push_back(o); }
+  void UniquenessChanged(const std::string& c) override { unik.push_back(c); }
+  void SummaryChanged(const std::string& c) override { summary.push_back(c); }
+};
+
+std::ostream& operator<<(std::ostream& os, const TextOutcome& o) {
+  return os << "{" << o.number << ", first " << int(o.first) << ", highest " << int(o.highest) << ", "
+            << (o.written ? "written" : "dropped") << "}";
+}
+
+// Generated templates with holes in headings, attributes, the title, at the edges of blocks and
+// inside words; variants with markup, empty ones, and templates whose texts have fewer than
+// ShingleSize words.
+TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
+  std::mt19937 rng(161803);
+  auto below = [&](size_t k) { return std::uniform_int_distribution<size_t>(0, k - 1)(rng); };
+  const char* pieces[] = {"<p>", "</p>", "<br>", "<h2>", "</h2>", "<b>", "</b>", " ", "\r\n", "кот ", "дом ",
+                          "сад и дом ", "кошка в доме ", "<a title=\"", "\">", "<title>", "</title>", "<li>",
+                          "садовник ", "- ", ", "};
+  const char* variants[] = {"", "кот", "дом", "два кота", "три дома тут", "<i>сад</i>", "x>y", "кто-то",
+                            "кошка", "сад", "<b>дом</b> и сад"};
+  int written = 0, dropped = 0;
+  for (int t = 0; t < 36; ++t) {
+    SCOPED_TRACE(t);
+    TagStore tags;
+    const int macros = 1 + static_cast<int>(below(5));
+    for (int m = 0; m < macros; ++m) {
+      std::string list;
+      const size_t count = 2 + below(4);
+      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + W(variants[below(std::size(variants))]);
+      tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
+    }
+    tags.AddTag("k", W("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
+                       "тринадцать&четырнадцать"), 0);
+    std::string templ = t % 6 == 0 ? "" : "$k ";  // some runs have repeated texts
+    const size_t count = (t % 4 == 1 ? 2 : 10) + below(t % 4 == 1 ? 5 : 40);  // some texts under 10 words
+    for (size_t i = 0; i < count; ++i) {
+      templ += W(pieces[below(std::size(pieces))]);
+      if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
+    }
+    const int limit = t % 9 == 4 ? -1 : static_cast<int>(below(101));
+    const bool lemmatize = below(2) == 0;
+
+    // The run's texts: the check draws nothing, so they are the template filled in turn.
+    const VariantLists lists = BuildVariantLists(tags, "");
+    const CompiledTemplate compiled(templ, '$', tags);
+    std::vector<std::string> texts(static_cast<size_t>(lists.TextCount));
+    Random fill(t + 1u);
+    for (int n = 0; n < lists.TextCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+    const Expected want = ComparePairs(texts, limit, lemmatize);
+
+    for (int path = 0; path < 3; ++path) {
+      SCOPED_TRACE(path);
+      auto check = path == 0   ? MakeAgainstAllCheck(lemmatize, limit, CheckPath::Fast)
+                   : path == 1 ? MakeAgainstAllCheck(lemmatize, limit, CheckPath::Literal)
+                               : MakePairwiseAgainstAllCheck(lemmatize, limit);
+      TempDir dir;
+      GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = limit, .AgainstAll = true};
+      Random rng(t + 1u);
+      Outcomes seen;
+      GenerationStats stats;
+      GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = OutputFolder(dir.Dir()),
+                        .rng = rng, .uniqueness = check.get(), .observer = &seen};
+      GenerateTexts(templ, job, stats);
+      ASSERT_EQ(seen.seen, want.outcomes);
+      EXPECT_EQ(stats.AcceptedCount, want.accepted);
+      EXPECT_EQ(stats.MinMatch, want.minMatch);
+      EXPECT_EQ(stats.MaxMatch, want.maxMatch);
+      for (const TextOutcome& o : want.outcomes)
+        EXPECT_EQ(std::filesystem::exists(dir / "articles" / (std::to_string(o.number) + ".txt")), o.written);
+    }
+    for (const TextOutcome& o : want.outcomes) (o.written ? written : dropped)++;
+  }
+  // Both decisions were put to the test.
+  EXPECT_GT(written, 100);
+  EXPECT_GT(dropped, 100);
+}
+
+TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
+  TempDir dir;
+  TagStore tags;
+  tags.AddTag("a", W("кот сад дом&кошка садовник дома"), 0);
+  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
+  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 40, .AgainstAll = true};
+  auto check = MakeAgainstAllCheck(true, cfg.UniqueLimit);
+  Random rng(1);
+  Outcomes seen;
+  GenerationStats stats;
+  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = OutputFolder(dir.Dir()),
+                    .rng = rng, .uniqueness = check.get(), .observer = &seen};
+  GenerateTexts(templ, job, stats);
+  ASSERT_FALSE(seen.unik.empty());
+  EXPECT_EQ(seen.unik.back(), captions::UniqueStats(0, 0, true));
+  EXPECT_NE(seen.unik.back().find(W("сравнение со всеми принятыми")), std::string::npos);
+  EXPECT_EQ(seen.summary.back(), W("Сгенерировано вариантов - 2, прошло проверку на уникальность (не более 40% "
+                                   "совпадений со всеми принятыми) - 2"));
+}
+
+}  // namespace
+
+namespace {
+
+// The report's rows in each output mode: the file each text went to, the figures measured,
+// empty where none was.
+TEST(RunReport, RowsNameTheFileOfEachModeAndLeaveWhatWasNotMeasuredEmpty) {
+  const std::vector<TextOutcome> outcomes = {{0, -1, -1, true}, {1, 12, 40, true}, {2, 0, 100, false}};
+  struct Row {
+    const char* what;
+    GenerateOptions options;
+    std::string rows;
+  };
+  const std::string head = "\xEF\xBB\xBFНомер текста;Файл;Совпадение с первым текстом, %;";
+  const Row rows[] = {
+      {"against all", {.UniqueCheck = true, .AgainstAll = true},
+       head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;0.txt;;;принят\r\n1;1.txt;12;40;принят\r\n"
+              "2;;0;100;отброшен\r\n"},
+      {"one file", {.UniqueCheck = true, .AgainstAll = true, .SaveOneFile = true},
+       head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;articles.txt;;;принят\r\n"
+              "1;articles.txt;12;40;принят\r\n2;;0;100;отброшен\r\n"},
+      {"pages before the one file", {.UniqueCheck = true, .SaveHtml = true, .SaveOneFile = true},
+       head + "Результат\r\n0;0.html;;принят\r\n1;1.html;12;принят\r\n2;;0;отброшен\r\n"},
+      {"against all asked, no check", {.AgainstAll = true},
+       head + "Результат\r\n0;0.txt;;принят\r\n1;1.txt;12;принят\r\n2;;0;отброшен\r\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(RunReportCsv(outcomes, r.options), r.rows);
+  }
+  EXPECT_EQ(RunReportCsv({}, rows[0].options),
+            head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n");
+  TempDir dir;
+  EXPECT_THROW(SaveRunReport(dir / "missing" / "r.csv", outcomes, rows[0].options), AppError);
+}
+
+}  // namespace
