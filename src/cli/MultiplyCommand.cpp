@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "core/generator/Generate.h"
+#include "core/generator/PossibleTexts.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -59,6 +60,7 @@ int RunMultiply(const Args& args) {
   GenerateOptions options{.UniqueCheck = true, .UniqueLimit = 50};
   bool lemmatize = true;
   std::optional<uint64_t> seed;
+  bool countOnly = false;
   const OptionTable table{
       .usage = "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
                "\n"
@@ -107,7 +109,9 @@ int RunMultiply(const Args& args) {
                      seed = s;
                      return std::string();
                    },
-                   "--seed takes a non-negative whole number"}},
+                   "--seed takes a non-negative whole number"},
+                  {"--count", "", "print how many different texts the tags can make; write nothing",
+                   SetTo(countOnly, true)}},
       .column = 20,
       .unknown = "multiply: unknown argument",
       .positional = [](const std::string& a) { return "multiply: unknown argument '" + a + "'"; }};
@@ -123,7 +127,6 @@ int RunMultiply(const Args& args) {
     TagStore tags;
     TagFileNotes notes;
     tags.SetLines(ReadTagInput(*tagsPath, notes));
-
     std::unique_ptr<UniquenessCheck> check;
     if (options.UniqueCheck) check = MakeShingleCheck(lemmatize);
     Random rng(seed ? *seed : ClockSeed());
@@ -143,6 +146,13 @@ int RunMultiply(const Args& args) {
       if (*input != "-") job.inputs.emplace_back(*input);
     GenerationResult result;
     try {
+      if (countOnly) {
+        std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
+                                        ShapeOf(BuildVariantLists(tags, dir)))
+                         .Text()
+                  << "\n";
+        return kExitDone;
+      }
       result = GenerateTexts(templ, job, stats);
     } catch (const TagLineError& e) {
       // The window shows the bare message; here the file and its line say where to look.
