@@ -264,23 +264,9 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
   const std::vector<int> groups = reader.Outermost();
   result.groups = groups.size();
 
-  // Names that would meet a macro already in the text, or a tag already in the store.
-  std::unordered_set<std::string> taken;
-  ScanMacros(text, delimiter, [&](const MacroHit& hit) { taken.insert(cp1251::Lower(hit.name)); });
-  int next = 1;
-  auto freshName = [&] {
-    for (;; ++next) {
-      std::string name = "spin" + std::to_string(next);
-      if (!taken.count(name) && existing.FindTag(name) < 0) {
-        ++next;
-        return name;
-      }
-    }
-  };
-
-  std::map<std::vector<std::string>, size_t> byVariants;
-  std::vector<std::pair<size_t, size_t>> spans;  // what each macro took of the text
-  size_t pos = 0;
+  // The variants of each group, checked once.
+  std::vector<std::vector<std::string>> variantsOf;
+  std::vector<std::pair<size_t, size_t>> spans;  // what each macro takes of the text
   for (size_t g = 0; g < groups.size(); ++g) {
     const Node& node = reader.At(groups[g]);
     if (reader.CountGroup(groups[g]) > kMaxSpintaxVariants)
@@ -298,25 +284,63 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
         throw SpintaxError("Spintax, " + SpintaxPlace(text, node.open) +
                            ": вариант группы переносит строку, а вариант метки - одна строка. Импорт не выполнен.");
     }
-    auto [it, fresh] = byVariants.try_emplace(variants, result.tags.size());
-    if (fresh) {
-      const bool file = NeedsFile(variants);
-      result.tags.push_back(SpintaxTag{freshName(), std::move(variants), file});
-    }
-    result.templ.append(text.substr(pos, node.open - pos));
-    result.templ += delimiter;
-    result.templ += result.tags[it->second].name;
+    variantsOf.push_back(std::move(variants));
     spans.emplace_back(node.open, end);
-    pos = end;
   }
-  result.templ.append(text.substr(pos));
 
+  // The macros of the text, outside the groups: reported, and their names not given again.
+  // (The delimiter inside a choice goes into a variant, which a run never reads for macros.)
+  std::unordered_set<std::string> taken;
   size_t s = 0;
   ScanMacros(text, delimiter, [&](const MacroHit& hit) {
     while (s < spans.size() && spans[s].second <= hit.pos) ++s;
     if (hit.name.empty() || (s < spans.size() && spans[s].first <= hit.pos)) return;
     result.notes.push_back({SpintaxNote::MacroInText, hit.pos});
+    taken.insert(cp1251::Lower(hit.name));
   });
+
+  // A macro of the text that runs up to a group ($ab{c|d}) is cut short where the group's
+  // macro begins, and so reads as a name of its own: such a name is taken too, and the names
+  // are given again.
+  for (;;) {
+    result.templ.clear();
+    result.tags.clear();
+    std::vector<size_t> ours;  // where the groups' macros stand in the template
+    std::map<std::vector<std::string>, size_t> byVariants;
+    int next = 1;
+    size_t pos = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      auto [it, fresh] = byVariants.try_emplace(variantsOf[g], result.tags.size());
+      if (fresh) {
+        std::string name;
+        do name = "spin" + std::to_string(next++);
+        while (taken.count(name) || existing.FindTag(name) >= 0);
+        result.tags.push_back(SpintaxTag{std::move(name), variantsOf[g], NeedsFile(variantsOf[g])});
+      }
+      result.templ.append(text.substr(pos, spans[g].first - pos));
+      ours.push_back(result.templ.size());
+      result.templ += delimiter;
+      result.templ += result.tags[it->second].name;
+      pos = spans[g].second;
+    }
+    result.templ.append(text.substr(pos));
+
+    std::unordered_set<std::string> names;
+    for (const SpintaxTag& tag : result.tags) names.insert(tag.name);
+    bool clash = false;
+    size_t o = 0;
+    ScanMacros(result.templ, delimiter, [&](const MacroHit& hit) {
+      while (o < ours.size() && ours[o] < hit.pos) ++o;
+      if (o < ours.size() && ours[o] == hit.pos) return;
+      std::string lowered = cp1251::Lower(hit.name);
+      if (names.count(lowered)) {
+        taken.insert(std::move(lowered));
+        clash = true;
+      }
+    });
+    if (!clash) break;
+  }
+
   std::stable_sort(result.notes.begin(), result.notes.end(),
                    [](const SpintaxNote& a, const SpintaxNote& b) { return a.pos < b.pos; });
   return result;

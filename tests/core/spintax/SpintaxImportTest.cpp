@@ -100,6 +100,11 @@ TEST(SpintaxImport, WhatIsNoGroupStaysTextAndIsNoted) {
 TEST(SpintaxImport, NamesSkipTheStoreAndTheTextsMacros) {
   const SpintaxImport result = Import("$spin2 {a|b} {c|d}", {"spin1|||0|||x", "spin3|||1|||y"});
   EXPECT_EQ(result.templ, "$spin2 $spin4 $spin5");
+  // A macro of the text running up to a group is cut short by the group's macro, so its
+  // shortened name is no name for the group.
+  EXPECT_EQ(Import("$spin1{a|b} c").templ, "$spin1$spin2 c");
+  // The delimiter inside a choice goes into a variant, which is never read for macros.
+  EXPECT_EQ(Import("{x $spin1|y}").templ, "$spin1");
 }
 
 TEST(SpintaxImport, RefusesWhatCannotBeATagWithThePlace) {
