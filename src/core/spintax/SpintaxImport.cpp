@@ -23,37 +23,38 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
 
 // Where the markup that begins at the "<" at `i` ends (the byte after it), or npos when the
 // "<" begins none (a "<" in plain words, an unclosed comment or tag). The body of <style>
-// and <script> counts as their markup: CSS and JavaScript are full of braces.
-size_t MarkupEnd(std::string_view text, size_t i) {
-  if (text.substr(i, 4) == "<!--") {
-    size_t e = text.find("-->", i + 4);
-    return e == std::string_view::npos ? e : e + 3;
-  }
-  if (i + 1 >= text.size()) return std::string_view::npos;
-  const char first = text[i + 1];
-  if (!IsAsciiLetter(first) && first != '/' && first != '!' && first != '?') return std::string_view::npos;
-  char quote = 0;
-  size_t end = std::string_view::npos;
-  for (size_t j = i + 1; j < text.size(); ++j) {
-    const char c = text[j];
-    if (quote) {
-      if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '>') {
-      end = j + 1;
-      break;
+// and <script> counts as their markup: CSS and JavaScript are full of braces. A tag ends at
+// its first ">": looking past quoted ">" would let one stray quote hide the rest of the text.
+class Markup {
+ public:
+  explicit Markup(std::string_view text)
+      : text_(text), lastGt_(text.rfind('>')), lastCommentEnd_(text.rfind("-->")) {}
+
+  size_t End(size_t i) const {
+    constexpr size_t npos = std::string_view::npos;
+    // Each search below either finds markup, which the caller then skips whole, or is
+    // refused at once by the last ">" or "-->" of the text: the reading stays linear.
+    if (text_.substr(i, 4) == "<!--") {
+      if (lastCommentEnd_ == npos || lastCommentEnd_ < i + 4) return npos;
+      return text_.find("-->", i + 4) + 3;
     }
+    if (i + 1 >= text_.size() || lastGt_ == npos || lastGt_ < i) return npos;
+    const char first = text_[i + 1];
+    if (!IsAsciiLetter(first) && first != '/' && first != '!' && first != '?') return npos;
+    const size_t end = text_.find('>', i + 1) + 1;
+    std::string name;
+    for (size_t j = i + 1; j < end && IsAsciiLetter(text_[j]); ++j) name += AsciiLower(text_[j]);
+    if (name != "style" && name != "script") return end;
+    const size_t close = FindNoCase(text_, "</" + name, end);
+    if (close == npos) return text_.size();
+    const size_t closeEnd = text_.find('>', close);
+    return closeEnd == npos ? text_.size() : closeEnd + 1;
   }
-  if (end == std::string_view::npos) return end;
-  std::string name;
-  for (size_t j = i + 1; j < end && IsAsciiLetter(text[j]); ++j) name += AsciiLower(text[j]);
-  if (name != "style" && name != "script") return end;
-  const size_t close = FindNoCase(text, "</" + name, end);
-  if (close == std::string_view::npos) return text.size();
-  const size_t closeEnd = text.find('>', close);
-  return closeEnd == std::string_view::npos ? text.size() : closeEnd + 1;
-}
+
+ private:
+  std::string_view text_;
+  size_t lastGt_, lastCommentEnd_;
+};
 
 struct Token {
   size_t pos;
@@ -63,10 +64,11 @@ struct Token {
 // The braces and bars that may be spintax, in text order; braces inside markup are noted.
 std::vector<Token> Tokens(std::string_view text, std::vector<SpintaxNote>& notes) {
   std::vector<Token> tokens;
+  const Markup markup(text);
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '<') {
-      const size_t end = MarkupEnd(text, i);
+      const size_t end = markup.End(i);
       if (end != std::string_view::npos) {
         for (size_t j = i; j < end; ++j)
           if (text[j] == '{' || text[j] == '}') notes.push_back({SpintaxNote::InMarkup, j});

@@ -56,6 +56,7 @@ TEST(SpintaxImport, GroupsBecomeRandomTags) {
       {"braces in attributes and comments stay", "<a title='{x|y}'>{a|b}</a><!-- {p|q} -->",
        "<a title='{x|y}'>$spin1</a><!-- {p|q} -->", {{"spin1", {"a", "b"}}}},
       {"a < in words is no markup", "1 < 2 {a|b}", "1 < 2 $spin1", {{"spin1", {"a", "b"}}}},
+      {"a stray quote in a tag hides nothing", "<a title=\"x>{a|b}", "<a title=\"x>$spin1", {{"spin1", {"a", "b"}}}},
   };
   for (const Row& r : rows) {
     const SpintaxImport result = Import(r.text);
@@ -95,6 +96,14 @@ TEST(SpintaxImport, WhatIsNoGroupStaysTextAndIsNoted) {
   const std::string message = SpintaxNotesMessage(text, Import(text).notes);
   EXPECT_NE(message.find("«}» без пары: 1 (строка 3, столбец 3)"), std::string::npos) << message;
   EXPECT_TRUE(SpintaxNotesMessage("{a|b}", Import("{a|b}").notes).empty());
+}
+
+// Markup that never closes is read once, not once for every "<" of it.
+TEST(SpintaxImport, UnclosedMarkupIsReadInOnePass) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += i % 2 ? "<a" : "<!--";
+  text += "{a|b}";
+  EXPECT_EQ(Import(text).tags.size(), 1u);
 }
 
 TEST(SpintaxImport, NamesSkipTheStoreAndTheTextsMacros) {
