@@ -5,7 +5,8 @@
 // Reading rules:
 //  - A group is a "{" and its matching "}" with at least one "|" at its own level. Each
 //    outermost group becomes one macro of a random tag spin1, spin2, ... (names the store
-//    has, or that stand as macros in the text, are skipped); its variants are its choices.
+//    has, or that stand as macros in the text outside the groups, are skipped); its variants
+//    are its choices.
 //  - Nested groups are expanded into the outer group's variants: {a {b|c}|d} gives the
 //    variants "a b", "a c" and "d". Past kMaxSpintaxVariants variants for one group, or
 //    groups nested deeper than kMaxSpintaxDepth, the import refuses with the place, since a
