@@ -2,6 +2,9 @@
 // typing one character (with its key press and release) with Highlight on against off, and
 // loading the template with the pass against without it. Also the floors: reading the file,
 // and what a pass over the whole text costs (selecting another tag forces one).
+// The count of possible texts under the tag table follows the typing as the window wires it:
+// each key only restarts its timer; the count itself, paid once after a pause, is measured
+// apart.
 // And a 100 MB template: how long loading keeps the window busy, and how long until the
 // whole text is in the editor, against reading its bytes.
 
@@ -25,6 +28,7 @@
 #include "gui/common/Platform.h"
 #include "gui/common/Workspace.h"
 #include "gui/editor/TemplateEditor.h"
+#include "gui/tags/PossibleTextsLabel.h"
 
 namespace {
 
@@ -114,6 +118,7 @@ struct Fixture {
   AppState state{1};
   BenchWorkspace workspace;
   std::unique_ptr<TemplateEditor> editor;
+  std::unique_ptr<PossibleTextsLabel> count;
   QPlainTextEdit* eText = nullptr;
 
   explicit Fixture(bool highlight) {
@@ -124,6 +129,8 @@ struct Fixture {
     state.selectedTag = 0;
     editor = std::make_unique<TemplateEditor>(state, workspace, platform);
     workspace.editor = editor.get();
+    count = std::make_unique<PossibleTextsLabel>(state, workspace);
+    QObject::connect(editor.get(), &TemplateEditor::TemplateChanged, count.get(), &PossibleTextsLabel::TemplateChanged);
     eText = editor->findChild<QPlainTextEdit*>("eText");
     editor->resize(800, 600);
     editor->show();
@@ -166,6 +173,21 @@ void BM_TypeOneCharacter(benchmark::State& st) {
               (st.range(1) ? ", middle line" : ", first line"));
 }
 BENCHMARK(BM_TypeOneCharacter)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// The count of possible texts on the 2 MB template, as the label runs it a moment after the
+// last key: the editor's text read out and scanned (0), and with the tags' lists built again
+// as after a change of the tags (1).
+void BM_CountPossibleTexts(benchmark::State& st) {
+  Fixture f(true);
+  f.editor->LoadFile(TemplatePath());
+  f.Settle();
+  for (auto _ : st) {
+    if (st.range(0)) f.count->TagsChanged();
+    f.count->Update();
+  }
+  st.SetLabel(f.count->text().toStdString());
+}
+BENCHMARK(BM_CountPossibleTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_LoadTemplate(benchmark::State& st) {
   Fixture f(st.range(0) != 0);

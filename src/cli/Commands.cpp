@@ -6,6 +6,7 @@ int RunMultiply(const Args& args);
 int RunCollect(const Args& args);
 int RunDict(const Args& args);
 int RunSynonyms(const Args& args);
+int RunSpintax(const Args& args);
 
 namespace {
 
@@ -17,6 +18,8 @@ constexpr Command kCommands[] = {
     {"dict", "dict import DAT [--dict FILE] | dict list [--dict FILE]", "the synonym dictionary", RunDict},
     {"synonyms", "synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C]", "dictionary words into macros",
      RunSynonyms},
+    {"spintax", "spintax import FILE [--tags OUT] | spintax export --template F --tags F", "spintax in and out",
+     RunSpintax},
 };
 
 }  // namespace

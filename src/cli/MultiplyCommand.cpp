@@ -11,6 +11,7 @@
 #include "cli/Inputs.h"
 #include "core/generator/Generate.h"
 #include "core/generator/RunReport.h"
+#include "core/generator/PossibleTexts.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -72,6 +73,7 @@ int RunMultiply(const Args& args) {
   GenerateOptions options{.UniqueCheck = true, .UniqueLimit = 50};
   bool lemmatize = true;
   std::optional<uint64_t> seed;
+  bool countOnly = false;
   const OptionTable table{
       .usage = "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
                "\n"
@@ -129,7 +131,9 @@ int RunMultiply(const Args& args) {
                      return std::string();
                    },
                    "--seed takes a non-negative whole number"},
-                  EncodingOption(options.Encoding, "of the texts and pages written: cp1251 (default) or utf-8")},
+                  EncodingOption(options.Encoding, "of the texts and pages written: cp1251 (default) or utf-8"),
+                  {"--count", "", "print how many different texts the tags can make; write nothing",
+                   SetTo(countOnly, true)}},
       .column = 20,
       .unknown = "multiply: unknown argument",
       .positional = [](const std::string& a) { return "multiply: unknown argument '" + a + "'"; }};
@@ -145,7 +149,6 @@ int RunMultiply(const Args& args) {
     TagStore tags;
     TagFileNotes notes;
     tags.SetLines(ReadTagInput(*tagsPath, notes));
-
     std::unique_ptr<UniquenessCheck> check;
     if (options.UniqueCheck)
       check = options.AgainstAll ? MakeAgainstAllCheck(lemmatize, options.UniqueLimit) : MakeShingleCheck(lemmatize);
@@ -166,6 +169,13 @@ int RunMultiply(const Args& args) {
       if (*input != "-") job.inputs.emplace_back(*input);
     GenerationResult result;
     try {
+      if (countOnly) {
+        std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
+                                        ShapeOf(BuildVariantLists(tags, dir)))
+                         .Text()
+                  << "\n";
+        return kExitDone;
+      }
       result = GenerateTexts(templ, job, stats);
     } catch (const TagLineError& e) {
       // The window shows the bare message; here the file and its line say where to look.

@@ -124,6 +124,7 @@ void Tmainform::BuildWindow() {
   connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
   connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
   connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
+  connect(editor_, &TemplateEditor::TemplateChanged, tagPanel_, &TagPanel::TemplateChanged);
 }
 
 void Tmainform::FormCreate() {

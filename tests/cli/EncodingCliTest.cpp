@@ -139,3 +139,25 @@ TEST(EncodingCli, OtherCommandsPrintInTheEncodingAskedFor) {
     EXPECT_NE(bad.err.find("--encoding takes cp1251 or utf-8"), std::string::npos) << bad.err;
   }
 }
+
+// Spintax comes in as UTF-8 when it is one, and the import and the export write what is asked.
+TEST(EncodingCli, SpintaxReadsUtf8AndWritesTheEncodingAskedFor) {
+  TempDir dir;
+  const fs::path spintax = dir.Write("a.txt", "{Свежий|Тёплый} хлеб\n");
+  const fs::path tags = dir / "t.tag";
+  for (const char* encoding : {"cp1251", "utf-8"}) {
+    SCOPED_TRACE(encoding);
+    const bool utf8 = std::string(encoding) == "utf-8";
+    fs::remove(tags);
+    CliResult in = RunCli({"spintax", "import", spintax.string(), "--tags", tags.string(), "--encoding", encoding});
+    ASSERT_EQ(in.exitCode, 0) << in.output;
+    EXPECT_EQ(in.out, utf8 ? "$spin1 хлеб\r\n" : W("$spin1 хлеб\r\n"));
+    EXPECT_EQ(ReadAll(tags), utf8 ? "spin1|||1|||Свежий&Тёплый\r\n" : W("spin1|||1|||Свежий&Тёплый\r\n"));
+    const fs::path templ = dir.Write("t.txt", in.out);
+    const fs::path out = dir / "back.txt";
+    CliResult back = RunCli({"spintax", "export", "--template", templ.string(), "--tags", tags.string(), "--out",
+                             out.string(), "--encoding", encoding});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_EQ(ReadAll(out), utf8 ? "{Свежий|Тёплый} хлеб\r\n" : W("{Свежий|Тёплый} хлеб\r\n"));
+  }
+}

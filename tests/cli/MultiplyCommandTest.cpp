@@ -186,3 +186,21 @@ TEST(MultiplyCommand, ReportNeedsAFileAndTheHelpNamesTheNewOptions) {
   EXPECT_NE(help.output.find("--against-all"), std::string::npos) << help.output;
   EXPECT_NE(help.output.find("--report FILE"), std::string::npos) << help.output;
 }
+
+TEST(MultiplyCommand, CountPrintsThePossibleTextsAndWritesNothing) {
+  TempDir dir;
+  dir.Write("t.txt", "$s $r $r $x");
+  dir.Write("t.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\nbad|||x|||y\r\n");
+  dir.Write("ok.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\n");
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "ok.tag").string(),
+                         "--program-dir", dir.Dir(), "--count"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.out, "12\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+  // A tag line the run would stop at stops the count the same way, naming the line.
+  r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+              "--program-dir", dir.Dir(), "--count"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find(", строка 3:"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+}

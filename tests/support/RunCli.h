@@ -20,10 +20,10 @@ struct CliResult {
   std::string output;  // out, then err
 };
 
-// Standard input comes from the file `input`, or from /dev/null. A command still running
-// after a minute (one reading a FIFO, say) is ended with exit code 124, so a test fails
-// instead of waiting forever.
-inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs a program (found on PATH) with its arguments. Standard input comes from the file
+// `input`, or from /dev/null. A command still running after a minute (one reading a FIFO,
+// say) is ended with exit code 124, so a test fails instead of waiting forever.
+inline CliResult RunProgram(const std::vector<std::string>& args, const std::string& input = "") {
   TempDir dir;
   const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
   posix_spawn_file_actions_t actions;
@@ -31,7 +31,7 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all = {"timeout", "60", SCX_CLI};
+  std::vector<std::string> all = {"timeout", "60"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -48,4 +48,11 @@ inline CliResult RunCli(const std::vector<std::string>& args, const std::string&
   r.err = ReadAll(errPath);
   r.output = r.out + r.err;
   return r;
+}
+
+// Runs the built scriptorix-cli.
+inline CliResult RunCli(const std::vector<std::string>& args, const std::string& input = "") {
+  std::vector<std::string> all = {SCX_CLI};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(all, input);
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <thread>
 
-#include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 
@@ -22,19 +21,9 @@ int TagLookup::Find(std::string_view name) const {
 }
 
 CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagStore& tags) : text_(std::move(templ)) {
-  TagLookup lookup(tags);
-  std::unordered_map<std::string_view, int> seen;  // each distinct name looked up once
-  size_t covered = 0;
-  ScanMacros(text_, delimiter, [&](const MacroHit& hit) {
-    // An empty name is never a macro of its own; a hit inside a name already taken (only
-    // possible with a delimiter that does not end names) is left alone too.
-    if (hit.name.empty() || hit.pos < covered) return;
-    auto [it, fresh] = seen.try_emplace(hit.name, -1);
-    if (fresh) it->second = lookup.Find(hit.name);
-    if (it->second < 0) return;
-    size_t end = hit.pos + 1 + hit.name.size();
-    slots_.push_back(Slot{hit.pos, end, static_cast<uint32_t>(it->second), StartsUpper(hit.name)});
-    covered = end;
+  ForEachTaggedMacro(text_, delimiter, TagLookup(tags), [&](const MacroHit& hit, int tag) {
+    slots_.push_back(
+        Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});
   });
 }
 

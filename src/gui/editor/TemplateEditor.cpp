@@ -29,9 +29,11 @@
 #include "gui/editor/MacroHighlighter.h"
 #include "gui/editor/ToolbarIcons.h"
 
-namespace {
+std::string TemplateEditor::FsPath(const QString& chosen) {
+  return QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
+}
 
-std::string FsPath(const QString& chosen) { return QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString(); }
+namespace {
 
 QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
@@ -161,6 +163,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   loader_->setInterval(0);  // a piece each time the event loop has nothing else to do
   connect(loader_, &QTimer::timeout, this, &TemplateEditor::TakeNextPiece);
   connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
+  connect(eText_->document(), &QTextDocument::contentsChanged, this, &TemplateEditor::TemplateChanged);
 
   SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
   eTextSelectionChange();
@@ -203,6 +206,12 @@ void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
           &QToolButton::clicked, this, &TemplateEditor::bGetTagsClicked);
   connect(text("bGetSyns", QStringLiteral("Найти Синонимы"), {}), &QToolButton::clicked, this,
           &TemplateEditor::bGetSynsClicked);
+  connect(text("bSpinImport", QStringLiteral("Импорт spintax.."),
+               QStringLiteral("Шаблон из текста spintax: каждая группа {…|…} становится меткой")),
+          &QToolButton::clicked, this, &TemplateEditor::bSpinImportClick);
+  connect(text("bSpinExport", QStringLiteral("Экспорт spintax.."),
+               QStringLiteral("Шаблон в spintax: каждый макрос с меткой становится группой {…|…}")),
+          &QToolButton::clicked, this, &TemplateEditor::bSpinExportClick);
   toolbar->addWidget(Spacer(toolbar, "ToolButton9", false));
   connect(text("bOptions", QStringLiteral("Настройки.."), {}), &QToolButton::clicked, this,
           &TemplateEditor::bOptionsClicked);

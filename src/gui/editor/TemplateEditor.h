@@ -52,6 +52,10 @@ class TemplateEditor : public QWidget {
   void eTextSelectionChange();
   void eTextKeyPress(const QKeyEvent& event);
   void eTextKeyUp(const QKeyEvent& event);
+  // "Импорт spintax..": a spintax file becomes the template, its groups new tags.
+  void bSpinImportClick();
+  // "Экспорт spintax..": the template with its tagged macros as spintax groups, into a file.
+  void bSpinExportClick();
 
   // Whether releasing this key runs a pass: the main 4 and 5 keys (Shift gives "$" and "%"),
   // keypad * and +, Enter, Backspace, Space and Delete, whatever the modifiers.
@@ -63,11 +67,15 @@ class TemplateEditor : public QWidget {
   void bGetTagsClicked();
   void bGetSynsClicked();
   void bOptionsClicked();
+  // The text changed: typed, pasted, loaded or replaced.
+  void TemplateChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A path chosen in a file dialog, as the file system takes it.
+  static std::string FsPath(const QString& chosen);
   void BuildToolbar(class QToolBar* toolbar);
   // Appends the next piece of a long text; the last one ends the loading.
   void TakeNextPiece();

@@ -20,6 +20,7 @@
 #include "core/macros/TagFile.h"
 #include "core/text/Errors.h"
 #include "gui/common/QtText.h"
+#include "gui/tags/PossibleTextsLabel.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ void TagPanel::BuildControls() {
   PaintMoneyGreen(eTemplates_);
   eTemplates_->viewport()->installEventFilter(this);
   column->addWidget(eTemplates_, 1);
+  sPossible_ = new PossibleTextsLabel(state_, ws_, this);
+  column->addWidget(sPossible_);
 
   groupBox9_ = new QGroupBox(this);
   groupBox9_->setObjectName(QStringLiteral("GroupBox9"));
@@ -273,8 +276,11 @@ void TagPanel::KeepSelection(int previousRow) {
   SelectRowQuietly(previousRow == 0 ? 1 : std::min(previousRow, count));
 }
 
+void TagPanel::TemplateChanged() { sPossible_->TemplateChanged(); }
+
 void TagPanel::RefreshTagGrid() {
   TagStore& tags = state_.tags;
+  sPossible_->TagsChanged();
   const int previousRow = SelectedRow();
   {
     QuietScope quiet(quiet_);

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class PossibleTextsLabel;
 
 // The tag panel right of the editor (GroupBox3): tag fields, the table eTemplates, the
 // tag-store buttons and bGo.
@@ -59,6 +60,8 @@ class TagPanel : public QWidget {
 
  public slots:
   void bGetTagsClick();
+  // The template changed: the count of possible texts under the table follows.
+  void TemplateChanged();
 
  signals:
   void bGoClicked();
@@ -97,6 +100,7 @@ class TagPanel : public QWidget {
   QPushButton* bTagFile_ = nullptr;
   QPushButton* bApplyTag_ = nullptr;
   QTableWidget* eTemplates_ = nullptr;
+  PossibleTextsLabel* sPossible_ = nullptr;
   QGroupBox* groupBox9_ = nullptr;
   QPushButton* bTempClear_ = nullptr;
   QPushButton* bTempLoad_ = nullptr;

@@ -134,7 +134,8 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   QStringList names;
   for (QAction* a : toolbar->actions()) names << toolbar->widgetForAction(a)->objectName();
   EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
-                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "ToolButton9", "bOptions"}));
+                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpinImport", "bSpinExport",
+                                "ToolButton9", "bOptions"}));
 
   struct Row {
     const char* name;
@@ -155,6 +156,8 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   EXPECT_EQ(Button("bGetTags")->toolTip(), "Собрать все макросы из текста");
   EXPECT_EQ(Button("bGetSyns")->text(), "Найти Синонимы");
   EXPECT_EQ(Button("bOptions")->text(), "Настройки..");
+  EXPECT_EQ(Button("bSpinImport")->text(), "Импорт spintax..");
+  EXPECT_EQ(Button("bSpinExport")->text(), "Экспорт spintax..");
   EXPECT_EQ(editor->findChild<QWidget*>("ToolButton2")->width(), 8);
   EXPECT_EQ(editor->findChild<QWidget*>("GroupBox24")->height(), 29);
   EXPECT_EQ(sLT->text(), "*");

@@ -1,0 +1,400 @@
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "core/macros/MacroSyntax.h"
+#include "core/spintax/Spintax.h"
+#include "core/text/CodePage.h"
+#include "core/text/Lines.h"
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
+  for (size_t i = from; i + needle.size() <= text.size(); ++i) {
+    size_t k = 0;
+    while (k < needle.size() && AsciiLower(text[i + k]) == needle[k]) ++k;
+    if (k == needle.size()) return i;
+  }
+  return std::string_view::npos;
+}
+
+// Where the markup that begins at the "<" at `i` ends (the byte after it), or npos when the
+// "<" begins none (a "<" in plain words, an unclosed comment or tag). The body of <style>
+// and <script> counts as their markup: CSS and JavaScript are full of braces. A tag ends at
+// its first ">": looking past quoted ">" would let one stray quote hide the rest of the text.
+class Markup {
+ public:
+  explicit Markup(std::string_view text)
+      : text_(text), lastGt_(text.rfind('>')), lastCommentEnd_(text.rfind("-->")) {}
+
+  size_t End(size_t i) const {
+    constexpr size_t npos = std::string_view::npos;
+    // Each search below either finds markup, which the caller then skips whole, or is
+    // refused at once by the last ">" or "-->" of the text: the reading stays linear.
+    if (text_.substr(i, 4) == "<!--") {
+      if (lastCommentEnd_ == npos || lastCommentEnd_ < i + 4) return npos;
+      return text_.find("-->", i + 4) + 3;
+    }
+    if (i + 1 >= text_.size() || lastGt_ == npos || lastGt_ < i) return npos;
+    const char first = text_[i + 1];
+    if (!IsAsciiLetter(first) && first != '/' && first != '!' && first != '?') return npos;
+    const size_t end = text_.find('>', i + 1) + 1;
+    std::string name;
+    for (size_t j = i + 1; j < end && IsAsciiLetter(text_[j]); ++j) name += AsciiLower(text_[j]);
+    if (name != "style" && name != "script") return end;
+    const size_t close = FindNoCase(text_, "</" + name, end);
+    if (close == npos) return text_.size();
+    const size_t closeEnd = text_.find('>', close);
+    return closeEnd == npos ? text_.size() : closeEnd + 1;
+  }
+
+ private:
+  std::string_view text_;
+  size_t lastGt_, lastCommentEnd_;
+};
+
+struct Token {
+  size_t pos;
+  char c;
+};
+
+// The braces and bars that may be spintax, in text order; braces inside markup are noted.
+std::vector<Token> Tokens(std::string_view text, std::vector<SpintaxNote>& notes) {
+  std::vector<Token> tokens;
+  const Markup markup(text);
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '<') {
+      const size_t end = markup.End(i);
+      if (end != std::string_view::npos) {
+        for (size_t j = i; j < end; ++j)
+          if (text[j] == '{' || text[j] == '}') notes.push_back({SpintaxNote::InMarkup, j});
+        i = end;
+        continue;
+      }
+    }
+    if (c == '{' || c == '}' || c == '|') tokens.push_back({i, c});
+    ++i;
+  }
+  return tokens;
+}
+
+// A matched pair of braces; a group when it holds a "|" at its own level.
+struct Node {
+  size_t open, close;
+  std::vector<int> children;  // in text order
+  std::vector<size_t> bars;
+  bool Group() const { return !bars.empty(); }
+};
+
+class Reader {
+ public:
+  Reader(std::string_view text, std::vector<SpintaxNote>& notes) : text_(text) {
+    const std::vector<Token> tokens = Tokens(text, notes);
+    // Braces are paired as a stack pairs them; what is left over is text.
+    std::vector<long> match(tokens.size(), -1);
+    std::vector<size_t> open;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+      if (tokens[t].c == '{') {
+        open.push_back(t);
+      } else if (tokens[t].c == '}') {
+        if (open.empty()) {
+          notes.push_back({SpintaxNote::UnmatchedClose, tokens[t].pos});
+          continue;
+        }
+        match[open.back()] = static_cast<long>(t);
+        match[t] = static_cast<long>(open.back());
+        open.pop_back();
+      }
+    }
+    for (size_t t : open) notes.push_back({SpintaxNote::UnmatchedOpen, tokens[t].pos});
+
+    std::vector<int> stack;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+      const Token& token = tokens[t];
+      if (token.c == '|') {
+        if (!stack.empty()) nodes_[static_cast<size_t>(stack.back())].bars.push_back(token.pos);
+        continue;
+      }
+      if (match[t] < 0) continue;
+      if (token.c == '}') {
+        stack.pop_back();
+        continue;
+      }
+      if (stack.size() >= kMaxSpintaxDepth)
+        throw SpintaxError("Spintax, " + SpintaxPlace(text, token.pos) + ": группы вложены глубже " +
+                           std::to_string(kMaxSpintaxDepth) + " уровней; импорт не выполнен.");
+      const int id = static_cast<int>(nodes_.size());
+      nodes_.push_back(Node{token.pos, tokens[static_cast<size_t>(match[t])].pos, {}, {}});
+      (stack.empty() ? roots_ : nodes_[static_cast<size_t>(stack.back())].children).push_back(id);
+      stack.push_back(id);
+    }
+    for (const Node& n : nodes_)
+      if (!n.Group()) notes.push_back({SpintaxNote::NoChoice, n.open});
+  }
+
+  // The groups that are no part of another group, in text order.
+  std::vector<int> Outermost() const {
+    std::vector<int> out;
+    CollectOutermost(roots_, out);
+    return out;
+  }
+
+  const Node& At(int id) const { return nodes_[static_cast<size_t>(id)]; }
+
+  // The number of variants of a group, held at most kMaxSpintaxVariants + 1.
+  size_t CountGroup(int id) const {
+    size_t sum = 0;
+    ForEachChoice(At(id), [&](size_t a, size_t b) { sum = std::min(sum + CountSequence(a, b, At(id).children), kCap); });
+    return sum;
+  }
+
+  std::vector<std::string> ExpandGroup(int id) const {
+    std::vector<std::string> out;
+    ForEachChoice(At(id), [&](size_t a, size_t b) {
+      std::vector<std::string> part = ExpandSequence(a, b, At(id).children);
+      out.insert(out.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    });
+    return out;
+  }
+
+ private:
+  static constexpr size_t kCap = kMaxSpintaxVariants + 1;
+
+  void CollectOutermost(const std::vector<int>& ids, std::vector<int>& out) const {
+    for (int id : ids) {
+      if (At(id).Group()) out.push_back(id);
+      else CollectOutermost(At(id).children, out);
+    }
+  }
+
+  template <class F>
+  static void ForEachChoice(const Node& n, F&& f) {
+    size_t a = n.open + 1;
+    for (size_t bar : n.bars) {
+      f(a, bar);
+      a = bar + 1;
+    }
+    f(a, n.close);
+  }
+
+  // The pairs among `kids` that lie in [a, b): a choice never cuts a pair of its group.
+  template <class F>
+  void ForEachKid(size_t a, size_t b, const std::vector<int>& kids, F&& f) const {
+    for (int id : kids)
+      if (At(id).open >= a && At(id).close < b) f(id);
+  }
+
+  size_t CountSequence(size_t a, size_t b, const std::vector<int>& kids) const {
+    size_t product = 1;
+    ForEachKid(a, b, kids, [&](int id) {
+      const size_t n = At(id).Group() ? CountGroup(id) : CountSequence(At(id).open + 1, At(id).close, At(id).children);
+      product = std::min(product * n, kCap);
+    });
+    return product;
+  }
+
+  // Every text of [a, b): the text between the pairs, each group's variants, and a pair
+  // that is no group as its braces around the texts of what it holds.
+  std::vector<std::string> ExpandSequence(size_t a, size_t b, const std::vector<int>& kids) const {
+    std::vector<std::string> result{std::string()};
+    size_t pos = a;
+    auto appendAll = [&](std::string_view piece) {
+      for (std::string& r : result) r += piece;
+    };
+    ForEachKid(a, b, kids, [&](int id) {
+      const Node& n = At(id);
+      appendAll(text_.substr(pos, n.open - pos));
+      std::vector<std::string> parts;
+      if (n.Group()) {
+        parts = ExpandGroup(id);
+      } else {
+        parts = ExpandSequence(n.open + 1, n.close, n.children);
+        for (std::string& p : parts) p = "{" + p + "}";
+      }
+      std::vector<std::string> next;
+      next.reserve(result.size() * parts.size());
+      for (const std::string& r : result)
+        for (const std::string& p : parts) next.push_back(r + p);
+      result = std::move(next);
+      pos = n.close + 1;
+    });
+    appendAll(text_.substr(pos, b - pos));
+    return result;
+  }
+
+  std::string_view text_;
+  std::vector<Node> nodes_;
+  std::vector<int> roots_;
+};
+
+bool NeedsFile(const std::vector<std::string>& variants) {
+  size_t length = variants.size() - 1;
+  for (const std::string& v : variants) {
+    if (v.find_first_of(std::string_view("&\0", 2)) != std::string::npos) return true;
+    length += v.size();
+  }
+  return length > 255 || (!variants.front().empty() && variants.front().front() == '\\');
+}
+
+std::string Joined(const std::vector<std::string>& variants) {
+  std::string s;
+  for (size_t i = 0; i < variants.size(); ++i) s += (i ? "&" : "") + variants[i];
+  return s;
+}
+
+}  // namespace
+
+std::string SpintaxPlace(std::string_view text, size_t pos) {
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < pos && i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\r' || text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(pos - lineStart + 1);
+}
+
+SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStore& existing) {
+  SpintaxImport result;
+  const Reader reader(text, result.notes);
+  const std::vector<int> groups = reader.Outermost();
+  result.groups = groups.size();
+
+  // The variants of each group, checked once.
+  std::vector<std::vector<std::string>> variantsOf;
+  std::vector<std::pair<size_t, size_t>> spans;  // what each macro takes of the text
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const Node& node = reader.At(groups[g]);
+    if (reader.CountGroup(groups[g]) > kMaxSpintaxVariants)
+      throw SpintaxError("Spintax, " + SpintaxPlace(text, node.open) + ": группа даёт больше " +
+                         std::to_string(kMaxSpintaxVariants) +
+                         " вариантов; разбейте её на несколько групп. Импорт не выполнен.");
+    const size_t nextOpen = g + 1 < groups.size() ? reader.At(groups[g + 1]).open : text.size();
+    size_t end = node.close + 1;
+    while (end < nextOpen && !IsMacroTerminator(text[end])) ++end;
+    std::vector<std::string> variants = reader.ExpandGroup(groups[g]);
+    const std::string_view runOn = text.substr(node.close + 1, end - node.close - 1);
+    for (std::string& v : variants) {
+      v += runOn;
+      if (v.find_first_of("\r\n") != std::string::npos)
+        throw SpintaxError("Spintax, " + SpintaxPlace(text, node.open) +
+                           ": вариант группы переносит строку, а вариант метки - одна строка. Импорт не выполнен.");
+    }
+    variantsOf.push_back(std::move(variants));
+    spans.emplace_back(node.open, end);
+  }
+
+  // The macros of the text, outside the groups: reported, and their names not given again.
+  // (The delimiter inside a choice goes into a variant, which a run never reads for macros.)
+  std::unordered_set<std::string> taken;
+  size_t s = 0;
+  ScanMacros(text, delimiter, [&](const MacroHit& hit) {
+    while (s < spans.size() && spans[s].second <= hit.pos) ++s;
+    if (hit.name.empty() || (s < spans.size() && spans[s].first <= hit.pos)) return;
+    result.notes.push_back({SpintaxNote::MacroInText, hit.pos});
+    taken.insert(cp1251::Lower(hit.name));
+  });
+
+  // A macro of the text that runs up to a group ($ab{c|d}) is cut short where the group's
+  // macro begins, and so reads as a name of its own: such a name is taken too, and the names
+  // are given again.
+  for (;;) {
+    result.templ.clear();
+    result.tags.clear();
+    std::vector<size_t> ours;  // where the groups' macros stand in the template
+    std::map<std::vector<std::string>, size_t> byVariants;
+    int next = 1;
+    size_t pos = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+      auto [it, fresh] = byVariants.try_emplace(variantsOf[g], result.tags.size());
+      if (fresh) {
+        std::string name;
+        do name = "spin" + std::to_string(next++);
+        while (taken.count(name) || existing.FindTag(name) >= 0);
+        result.tags.push_back(SpintaxTag{std::move(name), variantsOf[g], NeedsFile(variantsOf[g])});
+      }
+      result.templ.append(text.substr(pos, spans[g].first - pos));
+      ours.push_back(result.templ.size());
+      result.templ += delimiter;
+      result.templ += result.tags[it->second].name;
+      pos = spans[g].second;
+    }
+    result.templ.append(text.substr(pos));
+
+    std::unordered_set<std::string> names;
+    for (const SpintaxTag& tag : result.tags) names.insert(tag.name);
+    bool clash = false;
+    size_t o = 0;
+    ScanMacros(result.templ, delimiter, [&](const MacroHit& hit) {
+      while (o < ours.size() && ours[o] < hit.pos) ++o;
+      if (o < ours.size() && ours[o] == hit.pos) return;
+      std::string lowered = cp1251::Lower(hit.name);
+      if (names.count(lowered)) {
+        taken.insert(std::move(lowered));
+        clash = true;
+      }
+    });
+    if (!clash) break;
+  }
+
+  std::stable_sort(result.notes.begin(), result.notes.end(),
+                   [](const SpintaxNote& a, const SpintaxNote& b) { return a.pos < b.pos; });
+  return result;
+}
+
+std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem) {
+  std::vector<std::string> lines;
+  for (const SpintaxTag& tag : import.tags) {
+    std::string field;
+    if (tag.needsFile) {
+      const fs::path file = fs::absolute(folder / (std::string(stem) + "." + tag.name + ".txt"));
+      field = cp1251::FromUtf8(file.string());
+      if (field.size() > 255)
+        throw AppError("Файл вариантов " + QuotePath(file) + ": имя длиннее 255 знаков, метка его не удержит.");
+      WriteFileAtomic(file, JoinLinesCrLf(tag.variants));
+    } else {
+      field = Joined(tag.variants);
+    }
+    lines.push_back(TagStore::BuildLine(tag.name, field, static_cast<int>(TagOrder::Random)));
+  }
+  return lines;
+}
+
+std::string SpintaxNotesMessage(std::string_view text, const std::vector<SpintaxNote>& notes) {
+  struct Kind {
+    SpintaxNote::Kind kind;
+    const char* what;
+  };
+  static constexpr Kind kKinds[] = {
+      {SpintaxNote::UnmatchedOpen, "«{» без пары"},
+      {SpintaxNote::UnmatchedClose, "«}» без пары"},
+      {SpintaxNote::NoChoice, "скобки без «|» внутри"},
+      {SpintaxNote::InMarkup, "скобки в разметке (тег, его атрибуты, комментарий, <style>, <script>)"},
+  };
+  constexpr size_t kShown = 5;
+  auto listOf = [&](SpintaxNote::Kind kind, const char* what) {
+    size_t count = 0;
+    std::string places;
+    for (const SpintaxNote& n : notes) {
+      if (n.kind != kind) continue;
+      if (count++ < kShown) places += (places.empty() ? "" : "; ") + SpintaxPlace(text, n.pos);
+    }
+    if (count == 0) return std::string();
+    return std::string("\n- ") + what + ": " + std::to_string(count) + " (" + places + (count > kShown ? "; …" : "") +
+           ")";
+  };
+  std::string left;
+  for (const Kind& k : kKinds) left += listOf(k.kind, k.what);
+  std::string m;
+  if (!left.empty()) m = "Оставлены текстом, не группами:" + left;
+  const std::string macros = listOf(SpintaxNote::MacroInText, "читается как макрос");
+  if (!macros.empty()) m += (m.empty() ? "" : "\n") + std::string("Знак макроса в тексте:") + macros;
+  return m;
+}
+

@@ -1,0 +1,39 @@
+#include "gui/tags/PossibleTextsLabel.h"
+
+#include <QTimer>
+#include <exception>
+
+
+PossibleTextsLabel::PossibleTextsLabel(AppState& state, Workspace& workspace, QWidget* parent)
+    : QLabel(parent), state_(state), ws_(workspace), timer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("sPossible"));
+  setContentsMargins(8, 2, 8, 2);
+  setText(QStringLiteral("Возможных текстов: …"));
+  timer_->setSingleShot(true);
+  timer_->setInterval(kDelayMs);
+  connect(timer_, &QTimer::timeout, this, &PossibleTextsLabel::Update);
+}
+
+void PossibleTextsLabel::TemplateChanged() { timer_->start(); }
+
+void PossibleTextsLabel::TagsChanged() {
+  shape_.reset();
+  timer_->start();
+}
+
+void PossibleTextsLabel::Update() {
+  timer_->stop();
+  try {
+    if (!shape_) shape_ = ShapeOf(BuildVariantLists(state_.tags, state_.programDir));
+    const PossibleTexts count =
+        CountPossibleTexts(ws_.TemplateText(), state_.config.Delimiter, state_.tags, *shape_);
+    QString number = QString::fromStdString(count.Text());
+    number.replace(QLatin1Char('~'), QStringLiteral("≈"));
+    setText(QStringLiteral("Возможных текстов: ") + number);
+    setToolTip(count.exact ? QString() : QStringLiteral("Больше 10^15: показан порядок числа"));
+  } catch (const std::exception& e) {
+    // A tag line or a variants file the run would stop at: the run's own message.
+    setText(QStringLiteral("Возможных текстов: —"));
+    setToolTip(QString::fromStdString(e.what()));
+  }
+}

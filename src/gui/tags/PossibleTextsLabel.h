@@ -1,0 +1,31 @@
+#pragma once
+#include <QLabel>
+#include <optional>
+
+#include "core/generator/PossibleTexts.h"
+#include "gui/common/AppState.h"
+#include "gui/common/Workspace.h"
+
+class QTimer;
+
+// "Возможных текстов: …" under the tag table: how many different texts the template and the
+// tags can make. It is counted a moment after the last change, so typing never waits for it;
+// the variants files are read again only when the tags change.
+class PossibleTextsLabel : public QLabel {
+  Q_OBJECT
+ public:
+  static constexpr int kDelayMs = 300;
+
+  PossibleTextsLabel(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+
+  void TemplateChanged();
+  void TagsChanged();
+  // Counts now (what the timer runs).
+  void Update();
+
+ private:
+  AppState& state_;
+  Workspace& ws_;
+  QTimer* timer_;
+  std::optional<ListShape> shape_;  // the lists' lengths while the tags stay as they are
+};
