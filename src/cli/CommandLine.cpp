@@ -93,10 +93,13 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
   };
 }
 
-std::string ProgramDir() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("./") : exe.parent_path().string() + "/";
+const Locations& ProgramLocations() {
+  static const Locations locations = [] {
+    Locations l = Locations::OfThisProgram();
+    l.Prepare();
+    return l;
+  }();
+  return locations;
 }
 
 int Usage(const std::string& message) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/Locations.h"
+
 using Args = std::vector<std::string>;
 
 // The process exit codes: done, and a bad argument or a failure (message on stderr).
@@ -59,9 +61,10 @@ Apply KeepNonEmptyIn(std::optional<std::string>& into, std::string_view refused)
 // other value.
 Apply TakeDelimiter(char& into, std::string_view refused);
 
-// The folder of this program, ending with '/' ("./" when it cannot be told): where files the
-// program finds by itself lie, as for the window.
-std::string ProgramDir();
+// Where the files the program finds by itself lie, as for the window: beside this program
+// when it runs as a portable folder, in the user's folders when it is installed (whose
+// folders and sample project are made on first use). Throws AppError when they cannot be made.
+const Locations& ProgramLocations();
 // Prints "scriptorix-cli: message" and the hint to --help; returns kExitFailed.
 int Usage(const std::string& message);
 // Prints "scriptorix-cli: message"; the command goes on.

@@ -38,13 +38,15 @@ QFont WindowFont(int pixelSize) {
 }
 }  // namespace
 
-Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
+Tmainform::Tmainform(Platform platform, Locations locations, QWidget* parent)
     : QWidget(parent), platform_(platform), state_(platform.seed), bannerUrl_(QStringLiteral(SCRIPTORIX_BANNER_URL)) {
   InitResources();
-  state_.programDir = std::move(programDir);
-  if (!state_.programDir.empty() && state_.programDir.back() != '/') state_.programDir += '/';
+  state_.locations = std::move(locations);
   FormCreate();
 }
+
+Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
+    : Tmainform(platform, Locations::Portable(std::move(programDir)), parent) {}
 
 Tmainform::~Tmainform() { FormDestroy(); }
 
@@ -112,7 +114,7 @@ void Tmainform::BuildWindow() {
   dictionaryPage_ = new DictionaryPage(state_, *this, platform_, page1_);
   page1_->addTab(dictionaryPage_, QStringLiteral("Словарь синонимов"));
 
-  progressPage_ = new ProgressPage(state_, *this, pages_);
+  progressPage_ = new ProgressPage(state_, *this, platform_, pages_);
   optionsPage_ = new OptionsPage(state_, *this, pages_);
   pages_->addWidget(tabSheet1);
   pages_->addWidget(progressPage_);
@@ -128,8 +130,8 @@ void Tmainform::BuildWindow() {
 
 void Tmainform::FormCreate() {
   BuildWindow();
-  // Window creation: the generator was seeded and the store created with the state;
-  // ProgramDir came with the constructor.
+  // Window creation: the generator was seeded and the store created with the state; the
+  // program's folders came with the constructor.
   page1_->setCurrentIndex(0);
   state_.config.SetStartValues();
   state_.selectedTag = -1;

@@ -7,6 +7,7 @@
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
+#include "core/settings/Locations.h"
 #include "core/text/Random.h"
 
 struct AppState {
@@ -14,7 +15,7 @@ struct AppState {
   TmyConfig config;
   TagStore tags;
   TudDictionary dictionary;
-  std::string programDir;  // the executable's folder, ending with '/'
+  Locations locations;     // where each of the program's files lives
   int selectedTag = -1;    // SelectedTag: the tag last loaded into the tag panel's fields
   Random rng;
 };

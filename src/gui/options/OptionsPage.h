@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 // A number field with up and down buttons and no bounds. Only digits, signs and decimal
 // separators can be typed; a text that is not an integer reads as 0.
@@ -53,4 +54,5 @@ class OptionsPage : public QWidget {
   QCheckBox* bUnikCheck_ = nullptr;
   NumberField* eUnikVal_ = nullptr;
   QCheckBox* bCheckLemma_ = nullptr;
+  QLabel* lArticlesFolder_ = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include "core/generator/Generate.h"
 #include "gui/common/AppState.h"
+#include "gui/common/Platform.h"
 #include "gui/common/Workspace.h"
 
 class QGroupBox;
@@ -20,7 +21,7 @@ class QPushButton;
 class ProgressPage : public QWidget {
   Q_OBJECT
  public:
-  ProgressPage(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+  ProgressPage(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent = nullptr);
   ~ProgressPage() override;
   // Progress bar and bOK follow the page's width.
   void FitWidth();
@@ -37,6 +38,8 @@ class ProgressPage : public QWidget {
   void bOKClick();
   // Asks the run to end after the text it is working on.
   void bStopClick();
+  // Shows the folder the run wrote into in the file manager.
+  void bOpenFolderClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +51,7 @@ class ProgressPage : public QWidget {
 
   AppState& state_;
   Workspace& ws_;
+  Platform& platform_;
   CheckFactory checkFactory_;
   GenerationStats stats_;
 
@@ -61,6 +65,7 @@ class ProgressPage : public QWidget {
   QPlainTextEdit* eSample_ = nullptr;
   QPushButton* bOK_ = nullptr;
   QPushButton* bStop_ = nullptr;
+  QPushButton* bOpenFolder_ = nullptr;
 
   // The run: a worker thread with its own copies of the inputs and of the random generator,
   // whose state goes back to the window when the run ends.
