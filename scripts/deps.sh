@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgumbo-dev libgtest-dev
-          fonts-dejavu-core mythes-ru qt6-translations-l10n "$@")
+          fonts-dejavu-core mythes-ru qt6-translations-l10n
+          dpkg-dev file desktop-file-utils appstream "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
