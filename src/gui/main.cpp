@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "core/settings/Locations.h"
 #include "core/text/Random.h"

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "core/text/Errors.h"
 #include "support/TempDir.h"
 
