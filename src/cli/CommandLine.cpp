@@ -104,10 +104,13 @@ Option EncodingOption(TextEncoding& into, std::string_view what) {
           "--encoding takes cp1251 or utf-8"};
 }
 
-std::string ProgramDir() {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("./") : exe.parent_path().string() + "/";
+const Locations& ProgramLocations() {
+  static const Locations locations = [] {
+    Locations l = Locations::OfThisProgram();
+    l.Prepare();
+    return l;
+  }();
+  return locations;
 }
 
 int Usage(const std::string& message) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/Locations.h"
 #include "core/text/TextFile.h"
 
 using Args = std::vector<std::string>;
@@ -64,9 +65,10 @@ Apply TakeDelimiter(char& into, std::string_view refused);
 // "utf-8" into `into`. `what` says what the encoding applies to, for --help.
 Option EncodingOption(TextEncoding& into, std::string_view what);
 
-// The folder of this program, ending with '/' ("./" when it cannot be told): where files the
-// program finds by itself lie, as for the window.
-std::string ProgramDir();
+// Where the files the program finds by itself lie, as for the window: beside this program
+// when it runs as a portable folder, in the user's folders when it is installed (whose
+// folders and sample project are made on first use). Throws AppError when they cannot be made.
+const Locations& ProgramLocations();
 // Prints "scriptorix-cli: message" and the hint to --help; returns kExitFailed.
 int Usage(const std::string& message);
 // Prints "scriptorix-cli: message"; the command goes on.

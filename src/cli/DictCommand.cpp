@@ -21,14 +21,14 @@ int RunDict(const Args& args) {
                "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
                "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
                "           (CR LF)\n",
-      .options = {{"--dict", "FILE", "the dictionary file; base.dic beside the program when not given",
+      .options = {{"--dict", "FILE", "the dictionary file; the program's own base.dic when not given",
                    KeepIn(dictFile), "dict: --dict needs a file"},
                   EncodingOption(encoding, "what list prints: cp1251 (default) or utf-8")},
       .column = 16,
       .unknown = "dict: unknown option",
       .positional = AddTo(positional)};
   if (std::optional<int> end = ReadArguments(table, args)) return *end;
-  const fs::path dictPath = dictFile ? fs::path(*dictFile) : fs::path(ProgramDir()) / "base.dic";
+  const fs::path dictPath = dictFile ? fs::path(*dictFile) : fs::path(ProgramLocations().DictionaryPath());
   if (positional.empty()) return Usage("dict: expected 'import DAT' or 'list'");
   const std::string& sub = positional[0];
 

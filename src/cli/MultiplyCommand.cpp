@@ -85,11 +85,13 @@ int RunMultiply(const Args& args) {
                    KeepNonEmptyIn(templatePath, "--template needs a file"), "--template needs a file"},
                   {"--tags", "FILE", "the tag file; - reads standard input",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file"), "--tags needs a file"},
-                  {"--out", "DIR", "output folder (default: 'articles' in the program folder)",
+                  {"--out", "DIR", "output folder (default: the program's articles folder, or\n"
+                   "'articles' in --program-dir)",
                    KeepNonEmptyIn(outDir, "--out needs a folder"), "--out needs a folder"},
                   {"--program-dir", "DIR",
                    "the folder a variants file name with a leading backslash starts in\n"
-                   "(default: the folder of this program)",
+                   "(default: the program's own: its folder when it runs as a portable\n"
+                   "folder, its data folder when installed)",
                    KeepNonEmptyIn(programDir, "--program-dir needs a folder"), "--program-dir needs a folder"},
                   {"--delimiter", "C", "macro delimiter: $ * + or % (default $)",
                    TakeDelimiter(options.Delimiter, "--delimiter takes one of $ * + %"),
@@ -141,9 +143,9 @@ int RunMultiply(const Args& args) {
   if (!templatePath) return Usage("multiply: --template is missing");
   if (!tagsPath) return Usage("multiply: --tags is missing");
 
-  std::string dir = programDir ? *programDir : ProgramDir();
-  if (dir.empty() || dir.back() != '/') dir += '/';
   try {
+    // A folder given on the command line stands for a portable program's folder.
+    const Locations locations = programDir ? Locations::Portable(*programDir) : ProgramLocations();
     // The template as the editor holds a loaded file: its lines, each followed by CR LF.
     std::string templ = ReadTemplateInput(*templatePath);
     TagStore tags;
@@ -156,10 +158,10 @@ int RunMultiply(const Args& args) {
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
     GenerationStats stats;
-    fs::path out = outDir ? fs::path(*outDir) : OutputFolder(dir);
+    fs::path out = outDir ? fs::path(*outDir) : locations.ArticlesFolder();
     GenerationJob job{.tags = tags,
                       .options = options,
-                      .programDir = dir,
+                      .programDir = locations.VariantsFolder(),
                       .outputDir = out,
                       .rng = rng,
                       .uniqueness = check.get(),
@@ -171,7 +173,7 @@ int RunMultiply(const Args& args) {
     try {
       if (countOnly) {
         std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
-                                        ShapeOf(BuildVariantLists(tags, dir)))
+                                        ShapeOf(BuildVariantLists(tags, locations.VariantsFolder())))
                          .Text()
                   << "\n";
         return kExitDone;

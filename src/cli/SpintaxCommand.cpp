@@ -91,7 +91,7 @@ int RunSpintax(const Args& args) {
       if (positional.size() != 1) return Usage("spintax export: takes no file argument (use --template)");
       if (!templatePath) return Usage("spintax export: --template is missing");
       if (!tagsPath) return Usage("spintax export: --tags is missing");
-      std::string dir = programDir ? *programDir : ProgramDir();
+      std::string dir = programDir ? *programDir : ProgramLocations().VariantsFolder();
       if (dir.back() != '/') dir += '/';
       return Export(*templatePath, *tagsPath, delimiter, dir, out, encoding);
     }

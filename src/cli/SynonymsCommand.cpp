@@ -18,7 +18,7 @@ int RunSynonyms(const Args& args) {
                "\n"
                "Turns every free-standing occurrence of a dictionary entry that has synonyms into a\n"
                "macro and prints the marked template (CR LF).\n",
-      .options = {{"--dict", "FILE", "the dictionary; base.dic beside the program when not given", KeepIn(dictFile),
+      .options = {{"--dict", "FILE", "the dictionary; the program's own base.dic when not given", KeepIn(dictFile),
                    "synonyms: --dict needs a value"},
                   {"--tags", "FILE", "a tag file to which the new tags are added (created when missing)",
                    KeepIn(tagsPath), "synonyms: --tags needs a value"},
@@ -33,7 +33,7 @@ int RunSynonyms(const Args& args) {
       .positional = AddTo(positional)};
   if (std::optional<int> end = ReadArguments(table, args)) return *end;
   if (positional.size() != 1) return Usage("synonyms: expected one template file");
-  const fs::path dictPath = dictFile ? fs::path(*dictFile) : fs::path(ProgramDir()) / "base.dic";
+  const fs::path dictPath = dictFile ? fs::path(*dictFile) : fs::path(ProgramLocations().DictionaryPath());
 
   // The text as the editor hands it over: every line followed by CR LF.
   std::string text = ReadTemplateInput(positional[0]);

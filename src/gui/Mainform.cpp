@@ -38,13 +38,15 @@ QFont WindowFont(int pixelSize) {
 }
 }  // namespace
 
-Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
+Tmainform::Tmainform(Platform platform, Locations locations, QWidget* parent)
     : QWidget(parent), platform_(platform), state_(platform.seed), bannerUrl_(QStringLiteral(SCRIPTORIX_BANNER_URL)) {
   InitResources();
-  state_.programDir = std::move(programDir);
-  if (!state_.programDir.empty() && state_.programDir.back() != '/') state_.programDir += '/';
+  state_.locations = std::move(locations);
   FormCreate();
 }
+
+Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
+    : Tmainform(platform, Locations::Portable(std::move(programDir)), parent) {}
 
 Tmainform::~Tmainform() { FormDestroy(); }
 
@@ -129,8 +131,8 @@ void Tmainform::BuildWindow() {
 
 void Tmainform::FormCreate() {
   BuildWindow();
-  // Window creation: the generator was seeded and the store created with the state;
-  // ProgramDir came with the constructor.
+  // Window creation: the generator was seeded and the store created with the state; the
+  // program's folders came with the constructor.
   page1_->setCurrentIndex(0);
   state_.config.SetStartValues();
   state_.selectedTag = -1;

@@ -23,7 +23,9 @@ class OptionsPage;
 class Tmainform : public QWidget, public Workspace {
   Q_OBJECT
  public:
-  // programDir: the executable's folder, ending with '/'. The constructor runs FormCreate.
+  // The constructor runs FormCreate. `locations` says where the program's files live; a bare
+  // folder keeps every file in it, as a portable program does.
+  Tmainform(Platform platform, Locations locations, QWidget* parent = nullptr);
   Tmainform(Platform platform, std::string programDir, QWidget* parent = nullptr);
   ~Tmainform() override;
 
@@ -45,6 +47,9 @@ class Tmainform : public QWidget, public Workspace {
   bool LoadProfile();
   void SetDefaultSettings();
   void SaveProfile();
+  // Loads a file named on the command line as the template, as the editor's load button
+  // does; a failure is shown and the template stays as start-up left it.
+  void OpenTemplate(const std::string& path);
 
   void FormResize();
   void SplitMoved();
@@ -64,7 +69,7 @@ class Tmainform : public QWidget, public Workspace {
   // Replaces the tag store with a tag file's lines and shows it; throws when the file cannot
   // be read or is no tag file.
   void LoadTagFile(const std::string& path);
-  // Creates the dictionary and loads ProgramDir + "base.dic" into it.
+  // Creates the dictionary and loads base.dic into it.
   void LoadDictionary();
   void BuildWindow();
   // Runs one start-up step; an error is shown and the remaining steps still run.

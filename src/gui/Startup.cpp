@@ -24,7 +24,7 @@ bool Tmainform::LoadProfile() {
     state_.tags.SetLines(tagPanel_->LoadTagLines(path, notes));
     if (notes.Any()) ShowError(notes.Message(path));
   };
-  if (!ReadProfile(state_.programDir, state_.config, load)) return false;
+  if (!ReadProfile(state_.locations.ProfileFolder(), state_.config, load)) return false;
   HighlightMacros();
   RefreshTagGrid();
   return true;
@@ -32,20 +32,26 @@ bool Tmainform::LoadProfile() {
 
 void Tmainform::SetDefaultSettings() {
   SetDefaultFields(state_.config);
-  const std::string text = state_.programDir + "demo/text.txt";
+  const std::string text = state_.locations.SampleFolder() + "text.txt";
   if (IsRegularFile(text)) {
     state_.config.TextFileName = text;
     LoadTemplateFile(text);
     HighlightMacros();
   }
-  const std::string tags = state_.programDir + "demo/tags.tag";
+  const std::string tags = state_.locations.SampleFolder() + "tags.tag";
   if (IsRegularFile(tags)) {
     state_.config.TagFileName = tags;
     LoadTagFile(tags);
   }
 }
 
-void Tmainform::SaveProfile() { ::SaveProfile(state_.programDir, state_.config); }
+void Tmainform::SaveProfile() { ::SaveProfile(state_.locations.ProfileFolder(), state_.config); }
+
+void Tmainform::OpenTemplate(const std::string& path) {
+  if (!Step([&] { LoadTemplateFile(path); })) return;
+  state_.config.TextFileName = path;
+  HighlightMacros();
+}
 
 void Tmainform::LoadTagFile(const std::string& path) {
   TagFileNotes notes;
@@ -71,7 +77,9 @@ void Tmainform::StartUp() {
   // opens with its commands enabled. A profile that fails half-way is not replaced by the
   // defaults.
   // Saves killed half-way left their temporary files; a save in progress keeps its own.
-  for (const char* name : {"profile.txt", "base.dic"}) RemoveLeftoverTemporaryFiles(state_.programDir, name);
+  for (const auto& [folder, name] : state_.locations.SavedFiles()) RemoveLeftoverTemporaryFiles(folder, name);
+  // An installed program's first start: its folders and the sample project the defaults load.
+  Step([this] { state_.locations.Prepare(); });
   Step([this] {
     bool read = false;
     try {

@@ -21,7 +21,7 @@ TEST_F(MainformTest, WindowHasItsCaptionSizeAndPages) {
   Tmainform form(platform.Get(), dir.Dir());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Scriptorix v1.09"));
   EXPECT_EQ(form.size(), QSize(994, 810));
-  EXPECT_EQ(form.State().programDir, dir.Dir());
+  EXPECT_EQ(form.State().locations.programDir, dir.Dir());
 
   auto* pages = form.findChild<QStackedWidget*>("Pages");
   ASSERT_NE(pages, nullptr);
@@ -59,5 +59,5 @@ TEST_F(MainformTest, BannerShowsItsPictureAndAClickOpensTheAddress) {
 TEST_F(MainformTest, ProgramDirGainsItsTrailingSlash) {
   std::string noSlash = dir.Path().string();
   Tmainform form(platform.Get(), noSlash);
-  EXPECT_EQ(form.State().programDir, noSlash + "/");
+  EXPECT_EQ(form.State().locations.programDir, noSlash + "/");
 }

@@ -82,8 +82,6 @@ std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
 std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }
 }  // namespace captions
 
-fs::path OutputFolder(std::string_view programDir) { return fs::path(std::string(programDir)) / "articles/"; }
-
 namespace {
 
 // Runs one call of the uniqueness check on text n: a text it cannot read ends the run with

@@ -158,9 +158,6 @@ struct GenerationResult {
   std::vector<std::string> notices = {};
 };
 
-// The output folder beside the program.
-fs::path OutputFolder(std::string_view programDir);
-
 // The run. The template is the editor's text, every line followed by CR LF. Throws AppError
 // (TagLineError for a bad order field) and ends there; files written before stay. Nothing is
 // cleared or written before every input has been read and checked; the output folder is

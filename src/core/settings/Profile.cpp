@@ -94,10 +94,10 @@ void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& c, cons
   }
 }
 
-std::string ProfilePath(const std::string& programDir) { return programDir + "profile.txt"; }
+std::string ProfilePath(const std::string& folder) { return folder + "profile.txt"; }
 
-bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load) {
-  const std::string path = ProfilePath(programDir);
+bool ReadProfile(const std::string& folder, TmyConfig& config, const ProfileFileLoader& load) {
+  const std::string path = ProfilePath(folder);
   if (!IsRegularFile(path)) return false;
   const std::vector<std::string> lines = SplitLines(ReadFileBytes(path));
   if (!HoldsASetting(lines))
@@ -125,6 +125,6 @@ std::string ProfileText(const TmyConfig& c) {
   return JoinLinesCrLf(lines);
 }
 
-void SaveProfile(const std::string& programDir, const TmyConfig& config) {
-  WriteFileAtomic(ProfilePath(programDir), ProfileText(config));
+void SaveProfile(const std::string& folder, const TmyConfig& config) {
+  WriteFileAtomic(ProfilePath(folder), ProfileText(config));
 }

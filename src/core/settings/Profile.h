@@ -1,5 +1,5 @@
 #pragma once
-// profile.txt: the settings file beside the program.
+// profile.txt: the settings file, in the folder Locations names.
 //
 // One setting per line: a 3-character key ("1# " .. "9# ", "10#" .. "16#") and the value
 // right after it. Paths are kept as the bytes the file system gives, never converted. The
@@ -28,7 +28,7 @@ using ProfileFileLoader = std::function<void(ProfileFile which, const std::strin
 // ignored; a repeated key is applied again, so the last one wins.
 void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& config, const ProfileFileLoader& load);
 
-std::string ProfilePath(const std::string& programDir);
+std::string ProfilePath(const std::string& folder);
 
 // A profile.txt without a single setting line (random bytes, someone else's file, a file cut
 // to nothing): read as it stands it would leave every setting at its start value, the
@@ -41,15 +41,16 @@ class NotAProfileError : public AppError {
 // Whether any line is a setting: longer than its key, with a key of the table.
 bool HoldsASetting(const std::vector<std::string>& lines);
 
-// Reads ProgramDir/profile.txt into the record. False when there is no such file (the
-// record is untouched then). Throws NotAProfileError, before anything is applied, for a file
-// that holds no setting; AppError when the file cannot be read; and whatever the loader throws.
-bool ReadProfile(const std::string& programDir, TmyConfig& config, const ProfileFileLoader& load);
+// Reads folder/profile.txt (the folder ending with '/') into the record. False when there is
+// no such file (the record is untouched then). Throws NotAProfileError, before anything is
+// applied, for a file that holds no setting; AppError when the file cannot be read; and
+// whatever the loader throws.
+bool ReadProfile(const std::string& folder, TmyConfig& config, const ProfileFileLoader& load);
 
 // The file's text: "1# " and "2# " only for paths that are set, then every option in a
 // fixed order, each line ending with CR LF; "16#" (the file encoding) only when it is UTF-8.
 std::string ProfileText(const TmyConfig& config);
 
-// Writes ProfileText to ProgramDir/profile.txt, replacing the old file atomically.
+// Writes ProfileText to folder/profile.txt, replacing the old file atomically.
 // Throws AppError when it cannot be written.
-void SaveProfile(const std::string& programDir, const TmyConfig& config);
+void SaveProfile(const std::string& folder, const TmyConfig& config);

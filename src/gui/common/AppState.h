@@ -8,6 +8,7 @@
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
+#include "core/settings/Locations.h"
 #include "core/text/Random.h"
 #include "core/text/TextFile.h"
 
@@ -16,7 +17,7 @@ struct AppState {
   TmyConfig config;
   TagStore tags;
   TudDictionary dictionary;
-  std::string programDir;  // the executable's folder, ending with '/'
+  Locations locations;     // where each of the program's files lives
   int selectedTag = -1;    // SelectedTag: the tag last loaded into the tag panel's fields
   // The encoding the editor's text and the tags came in, which a save writes them back in;
   // none for a text or tags not read from a file, saved in the output encoding.

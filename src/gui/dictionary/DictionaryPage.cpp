@@ -32,7 +32,7 @@ DictionaryPage::DictionaryPage(AppState& state, Workspace& workspace, Platform& 
 }
 
 std::filesystem::path DictionaryPage::DictPath() const {
-  return std::filesystem::path(state_.programDir + "base.dic");
+  return std::filesystem::path(state_.locations.DictionaryPath());
 }
 
 bool DictionaryPage::Save() {

@@ -22,7 +22,7 @@ class DictionaryPage : public QWidget {
  public:
   DictionaryPage(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent = nullptr);
 
-  // Start-up: replaces the dictionary with ProgramDir + "base.dic" (none when the file is
+  // Start-up: replaces the dictionary with base.dic (none when the file is
   // missing). Throws AppError for a file that cannot be read or is damaged; the entries read
   // before the damage are kept. The list is refreshed either way.
   void LoadDictionary();

@@ -45,7 +45,7 @@ void TemplateEditor::bSpinExportClick() {
   std::string lost;
   try {
     const SpintaxExport result =
-        ExportSpintax(Text(), state_.config.Delimiter, state_.tags, BuildVariantLists(state_.tags, state_.programDir));
+        ExportSpintax(Text(), state_.config.Delimiter, state_.tags, BuildVariantLists(state_.tags, state_.locations.VariantsFolder()));
     WriteSpintaxFile(FsPath(*chosen), result.text, NewFileForm(state_.config.OutputEncoding()));
     lost = SpintaxExportMessage(result);
   } catch (const std::exception& e) {

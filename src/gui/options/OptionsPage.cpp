@@ -116,6 +116,11 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   row4->addWidget(encodingBox_);
   row4->addStretch(1);
   col4->addLayout(row4);
+  // Where the texts go depends on how the program is installed; the user should not have to guess.
+  lArticlesFolder_ = Label(g4, "lArticlesFolder", QString());
+  lArticlesFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lArticlesFolder_->setWordWrap(true);
+  col4->addWidget(lArticlesFolder_);
   page->addWidget(g4);
 
   auto* g7 = Group(this, "GroupBox7", QStringLiteral(" HTML "));
@@ -164,6 +169,8 @@ void OptionsPage::ShowOptions() {
   eUnikVal_->SetValue(c.UniqueLimit);
   bCheckLemma_->setChecked(c.Lemmatize != 0);
   bUnikAll_->setChecked(c.AgainstAll != 0);
+  lArticlesFolder_->setText(QStringLiteral("Тексты сохраняются в папку ") +
+                            QString::fromStdString(state_.locations.ArticlesFolder().string()));
 }
 
 void OptionsPage::ApplyOptions() {
@@ -200,7 +207,7 @@ void OptionsPage::bApplyOptionsClick() {
   // When the file cannot be written the new settings stay in force and the page stays open.
   try {
     ApplyOptions();
-    SaveProfile(state_.programDir, state_.config);
+    SaveProfile(state_.locations.ProfileFolder(), state_.config);
     ws_.ShowPage(Page::Workspace);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());

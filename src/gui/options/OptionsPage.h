@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 // A number field with up and down buttons and no bounds. Only digits, signs and decimal
 // separators can be typed; a text that is not an integer reads as 0.
@@ -55,4 +56,5 @@ class OptionsPage : public QWidget {
   NumberField* eUnikVal_ = nullptr;
   QCheckBox* bCheckLemma_ = nullptr;
   QCheckBox* bUnikAll_ = nullptr;
+  QLabel* lArticlesFolder_ = nullptr;
 };

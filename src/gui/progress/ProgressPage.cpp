@@ -127,7 +127,7 @@ QLabel* MakeLabel(const char* name, const QString& caption, QWidget* parent) {
 }
 }  // namespace
 
-ProgressPage::ProgressPage(AppState& state, Workspace& workspace, const Platform& platform, QWidget* parent)
+ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent)
     : QWidget(parent), state_(state), ws_(workspace), platform_(platform) {
   setObjectName(QStringLiteral("TabSheet2"));
   checkFactory_ = [](bool lemmatize) { return MakeShingleCheck(lemmatize); };
@@ -162,6 +162,10 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, const Platform
   bOK_ = new QPushButton(QStringLiteral("OK"), groupBox5_);
   bOK_->setObjectName(QStringLiteral("bOK"));
   bOK_->setEnabled(false);
+  // Enabled once a run has ended, when there is something to look at.
+  bOpenFolder_ = new QPushButton(QStringLiteral("Открыть папку"), groupBox5_);
+  bOpenFolder_->setObjectName(QStringLiteral("bOpenFolder"));
+  bOpenFolder_->setEnabled(false);
   layout->addWidget(groupBox5_);
 
   // After a run: its picture and its report, beside each other.
@@ -185,6 +189,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, const Platform
   connect(bOK_, &QPushButton::clicked, this, &ProgressPage::bOKClick);
   connect(bStop_, &QPushButton::clicked, this, &ProgressPage::bStopClick);
   connect(bSaveReport_, &QPushButton::clicked, this, &ProgressPage::bSaveReportClick);
+  connect(bOpenFolder_, &QPushButton::clicked, this, &ProgressPage::bOpenFolderClick);
   FitWidth();
 }
 
@@ -198,6 +203,7 @@ void ProgressPage::FitWidth() {
   progress_->resize(w - 55, progress_->height());
   bOK_->setGeometry(w - 145, 212, 121, 27);
   bStop_->setGeometry(w - 145 - 131, 212, 121, 27);
+  bOpenFolder_->setGeometry(w - 145 - 2 * 131, 212, 121, 27);
   for (QLabel* label : {sText1_, sNum_, sUnik_}) label->resize(std::max(w - 32, 0), 20);
   for (QLabel* label : {label7_, sNumTexts_}) label->resize(std::max(w - 32, 0), 38);
 }
@@ -211,6 +217,7 @@ void ProgressPage::bGoClick() {
   if (Running()) return;
   ws_.ShowPage(Page::Progress);
   bOK_->setEnabled(false);
+  bOpenFolder_->setEnabled(false);
   sText1_->setText(QFrom1251(captions::Running()));
   ResetMatchStats(stats_);
   runRng_ = state_.rng;
@@ -232,14 +239,14 @@ void ProgressPage::bGoClick() {
     stop_ = false;
     bStop_->setEnabled(true);
     worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = runOptions_,
-                           programDir = state_.programDir, check = std::move(check),
+                           locations = state_.locations, check = std::move(check),
                            inputs = std::move(inputs)]() mutable {
       std::string error;
       try {
         GenerationJob job{.tags = tags,
                           .options = options,
-                          .programDir = programDir,
-                          .outputDir = OutputFolder(programDir),
+                          .programDir = locations.VariantsFolder(),
+                          .outputDir = locations.ArticlesFolder(),
                           .rng = runRng_,
                           .uniqueness = check.get(),
                           .observer = relay_.get(),
@@ -288,6 +295,7 @@ void ProgressPage::RunEnded(const std::string& error) {
   state_.rng = runRng_;  // the window's generator goes on from where the run left it
   bStop_->setEnabled(false);
   bOK_->setEnabled(true);
+  bOpenFolder_->setEnabled(true);
   if (!error.empty()) ws_.ShowError(error);
 }
 
@@ -305,4 +313,8 @@ void ProgressPage::bSaveReportClick() {
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
   }
+}
+
+void ProgressPage::bOpenFolderClick() {
+  platform_.urls.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(state_.locations.ArticlesFolder().string())));
 }

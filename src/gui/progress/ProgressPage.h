@@ -22,7 +22,7 @@ class QPushButton;
 class ProgressPage : public QWidget {
   Q_OBJECT
  public:
-  ProgressPage(AppState& state, Workspace& workspace, const Platform& platform, QWidget* parent = nullptr);
+  ProgressPage(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent = nullptr);
   ~ProgressPage() override;
   // Progress bar and bOK follow the page's width.
   void FitWidth();
@@ -43,6 +43,8 @@ class ProgressPage : public QWidget {
   void bStopClick();
   // Writes the last run's report to a file the user chooses.
   void bSaveReportClick();
+  // Shows the folder the run wrote into in the file manager.
+  void bOpenFolderClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +56,7 @@ class ProgressPage : public QWidget {
 
   AppState& state_;
   Workspace& ws_;
-  const Platform& platform_;
+  Platform& platform_;
   CheckFactory checkFactory_;
   GenerationStats stats_;
 
@@ -74,6 +76,7 @@ class ProgressPage : public QWidget {
   // The last run: its options and a few bytes per text.
   GenerateOptions runOptions_;
   std::vector<TextOutcome> outcomes_;
+  QPushButton* bOpenFolder_ = nullptr;
 
   // The run: a worker thread with its own copies of the inputs and of the random generator,
   // whose state goes back to the window when the run ends.

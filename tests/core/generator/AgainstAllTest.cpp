@@ -159,7 +159,7 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
       Random rng(t + 1u);
       Outcomes seen;
       GenerationStats stats;
-      GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = OutputFolder(dir.Dir()),
+      GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
                         .rng = rng, .uniqueness = check.get(), .observer = &seen};
       GenerateTexts(templ, job, stats);
       ASSERT_EQ(seen.seen, want.outcomes);
@@ -186,7 +186,7 @@ TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
   Random rng(1);
   Outcomes seen;
   GenerationStats stats;
-  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = OutputFolder(dir.Dir()),
+  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
                     .rng = rng, .uniqueness = check.get(), .observer = &seen};
   GenerateTexts(templ, job, stats);
   ASSERT_FALSE(seen.unik.empty());

@@ -70,7 +70,7 @@ RunRecord Record(const RunInputs& run, UniquenessCheck& check) {
   GenerationJob job{.tags = run.tags,
                     .options = run.cfg,
                     .programDir = dir.Dir(),
-                    .outputDir = OutputFolder(dir.Dir()),
+                    .outputDir = dir / "articles/",
                     .rng = rng,
                     .uniqueness = &check,
                     .observer = &events,

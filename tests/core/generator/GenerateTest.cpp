@@ -56,7 +56,7 @@ class GenerateTest : public ::testing::Test {
     GenerationJob job{.tags = tags,
                       .options = cfg,
                       .programDir = dir.Dir(),
-                      .outputDir = OutputFolder(dir.Dir()),
+                      .outputDir = dir / "articles/",
                       .rng = rng,
                       .uniqueness = check,
                       .observer = &rec,
@@ -117,7 +117,7 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     TempDir fresh;
     tags.SetLines(r.tagLines);
     cfg.Delimiter = r.delimiter;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = fresh.Dir(), .outputDir = OutputFolder(fresh.Dir()),
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = fresh.Dir(), .outputDir = fresh / "articles/",
                       .rng = rng};
     GenerationResult result = GenerateTexts(r.templ, job, stats);
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
