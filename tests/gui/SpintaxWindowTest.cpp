@@ -115,3 +115,21 @@ TEST_F(SpintaxWindowTest, CountFollowsTheTemplateAndTheTags) {
   EXPECT_ANY_THROW(form.RefreshTagGrid());
   EXPECT_EQ(CountShown("Возможных текстов: —"), "Возможных текстов: —");
 }
+
+// A spintax file saved by a Linux editor is UTF-8: it comes in as every text file does, what
+// has no Windows-1251 form is told, and the export follows the output encoding.
+TEST_F(SpintaxWindowTest, Utf8SpintaxComesInAndGoesOutInTheEncodingChosen) {
+  form.State().tags.SetLines({});
+  Answer(dir.Write("article.txt", "{Свежий|Тёплый} хлеб ☃\n"));
+  Click("bSpinImport");
+  EXPECT_EQ(form.TemplateText(), W("$spin1 хлеб ?\r\n"));
+  EXPECT_EQ(form.State().tags.Lines(), std::vector<std::string>{W("spin1|||1|||Свежий&Тёплый")});
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].contains("«☃» (U+2603) в строке 1")) << platform.errors.shown[0].toStdString();
+
+  form.State().config.FileEncoding = 1;
+  const std::filesystem::path out = dir / "out.txt";
+  Answer(out);
+  Click("bSpinExport");
+  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый} хлеб ?\r\n");
+}
