@@ -9,6 +9,18 @@
 #include "core/similarity/TextWords.h"
 #include "core/text/CodePage.h"
 
+// The Windows-1251 text as UTF-8 with CR, LF and tab made visible, for failure messages.
+inline std::string Shown(const std::string& cp1251Text) {
+  std::string s;
+  for (char c : cp1251::ToUtf8(cp1251Text)) {
+    if (c == '\r') s += "\\r";
+    else if (c == '\n') s += "\\n";
+    else if (c == '\t') s += "\\t";
+    else s += c;
+  }
+  return s;
+}
+
 // Windows-1251 words from UTF-8 ones.
 inline WordList Ws(std::initializer_list<const char*> utf8) {
   WordList out;

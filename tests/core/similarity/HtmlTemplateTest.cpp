@@ -12,20 +12,9 @@
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleSet.h"
 #include "core/text/CodePage.h"
+#include "support/Words.h"
 
 namespace {
-
-// Makes CR, LF and tab visible in failure messages.
-std::string Shown(const std::string& cp1251Text) {
-  std::string s;
-  for (char c : cp1251::ToUtf8(cp1251Text)) {
-    if (c == '\r') s += "\\r";
-    else if (c == '\n') s += "\\n";
-    else if (c == '\t') s += "\\t";
-    else s += c;
-  }
-  return s;
-}
 
 // Cuts a template written with '$' for each hole into its parts.
 std::vector<std::string> PartsOf(const std::string& templ) {

@@ -5,6 +5,7 @@
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
+#include "support/Words.h"
 #include "core/text/Errors.h"
 
 namespace {
@@ -14,18 +15,6 @@ struct Row {
   const char* html;      // UTF-8 here, Windows-1251 when given to HtmlToText
   const char* expected;  // UTF-8
 };
-
-// Makes CR, LF and tab visible in failure messages.
-std::string Shown(const std::string& cp1251Text) {
-  std::string s;
-  for (char c : cp1251::ToUtf8(cp1251Text)) {
-    if (c == '\r') s += "\\r";
-    else if (c == '\n') s += "\\n";
-    else if (c == '\t') s += "\\t";
-    else s += c;
-  }
-  return s;
-}
 
 class HtmlToTextRows : public ::testing::TestWithParam<Row> {};
 
