@@ -3,6 +3,8 @@
 # tests run on Qt's offscreen platform.
 #   scripts/test.sh              the normal build, in build/
 #   scripts/test.sh --sanitize   everything under AddressSanitizer, UBSan and LeakSanitizer, in build-asan/
+#   scripts/test.sh --sanitize --core   the same for the core and the command line only, without
+#                                the window, in build-asan-core/ (about half the build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,6 +16,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+  if [ "${2:-}" = "--core" ]; then
+    build_dir=${BUILD_DIR:-build-asan-core}
+    cmake_args+=(-DSCRIPTORIX_UI=OFF)
+  fi
 fi
 BUILD_DIR=$build_dir scripts/build.sh "${cmake_args[@]}"
 cd "$build_dir"
