@@ -66,9 +66,9 @@ class Tmainform : public QWidget, public Workspace {
   void FormCreate();
   void StartUp();
   void LoadBuiltInSample();
-  // Replaces the tag store with a tag file's lines and shows it; throws when the file cannot
+  // Replaces the tag store with the sample's tag file and shows it; throws when the file cannot
   // be read or is no tag file.
-  void LoadTagFile(const std::string& path);
+  void LoadSampleTags(const std::string& path);
   // Creates the dictionary and loads base.dic into it.
   void LoadDictionary();
   void BuildWindow();

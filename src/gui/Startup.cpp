@@ -41,11 +41,11 @@ void Tmainform::SetDefaultSettings() {
   const std::string tags = state_.locations.SampleFolder() + "tags.tag";
   if (IsRegularFile(tags)) {
     state_.config.TagFileName = tags;
-    LoadTagFile(tags);
+    LoadSampleTags(tags);
   }
 }
 
-void Tmainform::SaveProfile() { ::SaveProfile(state_.locations.ProfileFolder(), state_.config); }
+void Tmainform::SaveProfile() { WriteProfile(state_.locations.ProfileFolder(), state_.config); }
 
 void Tmainform::OpenTemplate(const std::string& path) {
   if (!Step([&] { LoadTemplateFile(path); })) return;
@@ -53,7 +53,7 @@ void Tmainform::OpenTemplate(const std::string& path) {
   HighlightMacros();
 }
 
-void Tmainform::LoadTagFile(const std::string& path) {
+void Tmainform::LoadSampleTags(const std::string& path) {
   TagFileNotes notes;
   state_.tags.SetLines(tagPanel_->LoadTagLines(path, notes));
   RefreshTagGrid();

@@ -111,7 +111,7 @@ TEST(BinaryFile, AsProfileIsRefusedAndLeavesAUsableRecord) {
     EXPECT_GE(config.DelimiterIndex, 0);
     EXPECT_LE(config.DelimiterIndex, 3);
     // and it can be written back
-    SaveProfile(dir.Dir(), config);
+    WriteProfile(dir.Dir(), config);
   }
 }
 

@@ -31,7 +31,7 @@ const SaveKind kKinds[] = {
        TmyConfig c;
        c.SetStartValues();
        c.TextFileName = big ? "/texts/" + Filler(200000, 'a') + ".txt" : "/texts/old.txt";
-       SaveProfile(dir.string() + "/", c);
+       WriteProfile(dir.string() + "/", c);
        return dir / "profile.txt";
      }},
     {"tag_file",

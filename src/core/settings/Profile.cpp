@@ -125,6 +125,6 @@ std::string ProfileText(const TmyConfig& c) {
   return JoinLinesCrLf(lines);
 }
 
-void SaveProfile(const std::string& folder, const TmyConfig& config) {
+void WriteProfile(const std::string& folder, const TmyConfig& config) {
   WriteFileAtomic(ProfilePath(folder), ProfileText(config));
 }

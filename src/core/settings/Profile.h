@@ -53,4 +53,4 @@ std::string ProfileText(const TmyConfig& config);
 
 // Writes ProfileText to folder/profile.txt, replacing the old file atomically.
 // Throws AppError when it cannot be written.
-void SaveProfile(const std::string& folder, const TmyConfig& config);
+void WriteProfile(const std::string& folder, const TmyConfig& config);

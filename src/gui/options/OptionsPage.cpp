@@ -207,7 +207,7 @@ void OptionsPage::bApplyOptionsClick() {
   // When the file cannot be written the new settings stay in force and the page stays open.
   try {
     ApplyOptions();
-    SaveProfile(state_.locations.ProfileFolder(), state_.config);
+    WriteProfile(state_.locations.ProfileFolder(), state_.config);
     ws_.ShowPage(Page::Workspace);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());

@@ -311,7 +311,7 @@ TEST(ProfileSave, WritesAndReadsBackTheSameRecord) {
   c.TagPanelWidth = 500;
   c.KeyColumnWidth = 90;
   c.Maximized = 1;
-  SaveProfile(dir.Dir(), c);
+  WriteProfile(dir.Dir(), c);
   EXPECT_EQ(ReadAll(dir / "profile.txt"), ProfileText(c));
 
   TmyConfig back;
@@ -355,10 +355,10 @@ TEST(ProfileKeys, TheCheckAgainstEveryTextReadsOffFromOlderProfilesAndIsSkippedB
 TEST(ProfileSave, AFileThatCannotBeWrittenThrowsAndLeavesNoTrace) {
   TempDir dir;
   std::filesystem::create_directory(dir / "profile.txt");
-  EXPECT_THROW(SaveProfile(dir.Dir(), TmyConfig()), AppError);
+  EXPECT_THROW(WriteProfile(dir.Dir(), TmyConfig()), AppError);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "profile.txt"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
-  EXPECT_THROW(SaveProfile((dir / "missing").string() + "/", TmyConfig()), AppError);
+  EXPECT_THROW(WriteProfile((dir / "missing").string() + "/", TmyConfig()), AppError);
 }
 
 }  // namespace
