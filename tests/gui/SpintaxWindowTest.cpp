@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -15,7 +16,8 @@ namespace {
 
 class SpintaxWindowTest : public ::testing::Test {
  protected:
-  void Click(const char* name) { form.findChild<QToolButton*>(name)->click(); }
+  // The commands of the "Spintax" drop-down button.
+  void Click(const char* name) { form.findChild<QAction*>(name)->trigger(); }
   // The count under the tag table, once it has followed the last change.
   QString CountShown(const QString& expected) {
     auto* label = form.findChild<QLabel*>("sPossible");

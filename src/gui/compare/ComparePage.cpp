@@ -22,9 +22,10 @@
 
 namespace {
 
-QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
+QPlainTextEdit* MakeMemo(const char* name, const QString& accessibleName, QWidget* parent) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName(QLatin1String(name));
+  memo->setAccessibleName(accessibleName);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,8 +81,8 @@ ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent),
   memoArea_->setObjectName(QStringLiteral("MemoArea"));
   memoArea_->setMinimumSize(0, 0);
   memoArea_->installEventFilter(this);
-  memo1_ = MakeMemo("Memo1", memoArea_);
-  memo2_ = MakeMemo("Memo2", memoArea_);
+  memo1_ = MakeMemo("Memo1", QStringLiteral("Текст 1"), memoArea_);
+  memo2_ = MakeMemo("Memo2", QStringLiteral("Текст 2"), memoArea_);
   page->addWidget(memoArea_, 1);
 
   auto* bottom = new QGroupBox(this);

@@ -29,8 +29,9 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   return Named(new QPushButton(caption, parent), name);
 }
 
-QListWidget* List(QWidget* parent, const char* name) {
+QListWidget* List(QWidget* parent, const char* name, const QString& accessibleName) {
   auto* box = Named(new QListWidget(parent), name);
+  box->setAccessibleName(accessibleName);
   box->setUniformItemSizes(true);
   box->setSelectionMode(QAbstractItemView::SingleSelection);
   return box;
@@ -41,6 +42,7 @@ QGroupBox* ExpressionGroup(QWidget* parent, QWidget* editor) {
   auto* group = new QGroupBox(QStringLiteral(" Выражение "), parent);
   auto* layout = new QVBoxLayout(group);
   editor->setParent(group);
+  editor->setAccessibleName(QStringLiteral("Выражение"));
   layout->addWidget(editor);
   layout->addWidget(new QLabel(QStringLiteral("При использовании морфологии отделять корень от суффикса апостофом"), group));
   layout->addWidget(new QLabel(QStringLiteral("Например: Ол'я, лопат'а"), group));
@@ -72,8 +74,10 @@ void DictionaryPage::BuildPage() {
 
   // Left column: the word search and the list.
   auto* left = new QVBoxLayout;
-  left->addWidget(Named(new QLabel(QStringLiteral("Поиск в словаре всех вхождений"), this), "Label16"));
+  auto* label16 = Named(new QLabel(QStringLiteral("Поиск в словаре всех вхождений"), this), "Label16");
+  left->addWidget(label16);
   eFindWord_ = Named(new QLineEdit(this), "eFindWord");
+  label16->setBuddy(eFindWord_);
   eFindWord_->installEventFilter(this);
   left->addWidget(eFindWord_);
   bFindWord_ = Button(this, "bFindWord", QStringLiteral("Найти слова"));
@@ -81,7 +85,7 @@ void DictionaryPage::BuildPage() {
   bShowDic_ = Named(new QCheckBox(QStringLiteral("Показывать весь словарь"), this), "bShowDic");
   bShowDic_->setChecked(true);
   left->addWidget(bShowDic_);
-  BoxWords_ = List(this, "BoxWords");
+  BoxWords_ = List(this, "BoxWords", QStringLiteral("Слова словаря"));
   left->addWidget(BoxWords_, 1);
   auto* speed2 = Button(this, "SpeedButton2", QStringLiteral("Добавить новое слово"));
   auto* speed3 = Button(this, "SpeedButton3", QStringLiteral("Добавить связку синонимов"));
@@ -134,7 +138,7 @@ void DictionaryPage::BuildPage() {
     auto* syn = new QGroupBox(QStringLiteral(" Синонимы "), editPage);
     auto* sh = new QHBoxLayout(syn);
     auto* linked = new QVBoxLayout;
-    BoxWordSyn_ = List(syn, "BoxWordSyn");
+    BoxWordSyn_ = List(syn, "BoxWordSyn", QStringLiteral("Синонимы слова"));
     auto* delSyn = Button(syn, "bDelSyn", QStringLiteral("Удалить"));
     linked->addWidget(BoxWordSyn_, 1);
     linked->addWidget(delSyn);
@@ -149,9 +153,10 @@ void DictionaryPage::BuildPage() {
     sh->addLayout(middle);
     auto* search = new QVBoxLayout;
     eFindSyn_ = Named(new QLineEdit(syn), "eFindSyn");
+    eFindSyn_->setAccessibleName(QStringLiteral("Поиск синонима"));
     eFindSyn_->installEventFilter(this);
     auto* searchButton = Button(syn, "bSearchSyn", QStringLiteral("Искать"));
-    BoxSyn_ = List(syn, "BoxSyn");
+    BoxSyn_ = List(syn, "BoxSyn", QStringLiteral("Найденные слова"));
     search->addWidget(eFindSyn_);
     search->addWidget(searchButton);
     search->addWidget(BoxSyn_, 1);

@@ -16,7 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QToolBar>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +25,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
+#include "gui/common/WrapLayout.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
 #include "gui/editor/ToolbarIcons.h"
@@ -120,7 +121,10 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* toolbar = new QToolBar(this);
+  // The toolbar's buttons go on in a second row where the panel leaves too little width for
+  // one: every command stays in sight, where a toolbar would hide the last ones behind a
+  // button that only a main window's toolbar can expand.
+  auto* toolbar = new QWidget(this);
   toolbar->setObjectName(QStringLiteral("ToolBar1"));
   BuildToolbar(toolbar);
   layout->addWidget(toolbar);
@@ -130,6 +134,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   // character formats of a loaded Rich Text Format file and of the highlighting.
   eText_ = new QPlainTextEdit(this);
   eText_->setObjectName(QStringLiteral("eText"));
+  eText_->setAccessibleName(QStringLiteral("Текст шаблона"));
   auto* document = new QTextDocument(eText_);
   document->setDocumentLayout(new LineLayout(document));
   eText_->setDocument(document);
@@ -169,18 +174,21 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   eTextSelectionChange();
 }
 
-void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
-  toolbar->setIconSize(QSize(20, 20));
+void TemplateEditor::BuildToolbar(QWidget* toolbar) {
+  auto* row = new WrapLayout(toolbar);
+  row->setContentsMargins(0, 2, 0, 2);
   auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)()) {
     auto* b = new QToolButton(toolbar);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
+    b->setAccessibleName(hint);  // a picture says nothing to a screen reader
     b->setIcon(EditorToolbarIcon(pictureIndex));
+    b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setFixedWidth(33);
     b->setAutoRaise(true);
     connect(b, &QToolButton::clicked, this, handler);
-    toolbar->addWidget(b);
+    row->addWidget(b);
     return b;
   };
   auto text = [&](const char* name, const QString& caption, const QString& hint) {
@@ -190,29 +198,41 @@ void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
     if (!hint.isEmpty()) b->setToolTip(hint);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(true);
-    toolbar->addWidget(b);
+    row->addWidget(b);
     return b;
   };
 
-  toolbar->addWidget(Spacer(toolbar, "ToolButton2", false));
+  row->addWidget(Spacer(toolbar, "ToolButton2", false));
   picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick);
   picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick);
   picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick);
   bTextCut_ = picture("bTextCut", QStringLiteral("Вырезать"), 5, &TemplateEditor::bTextCutClick);
   bTextPaste_ = picture("bTextPaste", QStringLiteral("Вставить"), 6, &TemplateEditor::bTextPasteClick);
   bTextCopy_ = picture("bTextCopy", QStringLiteral("Скопировать"), 7, &TemplateEditor::bTextCopyClick);
-  toolbar->addWidget(Spacer(toolbar, "ToolButton1", true));
+  row->addWidget(Spacer(toolbar, "ToolButton1", true));
   connect(text("bGetTags", QStringLiteral("Собрать Метки"), QStringLiteral("Собрать все макросы из текста")),
           &QToolButton::clicked, this, &TemplateEditor::bGetTagsClicked);
   connect(text("bGetSyns", QStringLiteral("Найти Синонимы"), {}), &QToolButton::clicked, this,
           &TemplateEditor::bGetSynsClicked);
-  connect(text("bSpinImport", QStringLiteral("Импорт spintax.."),
-               QStringLiteral("Шаблон из текста spintax: каждая группа {…|…} становится меткой")),
-          &QToolButton::clicked, this, &TemplateEditor::bSpinImportClick);
-  connect(text("bSpinExport", QStringLiteral("Экспорт spintax.."),
-               QStringLiteral("Шаблон в spintax: каждый макрос с меткой становится группой {…|…}")),
-          &QToolButton::clicked, this, &TemplateEditor::bSpinExportClick);
-  toolbar->addWidget(Spacer(toolbar, "ToolButton9", false));
+  // Both spintax commands behind one button, so the row fits the designed width.
+  QToolButton* spintax = text("bSpintax", QStringLiteral("Spintax"), QStringLiteral("Импорт и экспорт spintax"));
+  spintax->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(spintax);
+  menu->setToolTipsVisible(true);
+  auto command = [&](const char* name, const QString& caption, const QString& hint, void (TemplateEditor::*handler)()) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint);
+    connect(a, &QAction::triggered, this, handler);
+  };
+  command("bSpinImport", QStringLiteral("Импорт spintax.."),
+          QStringLiteral("Шаблон из текста spintax: каждая группа {…|…} становится меткой"),
+          &TemplateEditor::bSpinImportClick);
+  command("bSpinExport", QStringLiteral("Экспорт spintax.."),
+          QStringLiteral("Шаблон в spintax: каждый макрос с меткой становится группой {…|…}"),
+          &TemplateEditor::bSpinExportClick);
+  spintax->setMenu(menu);
+  row->addWidget(Spacer(toolbar, "ToolButton9", false));
   connect(text("bOptions", QStringLiteral("Настройки.."), {}), &QToolButton::clicked, this,
           &TemplateEditor::bOptionsClicked);
 }

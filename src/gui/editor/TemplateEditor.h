@@ -76,7 +76,7 @@ class TemplateEditor : public QWidget {
  private:
   // A path chosen in a file dialog, as the file system takes it.
   static std::string FsPath(const QString& chosen);
-  void BuildToolbar(class QToolBar* toolbar);
+  void BuildToolbar(QWidget* toolbar);
   // Appends the next piece of a long text; the last one ends the loading.
   void TakeNextPiece();
   void StopLoading();

@@ -82,10 +82,12 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   auto* g10 = Group(this, "GroupBox10", QStringLiteral(" Редактирование "));
   auto* col10 = new QVBoxLayout(g10);
   auto* row10 = new QHBoxLayout;
-  row10->addWidget(Label(g10, "Label4", QStringLiteral("Символ разделителя (перед макросом)")));
+  QLabel* label4 = Label(g10, "Label4", QStringLiteral("Символ разделителя (перед макросом)"));
+  row10->addWidget(label4);
   delBox_ = new QComboBox(g10);
   delBox_->setObjectName(QStringLiteral("DelBox"));
   delBox_->setEditable(false);
+  label4->setBuddy(delBox_);
   for (char d : kDelimiters) delBox_->addItem(QString(QChar::fromLatin1(d)));
   row10->addWidget(delBox_);
   row10->addStretch(1);
@@ -107,10 +109,12 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   // The encoding of the texts, pages and new template and tag files; a file that was loaded
   // is saved back in its own.
   auto* row4 = new QHBoxLayout;
-  row4->addWidget(Label(g4, "LabelEncoding", QStringLiteral("Кодировка файлов")));
+  QLabel* labelEncoding = Label(g4, "LabelEncoding", QStringLiteral("Кодировка файлов"));
+  row4->addWidget(labelEncoding);
   encodingBox_ = new QComboBox(g4);
   encodingBox_->setObjectName(QStringLiteral("EncodingBox"));
   encodingBox_->setEditable(false);
+  labelEncoding->setBuddy(encodingBox_);
   for (TextEncoding e : {TextEncoding::Cp1251, TextEncoding::Utf8})
     encodingBox_->addItem(QString::fromLatin1(EncodingName(e).data(), static_cast<int>(EncodingName(e).size())));
   row4->addWidget(encodingBox_);
@@ -137,9 +141,11 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
       QStringLiteral("Делать сравнение текста с первым вариантом при генерации (значительно снизит её скорость)"));
   col14->addWidget(bUnikCheck_);
   auto* row14 = new QHBoxLayout;
-  row14->addWidget(Label(g14, "Label9", QStringLiteral("и не принимать варианты с процентом совпадений выше")));
+  QLabel* label9 = Label(g14, "Label9", QStringLiteral("и не принимать варианты с процентом совпадений выше"));
+  row14->addWidget(label9);
   eUnikVal_ = new NumberField(g14);
   eUnikVal_->setObjectName(QStringLiteral("eUnikVal"));
+  label9->setBuddy(eUnikVal_);
   eUnikVal_->setMinimumWidth(70);
   row14->addWidget(eUnikVal_);
   row14->addWidget(Label(g14, "Label10", QStringLiteral("(предлагаю считать нормой 50%)")));

@@ -142,6 +142,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   sText1_->move(16, 24);
   progress_ = new QProgressBar(groupBox5_);
   progress_->setObjectName(QStringLiteral("Progress"));
+  progress_->setAccessibleName(QStringLiteral("Ход размножения"));
   progress_->setGeometry(16, 52, 400, 22);
   progress_->setRange(0, 100);
   progress_->setValue(0);
@@ -180,9 +181,11 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   picture_->hide();
   layout->addWidget(picture_);
 
-  layout->addWidget(MakeLabel("Label3", QStringLiteral("  Пример:"), this));
+  QLabel* label3 = MakeLabel("Label3", QStringLiteral("  Пример:"), this);
+  layout->addWidget(label3);
   eSample_ = new QPlainTextEdit(this);
   eSample_->setObjectName(QStringLiteral("eSample"));
+  label3->setBuddy(eSample_);
   eSample_->setReadOnly(true);
   layout->addWidget(eSample_, 1);
 

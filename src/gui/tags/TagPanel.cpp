@@ -148,16 +148,23 @@ void TagPanel::BuildControls() {
   eValue_ = new QLineEdit(fields_);
   eValue_->setObjectName(QStringLiteral("eValue"));
   eValue_->setMaxLength(255);
+  // Named by its caption; as a buddy the caption would take its "&" for a shortcut key.
+  eValue_->setAccessibleName(label1_->text());
   PaintMoneyGreen(eValue_);
   eValue_->setGeometry(kLeft, 19, w - 17, kEditHeight);
 
   eKey_ = new QLineEdit(fields_);
   eKey_->setObjectName(QStringLiteral("eKey"));
+  // Label2 captions both fields at once; each field gets its own part of it.
+  eKey_->setAccessibleName(U("имя метки:"));
   PaintMoneyGreen(eKey_);
   eKey_->setGeometry(kLeft, 62, std::max(0, w - 225), kEditHeight);
 
   eVariant_ = new QComboBox(fields_);
   eVariant_->setObjectName(QStringLiteral("eVariant"));
+  // A drop-down list is read by its value; what it is for comes with it as its description.
+  eVariant_->setAccessibleName(U("алгоритм подстановки:"));
+  eVariant_->setAccessibleDescription(U("алгоритм подстановки:"));
   eVariant_->setEditable(false);
   eVariant_->addItem(U("Последовательно"));
   eVariant_->addItem(U("Случайно"));
@@ -172,21 +179,25 @@ void TagPanel::BuildControls() {
   label2_->move(kLeft, 46);
   FitLabel2(w);
 
+  // A button is as wide as designed, or wider where the font needs more for its caption.
   auto button = [](QWidget* parent, const char* name, const char* caption, int x, int y, int width) {
     auto* b = new QPushButton(U(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, y, width, kButtonHeight);
+    b->setGeometry(x, y, std::max(width, b->sizeHint().width()), kButtonHeight);
     return b;
   };
+  auto after = [](const QWidget* left) { return left->x() + left->width() + 5; };
   bDelTag_ = button(fields_, "bDelTag", "Удалить", kLeft, 88, 75);
-  bTagFile_ = button(fields_, "bTagFile", "Файл..", kLeft + 80, 88, 75);
-  bApplyTag_ = button(fields_, "bApplyTag", kAdd, kLeft + 160, 88, 95);
+  bTagFile_ = button(fields_, "bTagFile", "Файл..", after(bDelTag_), 88, 75);
+  bApplyTag_ = button(fields_, "bApplyTag", kApply, after(bTagFile_), 88, 95);
+  bApplyTag_->setText(U(kAdd));
   bApplyTag_->setEnabled(false);
   bDelTag_->setEnabled(false);
   column->addWidget(fields_);
 
   eTemplates_ = new TagTable(0, 3, this);
   eTemplates_->setObjectName(QStringLiteral("eTemplates"));
+  eTemplates_->setAccessibleName(U("Таблица меток"));
   eTemplates_->setHorizontalHeaderLabels({U("метка"), QString(), U("варианты")});
   eTemplates_->verticalHeader()->hide();
   eTemplates_->verticalHeader()->setMinimumSectionSize(16);
@@ -215,8 +226,8 @@ void TagPanel::BuildControls() {
   groupBox9_->setObjectName(QStringLiteral("GroupBox9"));
   groupBox9_->setFixedHeight(41);
   bTempClear_ = button(groupBox9_, "bTempClear", "Очистить", kLeft, 10, 90);
-  bTempLoad_ = button(groupBox9_, "bTempLoad", "Загрузить", kLeft + 96, 10, 90);
-  bTempSave_ = button(groupBox9_, "bTempSave", "Сохранить", kLeft + 192, 10, 90);
+  bTempLoad_ = button(groupBox9_, "bTempLoad", "Загрузить", std::max(kLeft + 96, after(bTempClear_) + 1), 10, 90);
+  bTempSave_ = button(groupBox9_, "bTempSave", "Сохранить", std::max(kLeft + 192, after(bTempLoad_) + 1), 10, 90);
   for (QPushButton* b : {bTempClear_, bTempLoad_, bTempSave_}) b->setEnabled(false);
   column->addWidget(groupBox9_);
 

@@ -15,7 +15,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QToolBar>
+#include <QLayout>
+#include <QMenu>
 #include <QToolButton>
 #include <memory>
 
@@ -129,13 +130,14 @@ class TemplateEditorTest : public ::testing::Test {
 };
 
 TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
-  auto* toolbar = editor->findChild<QToolBar*>("ToolBar1");
+  auto* toolbar = editor->findChild<QWidget*>("ToolBar1");
   ASSERT_NE(toolbar, nullptr);
+  ASSERT_NE(toolbar->layout(), nullptr);
   QStringList names;
-  for (QAction* a : toolbar->actions()) names << toolbar->widgetForAction(a)->objectName();
+  for (int i = 0; i < toolbar->layout()->count(); ++i) names << toolbar->layout()->itemAt(i)->widget()->objectName();
   EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
-                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpinImport", "bSpinExport",
-                                "ToolButton9", "bOptions"}));
+                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9",
+                                "bOptions"}));
 
   struct Row {
     const char* name;
@@ -156,8 +158,11 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   EXPECT_EQ(Button("bGetTags")->toolTip(), "Собрать все макросы из текста");
   EXPECT_EQ(Button("bGetSyns")->text(), "Найти Синонимы");
   EXPECT_EQ(Button("bOptions")->text(), "Настройки..");
-  EXPECT_EQ(Button("bSpinImport")->text(), "Импорт spintax..");
-  EXPECT_EQ(Button("bSpinExport")->text(), "Экспорт spintax..");
+  // The spintax commands share one drop-down button.
+  ASSERT_NE(Button("bSpintax")->menu(), nullptr);
+  QStringList spintax;
+  for (QAction* a : Button("bSpintax")->menu()->actions()) spintax << a->objectName() + " " + a->text();
+  EXPECT_EQ(spintax, QStringList({"bSpinImport Импорт spintax..", "bSpinExport Экспорт spintax.."}));
   EXPECT_EQ(editor->findChild<QWidget*>("ToolButton2")->width(), 8);
   EXPECT_EQ(editor->findChild<QWidget*>("GroupBox24")->height(), 29);
   EXPECT_EQ(sLT->text(), "*");
