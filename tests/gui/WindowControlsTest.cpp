@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -143,6 +144,8 @@ class WindowControlsTest : public ::testing::TestWithParam<int> {
     form.findChild<QStackedWidget*>("Pages")->setCurrentIndex(row.pages);
     if (row.page1 >= 0) form.findChild<QTabWidget*>("Page1")->setCurrentIndex(row.page1);
     if (row.pageDic >= 0) form.findChild<QTabWidget*>("PageDic")->setCurrentIndex(row.pageDic);
+    // The comparison page with its longest text: the hint for empty fields.
+    if (row.page1 == 1) form.findChild<QPushButton*>("bCompare")->click();
     QApplication::processEvents();
   }
 

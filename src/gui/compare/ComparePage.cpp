@@ -89,11 +89,14 @@ ComparePage::ComparePage(Platform& platform, QWidget* parent) : QWidget(parent),
   bottom->setObjectName(QStringLiteral("GroupBox13"));
   bottom->setFixedHeight(71);
   auto* bottomRow = new QHBoxLayout(bottom);
+  bottomRow->setContentsMargins(8, 2, 8, 2);  // room for two lines of the result's large type
   comp_ = new QLabel(bottom);
   comp_->setObjectName(QStringLiteral("sComp"));
   QFont georgia(QStringLiteral("Georgia"));
   georgia.setPixelSize(19);
   comp_->setFont(georgia);
+  // The hint is longer than the window is wide: it takes a second line, never the window's width.
+  comp_->setWordWrap(true);
   bottomRow->addWidget(comp_);
   page->addWidget(bottom);
 
@@ -129,7 +132,10 @@ void ComparePage::LoadInto(QPlainTextEdit* memo) {
     const DecodedText text = ReadTextFile(path);
     QStringList lines;
     for (const std::string& line : SplitLines(text.text)) lines << QFrom1251(line);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    // A file of one line break holds one empty line, which a field shows as a line break: it
+    // is not an empty field.
+    const QString shown = lines.join(QLatin1Char('\n'));
+    memo->setPlainText(shown.isEmpty() && !text.text.empty() ? QStringLiteral("\n") : shown);
     if (text.lost > 0) platform_.errors.ShowError(QString::fromStdString(text.LossMessage(path)));
   } catch (const std::exception& e) {
     platform_.errors.ShowError(QString::fromStdString(e.what()));

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "core/text/CodePage.h"
@@ -124,6 +126,21 @@ TEST_F(ComparePageTest, ComparesTheFieldsWithTheCheckBoxes) {
   }
 }
 
+// A file of a line break, or of a space, is a field that is not empty: the comparison runs.
+TEST_F(ComparePageTest, AFileOfALineBreakIsNoEmptyField) {
+  const std::string data = SCX_TEST_DATA;
+  const auto space = dir.Write("space.txt", " ");
+  const struct {
+    std::filesystem::path left, right;
+  } rows[] = {{data + "/compare_only_line_break.txt", data + "/compare_only_line_break.txt"},
+              {data + "/compare_only_line_break.txt", space}};
+  for (const auto& r : rows) {
+    Load(1, r.left);
+    Load(2, r.right);
+    EXPECT_EQ(Compare(), Result(100)) << r.left << " " << r.right;
+  }
+}
+
 TEST_F(ComparePageTest, LoadingReplacesTheFieldsText) {
   auto file = dir.Write("text.txt", W("Первая строка\r\nвторая\rтретья\nчетвёртая\r\n"));
   Memo(1)->setPlainText("старый текст");
@@ -206,6 +223,24 @@ TEST_F(ComparePageTest, PageAndCommandLineAgreeOnFiles) {
   Load(2, data + "/similarity_107_words.txt");
   EXPECT_EQ(Compare(), Result(100));
   EXPECT_TRUE(platform.errors.shown.empty());
+}
+
+// The hint is longer than the window is wide; it wraps inside its group instead of widening
+// the window, and is read whole.
+TEST(ComparePageInWindow, TheHintKeepsTheWindowAtItsWidth) {
+  TempDir dir;
+  FakePlatform platform;
+  Tmainform form(platform.Get(), dir.Dir());
+  form.resize(994, 810);
+  form.show();
+  form.findChild<QTabWidget*>("Page1")->setCurrentIndex(1);
+  QTest::mouseClick(form.findChild<QPushButton*>("bCompare"), Qt::LeftButton);
+  QApplication::processEvents();
+  auto* comp = form.findChild<QLabel*>("sComp");
+  ASSERT_EQ(comp->text(), kHint);
+  EXPECT_LE(form.minimumSizeHint().width(), 994);
+  EXPECT_EQ(form.width(), 994);
+  EXPECT_LE(comp->heightForWidth(comp->width()), comp->height());
 }
 
 TEST(ComparePageInWindow, MemosFollowTheWindowWidthBothWays) {
