@@ -43,7 +43,7 @@ class NoErrors : public ErrorBox {
 };
 class NoUrls : public UrlOpener {
  public:
-  void OpenUrl(const QUrl&) override {}
+  bool OpenUrl(const QUrl&) override { return true; }
 };
 
 class BenchWorkspace : public Workspace {

@@ -172,7 +172,7 @@ void Tmainform::SplitMoved() {
   tagPanel_->SplitMoved(w);
 }
 
-void Tmainform::Image1Click() { platform_.urls.OpenUrl(bannerUrl_); }
+void Tmainform::Image1Click() { platform_.urls.OpenUrl(bannerUrl_); }  // the outcome is not checked
 
 void Tmainform::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -76,6 +76,13 @@ TEST_F(InstalledModeTest, FirstStartRunsTheSampleFromTheUsersFolders) {
   ASSERT_EQ(platform.urls.opened.size(), 1u);
   EXPECT_EQ(platform.urls.opened[0], QUrl::fromLocalFile(QString::fromStdString(articles.string())));
   EXPECT_TRUE(platform.urls.opened[0].isLocalFile());
+  EXPECT_TRUE(platform.errors.shown.empty());
+  // With nothing installed to open a folder, the click says so, naming the folder.
+  platform.urls.opens = false;
+  open->click();
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_NE(platform.errors.shown[0].indexOf(QString::fromStdString(articles.string())), -1);
+  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("xdg-open")), -1);
 
   form->close();
   form.reset();

@@ -35,7 +35,11 @@ class FakeErrors : public ErrorBox {
 class FakeUrls : public UrlOpener {
  public:
   std::vector<QUrl> opened;
-  void OpenUrl(const QUrl& url) override { opened.push_back(url); }
+  bool opens = true;  // false: the system has nothing to open an address with
+  bool OpenUrl(const QUrl& url) override {
+    opened.push_back(url);
+    return opens;
+  }
 };
 
 // Everything a window under test needs, with a fixed seed.

@@ -26,6 +26,17 @@ FileKind KindOf(const QString& filter) { return static_cast<FileKind>(Filters().
 }  // namespace
 
 std::optional<QString> QtFileDialogs::Run(bool save, FileKind& lastKind, FileKind kind) {
+  if (kind == FileKind::Report) {
+    // A report is a table: offered as one, and a name typed without an extension gets ".csv".
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), Filters().last()});
+    dialog.selectNameFilter(QStringLiteral("CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+  }
   if (kind != FileKind::AsLeft) lastKind = kind;
   QFileDialog dialog(parent_);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -47,7 +58,7 @@ void QtErrorBox::ShowError(const QString& message) {
   QMessageBox::critical(parent_, QStringLiteral("Ошибка"), message);
 }
 
-void QtUrlOpener::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool QtUrlOpener::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 bool InstallQtTranslation(QTranslator& translator) {
   if (!translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;

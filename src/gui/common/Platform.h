@@ -11,7 +11,9 @@ class QWidget;
 
 // The entries of the dialogs' filter, "Текстовые файлы (*.txt)|Файлы с макросами (*.tag)|Все
 // файлы", by their 1-based place; AsLeft keeps the entry the same dialog was left with.
-enum class FileKind { AsLeft = 0, Text = 1, Tags = 2, Any = 3 };
+// Report is a save dialog of its own, for a run's report: "CSV (*.csv)" first, then all files;
+// it leaves the shared entries as they were.
+enum class FileKind { AsLeft = 0, Text = 1, Tags = 2, Any = 3, Report = 4 };
 
 // The shared open and save dialogs. A command selects the entry of the kind of file it asks for.
 class FileDialogs {
@@ -30,7 +32,8 @@ class ErrorBox {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual void OpenUrl(const QUrl& url) = 0;
+  // False when the system found nothing to open it with.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 struct Platform {
@@ -69,7 +72,7 @@ class QtErrorBox : public ErrorBox {
 
 class QtUrlOpener : public UrlOpener {
  public:
-  void OpenUrl(const QUrl& url) override;
+  bool OpenUrl(const QUrl& url) override;
 };
 
 // Qt's own texts (the editors' context menus, the file dialogs, the question before a file is

@@ -307,7 +307,7 @@ void ProgressPage::bOKClick() { ws_.ShowPage(Page::Workspace); }
 void ProgressPage::bStopClick() { stop_ = true; }
 
 void ProgressPage::bSaveReportClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Any);
+  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Report);
   if (!chosen) return;
   QString name = QFileInfo(*chosen).absoluteFilePath();
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
@@ -319,5 +319,11 @@ void ProgressPage::bSaveReportClick() {
 }
 
 void ProgressPage::bOpenFolderClick() {
-  platform_.urls.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(state_.locations.ArticlesFolder().string())));
+  const QString folder = QString::fromStdString(state_.locations.ArticlesFolder().string());
+  // Without a file manager or xdg-open the click would do nothing at all.
+  if (!platform_.urls.OpenUrl(QUrl::fromLocalFile(folder)))
+    ws_.ShowError(("Не удалось открыть папку " + folder +
+                   ": в системе не найдено программы, которая открывает папки (например, xdg-open из пакета "
+                   "xdg-utils). Тексты лежат в этой папке.")
+                      .toStdString());
 }

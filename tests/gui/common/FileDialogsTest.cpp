@@ -59,6 +59,24 @@ TEST(FileDialogs, ANameSavedWithoutExtensionTakesThatOfTheChosenKind) {
   }
 }
 
+// A run's report is offered as CSV first; a name typed without an extension gets ".csv", and
+// the shared save dialog keeps the kind of file it was left with.
+TEST(FileDialogs, AReportIsSavedAsCsv) {
+  TempDir dir;
+  QtFileDialogs dialogs;
+  AnswerNextDialog(dir.Path(), -1, QStringLiteral("name"));
+  ASSERT_TRUE(dialogs.Save(FileKind::Tags).has_value());
+  QString shown;
+  AnswerNextDialog(dir.Path(), -1, QStringLiteral("отчёт"), &shown);
+  std::optional<QString> chosen = dialogs.Save(FileKind::Report);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(shown, QStringLiteral("CSV (*.csv)"));
+  EXPECT_EQ(chosen->toStdString(), (dir / "отчёт.csv").string());
+  AnswerNextDialog(dir.Path(), -1, QStringLiteral("name"), &shown);
+  ASSERT_TRUE(dialogs.Save(FileKind::AsLeft).has_value());
+  EXPECT_EQ(shown, QStringLiteral("Файлы с макросами (*.tag)"));
+}
+
 TEST(FileDialogs, OpenAndSaveEachKeepTheKindOfFileTheyWereLeftWith) {
   TempDir dir;
   dir.Write("a.txt", "x");

@@ -491,7 +491,7 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   Find<QPushButton>("bSaveReport")->click();
   EXPECT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_EQ(platform.dialogs.saveFilters, (std::vector<int>{3, 3}));
+  EXPECT_EQ(platform.dialogs.saveFilters, (std::vector<int>{4, 4}));  // the report's own dialog
 
   // With the check off there is nothing to picture, but a report still lists the texts.
   cfg.UniqueCheck = 0;
