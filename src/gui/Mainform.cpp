@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/text/Errors.h"
+#include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
 #include "gui/compare/ComparePage.h"
 #include "gui/dictionary/DictionaryPage.h"
@@ -64,9 +65,7 @@ void Tmainform::BuildWindow() {
   banner->setObjectName(QStringLiteral("GroupBox1"));
   banner->setFixedHeight(105);
   banner->setAutoFillBackground(true);
-  QPalette pal = banner->palette();
-  pal.setColor(QPalette::Window, QColor(192, 220, 192));
-  banner->setPalette(pal);
+  FixLightBackground(banner, {}, {}, QColor(192, 220, 192));
   auto* bannerLayout = new QHBoxLayout(banner);
   bannerLayout->setContentsMargins(0, 0, 0, 0);
   image1_ = new QLabel(banner);

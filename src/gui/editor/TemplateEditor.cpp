@@ -25,6 +25,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
+#include "gui/common/FixedColours.h"
 #include "gui/common/WrapLayout.h"
 #include "gui/editor/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
@@ -147,9 +148,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   font.setStyleHint(QFont::Serif);  // whatever serif face fontconfig offers where Georgia is missing
   font.setPixelSize(13);
   eText_->setFont(font);
-  QPalette pal = eText_->palette();
-  pal.setColor(QPalette::Base, QColor(226, 239, 222));
-  eText_->setPalette(pal);
+  FixLightBackground(eText_, QColor(226, 239, 222));
   eText_->installEventFilter(this);
   layout->addWidget(eText_, 1);
 

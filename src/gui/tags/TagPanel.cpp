@@ -19,6 +19,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagFile.h"
 #include "core/text/Errors.h"
+#include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
 #include "gui/tags/PossibleTextsLabel.h"
 
@@ -49,10 +50,7 @@ const char* const kFileNameTooLong =
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void PaintMoneyGreen(QWidget* w) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Base, kMoneyGreen);
-  pal.setColor(QPalette::Button, kMoneyGreen);
-  w->setPalette(pal);
+  FixLightBackground(w, kMoneyGreen, kMoneyGreen);
 }
 
 void PaintGrey(QLabel* label) {
