@@ -2,6 +2,12 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 #include <QTest>
 #include <QToolButton>
 #include <set>
@@ -18,6 +24,27 @@ class SpintaxWindowTest : public ::testing::Test {
  protected:
   // The commands of the "Spintax" drop-down button.
   void Click(const char* name) { form.findChild<QAction*>(name)->trigger(); }
+  // The template with its marks inline: «name» red, ‹name› black, [name] bold only.
+  QString Marked() {
+    QString out;
+    auto* eText = form.findChild<QPlainTextEdit*>("eText");
+    for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next()) {
+      if (b != eText->document()->begin()) out += u'\n';
+      auto formats = b.layout()->formats();
+      std::sort(formats.begin(), formats.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
+      int at = 0;
+      for (const QTextLayout::FormatRange& r : formats) {
+        out += b.text().mid(at, r.start - at);
+        const bool red = r.format.foreground().color() == QColor(255, 0, 0);
+        const bool coloured = r.format.hasProperty(QTextFormat::ForegroundBrush);
+        out += (coloured ? (red ? u'«' : u'‹') : u'[') + b.text().mid(r.start, r.length) +
+               (coloured ? (red ? u'»' : u'›') : u']');
+        at = r.start + r.length;
+      }
+      out += b.text().mid(at);
+    }
+    return out;
+  }
   // The count under the tag table, once it has followed the last change.
   QString CountShown(const QString& expected) {
     auto* label = form.findChild<QLabel*>("sPossible");
@@ -40,14 +67,15 @@ class SpintaxWindowTest : public ::testing::Test {
 // The imported article multiplies into the texts the spintax describes, and the count under
 // the tag table says how many.
 TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
-  form.State().tags.SetLines({"spin1|||0|||x"});
+  // An old tag of many variants: it must not decide how many texts the article gives.
+  form.State().tags.SetLines({"spin1|||0|||x&y&z&w&v&u&t&s"});
   Answer(dir.Write("article.txt", W("{Свежий {хлеб|батон}|Мягкая булка} {утром|вечером}.")));
   Click("bSpinImport");
   EXPECT_TRUE(platform.errors.shown.empty());
-  EXPECT_EQ(form.TemplateText(), "$spin2 $spin3.\r\n");
+  EXPECT_EQ(form.TemplateText(), "$spin1 $spin2.\r\n");
   EXPECT_EQ(form.State().tags.Lines(),
-            (std::vector<std::string>{"spin1|||0|||x", W("spin2|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
-                                      W("spin3|||1|||утром&вечером")}));
+            (std::vector<std::string>{W("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
+                                      W("spin2|||1|||утром&вечером")}));
   EXPECT_EQ(CountShown("Возможных текстов: 6"), "Возможных текстов: 6");
 
   const std::set<std::string> described = {
@@ -65,6 +93,28 @@ TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
     }
   }
   EXPECT_EQ(written, described);
+}
+
+// An import is a new template: its tags replace the table, whether it was cleared first or
+// not, and the fields and the editor's marks follow the first new tag.
+TEST_F(SpintaxWindowTest, AnImportReplacesTheTagTableAndTheViewsFollowIt) {
+  for (bool clearedFirst : {false, true}) {
+    SCOPED_TRACE(clearedFirst);
+    form.State().tags.SetLines({"h1|||0|||a&b", "spin1|||0|||x&y&z"});
+    form.RefreshTagGrid();
+    form.eTemplatesClick();
+    form.State().config.TagFileName = (dir / "old.tag").string();
+    if (clearedFirst) form.findChild<QPushButton*>("bTempClear")->click();
+    Answer(dir.Write("a.txt", "{a|b} {c|d}"));
+    Click("bSpinImport");
+    EXPECT_TRUE(platform.errors.shown.empty());
+    EXPECT_EQ(form.State().tags.Lines(), (std::vector<std::string>{"spin1|||1|||a&b", "spin2|||1|||c&d"}));
+    EXPECT_EQ(form.State().config.TagFileName, "");
+    EXPECT_EQ(form.findChild<QLineEdit*>("eKey")->text(), "spin1");
+    EXPECT_EQ(form.findChild<QLineEdit*>("eValue")->text(), "a&b");
+    EXPECT_EQ(form.State().selectedTag, 0);
+    EXPECT_EQ(Marked(), "$«spin1» $‹spin2›");
+  }
 }
 
 TEST_F(SpintaxWindowTest, WhatStayedTextIsToldWithItsPlace) {

@@ -16,10 +16,17 @@ void TemplateEditor::bSpinImportClick() {
     // editor and the tags as they were.
     file = ReadSpintaxFile(path);
     const std::string& text = file.text;
-    const SpintaxImport result = ImportSpintax(text, state_.config.Delimiter, state_.tags);
-    std::vector<std::string> lines = state_.tags.Lines();
-    for (std::string& line : SpintaxTagLines(result, path.parent_path(), path.stem().string()))
-      lines.push_back(std::move(line));
+    // The article is a new template with tags of its own: they replace the table, so the old
+    // tags can neither take its macros' names nor decide how many texts it gives.
+    const SpintaxImport result = ImportSpintax(text, state_.config.Delimiter, TagStore{});
+    std::vector<std::string> lines = SpintaxTagLines(result, path.parent_path(), path.stem().string());
+    // An empty table first, so the new one opens at its first row.
+    state_.tags.Clear();
+    try {
+      ws_.RefreshTagGrid();
+    } catch (const std::exception&) {
+      // an empty store shows no rows and cannot be refused
+    }
     state_.tags.SetLines(std::move(lines));
     SetText(result.templ);
     notes = SpintaxNotesMessage(text, result.notes);
@@ -27,10 +34,16 @@ void TemplateEditor::bSpinImportClick() {
     ws_.ShowError(e.what());
     return;
   }
-  // The template came from no template file: a save must not be taken for one of it.
+  // The template and its tags came from no template or tag file: a save must not be taken for
+  // one of them.
   state_.config.TextFileName.clear();
+  state_.config.TagFileName.clear();
+  state_.templateForm.reset();
+  state_.tagsForm.reset();
   try {
     ws_.RefreshTagGrid();
+    // The fields and the marks follow the first new tag, not a tag of the old table.
+    ws_.eTemplatesClick();
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
   }

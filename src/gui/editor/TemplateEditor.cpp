@@ -363,7 +363,12 @@ bool TemplateEditor::UpdateMarking() {
     m.coloured = true;
     m.colourName = cp1251::Lower(TagStore::NameField(state_.tags.Line(static_cast<size_t>(sel))).substr(0, 255));
   }
-  // Otherwise SelectedTag names no tag, and the colours stay as the last pass left them.
+  else if (sel == -1) {
+    // No tag is chosen (none since start-up, or the tags were cleared): names are bold only.
+    m.coloured = false;
+    m.colourName.clear();
+  }
+  // Otherwise SelectedTag names no tag any more, and the colours stay as the last pass left them.
   if (m == highlighter_->CurrentMarking()) return false;
   highlighter_->SetMarking(std::move(m));
   return true;

@@ -407,6 +407,14 @@ void TagPanel::bTempClearClick() {
     state_.config.TagFileName.clear();
     state_.tagsForm.reset();
     RefreshTagGrid();
+    // No tag is left to show: the fields would otherwise offer a deleted tag as if it were
+    // stored, and the editor would go on marking its macros as the chosen ones.
+    eValue_->clear();
+    eValueCut_ = false;
+    eVariant_->setCurrentIndex(0);
+    eKey_->clear();  // runs UpdateTagEditor
+    state_.selectedTag = -1;
+    ws_.HighlightMacros();
   });
 }
 

@@ -260,7 +260,7 @@ TEST_F(TemplateEditorTest, SelectedTagTurnsItsNamesRedAndOthersBlack) {
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
 }
 
-TEST_F(TemplateEditorTest, NoSelectedTagLeavesColoursAsTheyWere) {
+TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
   editor->SetText("$a $b");
   editor->HighlightMacros();
   EXPECT_EQ(Marked(eText), "$[a] $[b]");  // -1 since start: bold, own colour
@@ -274,8 +274,9 @@ TEST_F(TemplateEditorTest, NoSelectedTagLeavesColoursAsTheyWere) {
   editor->SetText("$a $b $c");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b› $‹c›");
+  // No tag chosen any more (the tags were cleared): the names are bold only.
   SelectTag(-1);
-  EXPECT_EQ(Marked(eText), "$«a» $‹b› $‹c›");
+  EXPECT_EQ(Marked(eText), "$[a] $[b] $[c]");
 }
 
 TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {

@@ -5,7 +5,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -288,16 +291,29 @@ TEST_F(TagPanelTest, DeletingTheOnlyTagKeepsTheFields) {
   ExpectFields(Q("3"), Q("текста&статей&информационных материалов"), 0);
 }
 
-TEST_F(TagPanelTest, ClearEmptiesTheStoreOnly) {
+// Clearing leaves no deleted tag in view: the fields are empty, no tag is chosen, and the
+// editor marks no macro as the chosen tag's. The template stays.
+TEST_F(TagPanelTest, ClearEmptiesTheStoreAndTheFields) {
   State().config.TagFileName = "/somewhere/tags.tag";
   const std::string text = form->TemplateText();
+  auto* eText = Find<QPlainTextEdit>("eText");
+  auto colouredMarks = [&] {
+    int n = 0;
+    for (QTextBlock b = eText->document()->begin(); b.isValid(); b = b.next())
+      for (const QTextLayout::FormatRange& r : b.layout()->formats())
+        n += r.format.hasProperty(QTextFormat::ForegroundBrush);
+    return n;
+  };
+  ASSERT_GT(colouredMarks(), 0);  // the first tag is chosen at start
   Press("bTempClear");
   EXPECT_TRUE(Rows().isEmpty());
   EXPECT_EQ(State().tags.Count(), 0u);
   EXPECT_EQ(State().config.TagFileName, "");
-  ExpectFields(Q("h1"), Q("Статей&Текстов"), 0);
+  ExpectFields(QString(), QString(), 0);
+  EXPECT_EQ(State().selectedTag, -1);
+  EXPECT_EQ(colouredMarks(), 0);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Добавить"));
-  EXPECT_TRUE(Button("bApplyTag")->isEnabled());
+  EXPECT_FALSE(Button("bApplyTag")->isEnabled());
   EXPECT_FALSE(Button("bDelTag")->isEnabled());
   EXPECT_EQ(form->TemplateText(), text);
 }
