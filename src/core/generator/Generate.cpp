@@ -73,6 +73,9 @@ std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
                       : "Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
          std::to_string(minMatch) + W("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
 }
+std::string NoneAcceptedYet() {
+  return W("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
+}
 std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
   return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
          std::to_string(limit) +
@@ -275,7 +278,9 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         if (percent < stats.MinMatch || !measuredAccepted) stats.MinMatch = percent;
         measuredAccepted = true;
       }
-      obs.UniquenessChanged(captions::UniqueStats(stats.MinMatch, stats.MaxMatch, againstAll));
+      obs.UniquenessChanged(againstAll && !measuredAccepted
+                                ? captions::NoneAcceptedYet()
+                                : captions::UniqueStats(stats.MinMatch, stats.MaxMatch, againstAll));
     }
 
     TextOutcome outcome{.number = n};

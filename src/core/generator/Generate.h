@@ -93,6 +93,9 @@ std::string NoComparison();                             // sUnik with the check 
 // sUnik with the check on; `againstAll`: the figures are of each accepted text's highest match
 // with the texts accepted before it.
 std::string UniqueStats(int minMatch, int maxMatch, bool againstAll = false);
+// sUnik against every accepted text while no text after the first has been accepted: there
+// are no figures yet, and 0% would read as texts that share nothing.
+std::string NoneAcceptedYet();
 std::string Summary(int textCount, int limit, int accepted, bool againstAll = false);  // sNumTexts with the check on
 std::string Count(int done, int textCount);             // sNum: "3/10"
 }  // namespace captions

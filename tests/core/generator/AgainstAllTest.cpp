@@ -176,6 +176,26 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
   EXPECT_GT(dropped, 100);
 }
 
+// Texts all the same as the first: none is accepted after it, and the caption says so rather
+// than giving figures of 0%, which would read as texts that share nothing.
+TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
+  TempDir dir;
+  TagStore tags;
+  tags.AddTag("other", "1&2&3&4&5", 0);
+  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
+  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 50, .AgainstAll = true};
+  auto check = MakeAgainstAllCheck(true, cfg.UniqueLimit);
+  Random rng(1);
+  Outcomes seen;
+  GenerationStats stats;
+  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
+                    .rng = rng, .uniqueness = check.get(), .observer = &seen};
+  GenerateTexts(templ, job, stats);
+  EXPECT_EQ(stats.AcceptedCount, 1);
+  ASSERT_EQ(seen.unik.size(), 4u);
+  for (const std::string& caption : seen.unik) EXPECT_EQ(caption, captions::NoneAcceptedYet());
+}
+
 TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
   TempDir dir;
   TagStore tags;

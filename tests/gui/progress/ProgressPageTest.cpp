@@ -501,3 +501,40 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
   EXPECT_EQ(Page()->Outcomes().size(), 6u);
   form.reset();
 }
+
+// A macro without a tag leaves every text the same: the figures above and the picture agree
+// that all but the first match it fully and are dropped.
+TEST_F(ProgressPageTest, SummaryAndPictureAgreeWhenEveryTextIsTheSame) {
+  std::string variants;
+  for (int i = 0; i < 60; ++i) variants += (i ? "&v" : "v") + std::to_string(i);
+  const struct {
+    bool againstAll;
+    QString sUnik, sNumTexts;
+  } rows[] = {
+      {false,
+       QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - 100%, "
+                      "максимум совпадений - 100%"),
+       QStringLiteral("Сгенерировано вариантов - 60, прошло проверку на уникальность (не более 50% совпадений с "
+                      "первым вариантом) - 1")},
+      {true,
+       QStringLiteral("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не "
+                      "принят"),
+       QStringLiteral("Сгенерировано вариантов - 60, прошло проверку на уникальность (не более 50% совпадений со "
+                      "всеми принятыми) - 1")},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.againstAll);
+    form->SetTemplateText(W("Короткий текст про $nothing здесь."));
+    form->State().tags.SetLines({"other|||0|||" + variants});
+    auto& cfg = form->State().config;
+    cfg.UniqueCheck = 1;
+    cfg.UniqueLimit = 50;
+    cfg.AgainstAll = r.againstAll;
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(Caption("sUnik"), r.sUnik);
+    EXPECT_EQ(Caption("sNumTexts"), r.sNumTexts);
+    const MatchHistogram::Figures& shown = Find<MatchHistogram>("MatchHistogram")->Shown();
+    EXPECT_EQ(shown.dropped[MatchHistogram::kBins - 1], 59);
+    Find<QPushButton>("bOK")->click();
+  }
+}
