@@ -1,6 +1,8 @@
 #include "gui/progress/MatchHistogram.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -20,8 +22,17 @@ MatchHistogram::Figures MatchHistogram::Count(std::span<const TextOutcome> outco
   return f;
 }
 
+namespace {
+// Dropped texts are hatched as well as coloured, so the two kinds differ without colour vision.
+void FillDropped(QPainter& painter, const QRect& r) {
+  painter.fillRect(r, MatchHistogram::DroppedGround());
+  painter.fillRect(r, QBrush(MatchHistogram::DroppedColour(), Qt::BDiagPattern));
+}
+}  // namespace
+
 MatchHistogram::MatchHistogram(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("MatchHistogram"));
+  setAccessibleName(QStringLiteral("Гистограмма совпадений"));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(190);
 }
@@ -41,6 +52,43 @@ QRect MatchHistogram::Column(int bin) const {
   return QRect(x0, p.top(), x1 - x0, p.height());
 }
 
+int MatchHistogram::LimitX() const {
+  if (figures_.limit < 0 || figures_.limit >= 100) return -1;
+  const QRect p = Plot();
+  return p.left() + p.width() * figures_.limit / 100;
+}
+
+int MatchHistogram::BinAt(const QPoint& pos) const {
+  if (!Plot().contains(pos)) return -1;
+  for (int b = 0; b < kBins; ++b)
+    if (Column(b).contains(pos)) return b;
+  return -1;
+}
+
+QString MatchHistogram::ToolTipAt(const QPoint& pos) const {
+  const int b = BinAt(pos);
+  if (b < 0) return {};
+  const int from = b * 5, to = b == kBins - 1 ? 100 : from + 4;
+  return QStringLiteral("%1–%2%: приняты %3, отброшены %4")
+      .arg(from)
+      .arg(to)
+      .arg(figures_.written[static_cast<size_t>(b)])
+      .arg(figures_.dropped[static_cast<size_t>(b)]);
+}
+
+bool MatchHistogram::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = ToolTipAt(help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, this, Column(BinAt(help->pos())));
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void MatchHistogram::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Base));
@@ -55,7 +103,7 @@ void MatchHistogram::paintEvent(QPaintEvent*) {
     const int written = heightOf(figures_.written[b]);
     const int both = heightOf(figures_.written[b] + figures_.dropped[b]);
     painter.fillRect(QRect(c.left(), p.bottom() + 1 - written, c.width(), written), WrittenColour());
-    painter.fillRect(QRect(c.left(), p.bottom() + 1 - both, c.width(), both - written), DroppedColour());
+    if (both > written) FillDropped(painter, QRect(c.left(), p.bottom() + 1 - both, c.width(), both - written));
   }
 
   const QColor ink = palette().color(QPalette::Text);
@@ -74,9 +122,8 @@ void MatchHistogram::paintEvent(QPaintEvent*) {
   painter.drawText(QRect(0, p.bottom() - fm.height() / 2, kLeft - 6, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    QStringLiteral("0"));
 
-  // The limit: texts at it are written, so the line stands just above it.
-  if (figures_.limit >= 0 && figures_.limit < 100) {
-    const int x = p.left() + p.width() * (figures_.limit + 1) / 100;
+  // The limit at its own percentage on the axis.
+  if (const int x = LimitX(); x >= 0) {
     painter.setPen(QPen(LimitColour(), 2, Qt::DashLine));
     painter.drawLine(x, p.top(), x, p.bottom());
   }
@@ -87,18 +134,23 @@ void MatchHistogram::paintEvent(QPaintEvent*) {
                                               : QStringLiteral("Совпадение с первым вариантом");
   painter.drawText(QRect(kLeft, 2, p.width(), kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, caption);
   int x = width() - kRight;
+  enum Swatch { Limit, Dropped, Written };
   const struct {
-    QColor colour;
+    Swatch swatch;
     QString text;
-  } legend[] = {{LimitColour(), QStringLiteral("порог %1%").arg(figures_.limit)},
-                {DroppedColour(), QStringLiteral("отброшены")},
-                {WrittenColour(), QStringLiteral("приняты")}};
+  } legend[] = {{Limit, QStringLiteral("порог %1%").arg(figures_.limit)},
+                {Dropped, QStringLiteral("отброшены")},
+                {Written, QStringLiteral("приняты")}};
   for (const auto& item : legend) {
     const int w = fm.horizontalAdvance(item.text);
     x -= w;
     painter.drawText(QRect(x, 2, w, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, item.text);
     x -= 14;
-    painter.fillRect(QRect(x, kTop / 2 - 5, 10, 10), item.colour);
+    const QRect swatch(x, kTop / 2 - 5, 10, 10);
+    if (item.swatch == Dropped)
+      FillDropped(painter, swatch);
+    else
+      painter.fillRect(swatch, item.swatch == Limit ? LimitColour() : WrittenColour());
     x -= 14;
   }
 }

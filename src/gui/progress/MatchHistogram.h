@@ -10,8 +10,9 @@
 #include "core/generator/Generate.h"
 
 // A histogram of the match percentages of a run's compared texts in bins of 5% (the last bin
-// holds 95% to 100%), written texts and dropped ones stacked in two colours, and the limit as
-// a line just above its own percentage, since a text at the limit is written.
+// holds 95% to 100%), written texts and dropped ones stacked, told apart by colour and by a
+// hatching of the dropped ones, and the limit as a line at its percentage. Resting the pointer
+// on a bar tells its range and counts.
 class MatchHistogram : public QWidget {
  public:
   static constexpr int kBins = 20;
@@ -31,8 +32,15 @@ class MatchHistogram : public QWidget {
   // Where the bars stand: the plot, and the column of one bin within it.
   QRect Plot() const;
   QRect Column(int bin) const;
+  // Where the limit's line stands; -1 when the limit is outside 0 to 99.
+  int LimitX() const;
+  // The bin whose column holds `pos`, or -1; and what its tooltip says.
+  int BinAt(const QPoint& pos) const;
+  QString ToolTipAt(const QPoint& pos) const;
   static QColor WrittenColour() { return QColor(60, 150, 70); }
   static QColor DroppedColour() { return QColor(210, 60, 50); }
+  // The ground of a dropped bar under its hatching.
+  static QColor DroppedGround() { return QColor(245, 200, 195); }
   static QColor LimitColour() { return QColor(30, 60, 170); }
 
   QSize sizeHint() const override { return {600, 190}; }
@@ -40,6 +48,7 @@ class MatchHistogram : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   Figures figures_;

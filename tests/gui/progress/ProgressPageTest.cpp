@@ -6,6 +6,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <set>
+#include <algorithm>
 #include <future>
 
 #include "core/macros/TagFile.h"
@@ -393,11 +398,12 @@ TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
 
 namespace {
 
-// Pixels of one colour down the middle of a column.
-int PixelsOf(const QImage& image, const QRect& column, const QColor& colour) {
+// Pixels of the given colours down the middle of a column.
+int PixelsOf(const QImage& image, const QRect& column, std::initializer_list<QColor> colours) {
   int n = 0;
   const int x = column.center().x();
-  for (int y = column.top(); y <= column.bottom(); ++y) n += image.pixelColor(x, y) == colour;
+  for (int y = column.top(); y <= column.bottom(); ++y)
+    n += std::find(colours.begin(), colours.end(), image.pixelColor(x, y)) != colours.end();
   return n;
 }
 
@@ -439,20 +445,64 @@ TEST(MatchHistogram, BarsStandForTheFigures) {
     const int most = againstAll ? 12 : 24;
     for (int b = 0; b < MatchHistogram::kBins; ++b) {
       SCOPED_TRACE(b);
-      const int w = PixelsOf(image, h.Column(b), MatchHistogram::WrittenColour());
-      const int d = PixelsOf(image, h.Column(b), MatchHistogram::DroppedColour());
+      const int w = PixelsOf(image, h.Column(b), {MatchHistogram::WrittenColour()});
+      const int d =
+          PixelsOf(image, h.Column(b), {MatchHistogram::DroppedColour(), MatchHistogram::DroppedGround()});
       EXPECT_NEAR(w, written[b] * plot / most, 1);
       EXPECT_NEAR(d, dropped[b] * plot / most, 1);
       if (written[b] + dropped[b] == most) EXPECT_NEAR(w + d, plot, 1);
     }
-    // The limit stands in the bin of 50-54%, just right of where 50% begins.
-    const int x = h.Plot().left() + h.Plot().width() * 51 / 100;
-    int limitPixels = 0;
-    for (int dx = -1; dx <= 1; ++dx)
-      for (int y = h.Plot().top(); y <= h.Plot().bottom(); ++y)
-        limitPixels += image.pixelColor(x + dx, y) == MatchHistogram::LimitColour();
-    EXPECT_GT(limitPixels, h.Plot().height() / 3);
+    // The limit stands at 50% on the axis, where the bin of 50-54% begins, and nowhere near 51%.
+    auto limitPixelsAt = [&](int percent) {
+      const int x = h.Plot().left() + h.Plot().width() * percent / 100;
+      int n = 0;
+      for (int y = h.Plot().top(); y <= h.Plot().bottom(); ++y) n += image.pixelColor(x, y) == MatchHistogram::LimitColour();
+      return n;
+    };
+    EXPECT_EQ(h.LimitX(), h.Column(10).left());
+    EXPECT_GT(limitPixelsAt(50), h.Plot().height() / 3);
+    EXPECT_EQ(limitPixelsAt(51), 0);
   }
+}
+
+// Written and dropped differ by a pattern, not by colour alone: a dropped bar holds pixels of
+// two tones where a written one is even. A bar's tooltip tells its range and counts.
+TEST(MatchHistogram, BarsDifferWithoutColourAndTellTheirCounts) {
+  MatchHistogram::Figures f;
+  f.limit = 50;
+  f.written[3] = 5;
+  f.dropped[3] = 2;
+  f.dropped[19] = 7;
+  MatchHistogram h;
+  h.resize(640, 190);
+  h.SetFigures(f);
+  QImage image(h.size(), QImage::Format_RGB32);
+  h.render(&image);
+  auto tones = [&](const QRect& r) {
+    std::set<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) seen.insert(QColor(image.pixel(x, y)).lightness());
+    return seen.size();
+  };
+  const QRect dropped = h.Column(19).adjusted(3, h.Plot().height() / 4, -3, -2);
+  const QRect written = h.Column(3).adjusted(3, h.Plot().height() / 2, -3, -2);
+  EXPECT_GE(tones(dropped), 2u);
+  EXPECT_EQ(tones(written), 1u);
+
+  const struct {
+    int bin;
+    QString tip;
+  } rows[] = {{3, QStringLiteral("15–19%: приняты 5, отброшены 2")},
+              {19, QStringLiteral("95–100%: приняты 0, отброшены 7")},
+              {0, QStringLiteral("0–4%: приняты 0, отброшены 0")}};
+  for (const auto& r : rows) EXPECT_EQ(h.ToolTipAt(h.Column(r.bin).center()), r.tip) << r.bin;
+  EXPECT_EQ(h.ToolTipAt(QPoint(2, 2)), QString());  // the caption, not a bar
+
+  // The tooltip comes with the pointer's rest, as the system asks for it.
+  h.show();
+  QHelpEvent rest(QEvent::ToolTip, h.Column(19).center(), h.mapToGlobal(h.Column(19).center()));
+  QApplication::sendEvent(&h, &rest);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("95–100%: приняты 0, отброшены 7"));
 }
 
 TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
