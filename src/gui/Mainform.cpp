@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "core/text/Errors.h"
 #include "gui/common/FixedColours.h"
@@ -56,6 +59,7 @@ void Tmainform::BuildWindow() {
   setWindowTitle(QStringLiteral("Scriptorix v1.09"));
   setFont(WindowFont(11));
   setGeometry(192, 108, 994, 810);
+  if (const QScreen* s = screen()) setGeometry(FittedGeometry(s->availableGeometry(), {}));
 
   auto* root = new QVBoxLayout(this);
   root->setContentsMargins(0, 0, 0, 0);
@@ -172,6 +176,30 @@ void Tmainform::SplitMoved() {
 }
 
 void Tmainform::Image1Click() { platform_.urls.OpenUrl(bannerUrl_); }  // the outcome is not checked
+
+QRect Tmainform::FittedGeometry(const QRect& available, const QMargins& frame) {
+  const QRect designed(192, 108, 994, 810);
+  if (available.isEmpty() || available.contains(designed.marginsAdded(frame))) return designed;
+  // The frame must stay on the screen too: the title bar is what the window is moved by.
+  const QSize room = available.marginsRemoved(frame).size();
+  const QSize size = designed.size().boundedTo(room);
+  QRect fitted(designed.topLeft(), size);
+  const QRect inner = available.marginsRemoved(frame);
+  fitted.moveLeft(std::clamp(fitted.left(), inner.left(), std::max(inner.left(), inner.right() + 1 - size.width())));
+  fitted.moveTop(std::clamp(fitted.top(), inner.top(), std::max(inner.top(), inner.bottom() + 1 - size.height())));
+  return fitted;
+}
+
+void Tmainform::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (std::exchange(shownOnce_, true) || isMaximized()) return;
+  // The frame is known once the window is shown; a small screen must hold it as well.
+  const QScreen* s = screen();
+  if (!s) return;
+  const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                       frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
+  if (!s->availableGeometry().contains(frameGeometry())) setGeometry(FittedGeometry(s->availableGeometry(), frame));
+}
 
 void Tmainform::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -51,6 +51,11 @@ class Tmainform : public QWidget, public Workspace {
   // does; a failure is shown and the template stays as start-up left it.
   void OpenTemplate(const std::string& path);
 
+  // The window's place and size: the designed ones (192, 108, 994 x 810) where the screen's
+  // free area `available` holds them with the window's frame `frame`; on a smaller screen as
+  // much of the designed size as the area holds, moved into it.
+  static QRect FittedGeometry(const QRect& available, const QMargins& frame);
+
   void FormResize();
   void SplitMoved();
   void Image1Click();
@@ -58,6 +63,7 @@ class Tmainform : public QWidget, public Workspace {
   void FormDestroy();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +85,7 @@ class Tmainform : public QWidget, public Workspace {
   AppState state_;
   QUrl bannerUrl_;
   bool destroyed_ = false;
+  bool shownOnce_ = false;
 
   QLabel* image1_ = nullptr;
   QStackedWidget* pages_ = nullptr;
