@@ -77,6 +77,8 @@ void Tmainform::BuildWindow() {
   image1_->setAlignment(Qt::AlignCenter);
   image1_->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
   image1_->setCursor(Qt::PointingHandCursor);
+  // A picture that opens an address when clicked: a screen reader says what it does.
+  image1_->setAccessibleName(QStringLiteral("Scriptorix: открыть сайт программы"));
   image1_->installEventFilter(this);
   bannerLayout->addWidget(image1_);
   root->addWidget(banner);

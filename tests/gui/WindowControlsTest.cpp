@@ -189,7 +189,8 @@ TEST_P(WindowControlsTest, EveryControlHasANameForAScreenReader) {
       ASSERT_NE(w, nullptr) << name;
       if (IsContainer(w)) continue;
       const auto* label = qobject_cast<const QLabel*>(w);
-      if (label && label->text().isEmpty()) continue;  // says nothing yet, so there is nothing to read
+      // A state label that says nothing yet has nothing to read; a picture has.
+      if (label && label->text().isEmpty() && label->pixmap().isNull()) continue;
       EXPECT_FALSE(AccessibleNames(w).isEmpty()) << row.page << ": " << name;
     }
   }
