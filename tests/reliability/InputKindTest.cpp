@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/dictionary/Dictionary.h"
+#include "core/generator/Variants.h"
+#include "core/macros/TagStore.h"
 #include "core/text/FileIo.h"
 #include "support/FaultInjection.h"
 #include "support/TempDir.h"
@@ -74,6 +76,32 @@ TEST(InputKind, TheReaderRefusesWhatIsNoRegularFile) {
       ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
       EXPECT_NE(out.message.find(o.path.string()), std::string::npos) << out.message;
       EXPECT_NE(out.message.find(o.kind), std::string::npos) << out.message;
+    }
+  }
+}
+
+// The kernel's files pass for regular ones; /proc/kmsg (for root) then blocks its reader
+// until the kernel logs something. A variants file naming one held every run and the count.
+TEST(InputKind, KernelFilesThatPassForRegularOnesAreRefused) {
+  TempDir program;
+  fs::create_symlink("/proc/self/status", program / "status-link.txt");
+  std::vector<fs::path> files = {"/proc/self/status", program / "status-link.txt"};
+  for (const char* f : {"/proc/kmsg", "/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state"})
+    if (fs::is_regular_file(f)) files.emplace_back(f);
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f);
+    for (bool variants : {false, true}) {
+      ChildOutcome out = ReadInChild([&] {
+        if (!variants) {
+          ReadFileBytes(f);
+          return;
+        }
+        TagStore tags;
+        tags.AddTag("t", f.string(), 0);
+        BuildVariantLists(tags, program.Dir());
+      });
+      ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+      EXPECT_NE(out.message.find(f.filename().string()), std::string::npos) << out.message;
     }
   }
 }
