@@ -1,6 +1,7 @@
 // Only regular files are read: a FIFO would block its reader forever and a device such as
 // /dev/zero never ends. A file over the stated bound is refused before a byte of it is read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -104,6 +105,16 @@ TEST(InputKind, KernelFilesThatPassForRegularOnesAreRefused) {
       EXPECT_NE(out.message.find(f.filename().string()), std::string::npos) << out.message;
     }
   }
+}
+
+// What is refused is the file itself: an ordinary file reached through /proc/self/fd reads.
+TEST(InputKind, AnOrdinaryFileReachedThroughProcReads) {
+  TempDir dir;
+  const fs::path file = dir.Write("plain.txt", "text\r\n");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ReadFileBytes("/proc/self/fd/" + std::to_string(fd)), "text\r\n");
+  ::close(fd);
 }
 
 TEST(InputKind, AFileOverTheBoundIsRefusedBeforeItIsRead) {

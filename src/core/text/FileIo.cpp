@@ -61,9 +61,12 @@ bool KernelFileSystem(int fd) {
   }
 }
 
-bool UnderSystemFolder(const fs::path& path) {
+// Where the open file really lies, as the system names it (a link such as /proc/self/fd/N
+// to an ordinary file is not itself a system file).
+bool UnderSystemFolder(int fd, const fs::path& path) {
   std::error_code ec;
-  const fs::path real = fs::weakly_canonical(path, ec);
+  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (ec) real = fs::weakly_canonical(path, ec);
   if (ec) return false;
   auto it = real.begin();
   if (it == real.end() || *it != "/" || ++it == real.end()) return false;
@@ -170,7 +173,6 @@ int OpenForReading(const fs::path& path, uint64_t& size) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) Fail("Не удалось открыть файл", path, errno);
   if (!S_ISREG(st.st_mode)) NotRegular(path, st.st_mode);
-  if (UnderSystemFolder(path)) SystemFile(path);
   // Non-blocking, in case the name was swapped for a FIFO since; looked at again once open.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) Fail("Не удалось открыть файл", path, errno);
@@ -183,7 +185,7 @@ int OpenForReading(const fs::path& path, uint64_t& size) {
     ::close(fd);
     NotRegular(path, st.st_mode);
   }
-  if (KernelFileSystem(fd)) {
+  if (KernelFileSystem(fd) || UnderSystemFolder(fd, path)) {
     ::close(fd);
     SystemFile(path);
   }
