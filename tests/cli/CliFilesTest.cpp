@@ -63,6 +63,16 @@ TEST(CliFiles, DictImportNeverReplacesAFileThatIsNoDictionary) {
   }
 }
 
+TEST(CliFiles, DictImportAddsNothingOnceTheIdsRunOut) {
+  TempDir dir;
+  const std::string bytes = ReadAll(kData / "dict_next_id_at_last.dic");
+  const fs::path dic = dir.Write("base.dic", bytes);
+  CliResult out = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dic.string()});
+  EXPECT_EQ(out.exitCode, 2) << out.output;
+  EXPECT_NE(out.err.find("2147483647"), std::string::npos) << out.err;
+  EXPECT_EQ(ReadAll(dic), bytes);
+}
+
 TEST(CliFiles, DictImportRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   dir.Write(".base.dic.424242.tmp", std::string(1 << 20, 'x'));
