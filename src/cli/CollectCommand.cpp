@@ -21,7 +21,9 @@ int RunCollect(const Args& args) {
       .usage = "Usage: scriptorix-cli collect TEMPLATE [--tags FILE] [--delimiter C]\n"
                "\n"
                "Turns every macro of TEMPLATE that has no tag yet into a tag whose only variant is\n"
-               "the macro's name, and prints the resulting tag file (CR LF).\n"
+               "the macro's name, and prints the resulting tag file (CR LF). A run reads a variants\n"
+               "name without a leading \\ as a file name first, relative to the folder it runs in:\n"
+               "give every new tag its own variants.\n"
                "\n",
       .options = {{"--tags", "FILE", "start from the tags in FILE (if it exists) and write the result back",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file name"), "--tags needs a value"},

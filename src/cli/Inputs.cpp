@@ -54,8 +54,11 @@ std::vector<std::string> ReadTagInput(const std::string& name, TagFileNotes& not
 
 std::vector<std::string> ReadTagsToRewrite(const fs::path& path, TextForm& form) {
   TagFileNotes notes;
-  std::vector<std::string> lines = TagLines(ReadFileBytes(path), path, notes);
+  std::vector<std::string> lines = ParseTagFileToRewrite(ReadFileBytes(path), &notes);
+  CheckTagLines(lines, path);
+  // Refused before any warning: what it would warn of is in the refusal.
   CheckRewritable(notes, path);
+  if (notes.Any()) Warn(notes.Message(path));
   form = notes.form;
   return lines;
 }

@@ -178,6 +178,12 @@ int RunMultiply(const Args& args) {
                   << "\n";
         return kExitDone;
       }
+      // The report is written after the run: whatever would stop it is found before.
+      if (reportPath) {
+        std::vector<fs::path> inputs = job.inputs;
+        for (fs::path& f : VariantsFiles(tags, job.programDir)) inputs.push_back(std::move(f));
+        CheckReportPath(*reportPath, inputs, out);
+      }
       result = GenerateTexts(templ, job, stats);
     } catch (const TagLineError& e) {
       // The window shows the bare message; here the file and its line say where to look.

@@ -63,6 +63,16 @@ TEST(CliFiles, DictImportNeverReplacesAFileThatIsNoDictionary) {
   }
 }
 
+TEST(CliFiles, DictImportAddsNothingOnceTheIdsRunOut) {
+  TempDir dir;
+  const std::string bytes = ReadAll(kData / "dict_next_id_at_last.dic");
+  const fs::path dic = dir.Write("base.dic", bytes);
+  CliResult out = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dic.string()});
+  EXPECT_EQ(out.exitCode, 2) << out.output;
+  EXPECT_NE(out.err.find("2147483647"), std::string::npos) << out.err;
+  EXPECT_EQ(ReadAll(dic), bytes);
+}
+
 TEST(CliFiles, DictImportRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   dir.Write(".base.dic.424242.tmp", std::string(1 << 20, 'x'));
@@ -125,6 +135,43 @@ TEST_F(CliMultiplyFiles, NeverWritesOverItsOwnInputs) {
     EXPECT_EQ(ReadAll(input), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
   }
+}
+
+// The report is written after the run; whatever would keep it from being saved, or make it
+// replace one of the run's files, stops the run before it starts.
+TEST_F(CliMultiplyFiles, TheReportNeverReplacesARunsFilesAndItsFolderIsCheckedFirst) {
+  const fs::path templ = dir.Write("t.txt", "<p>$a $b</p>\r\n");
+  const fs::path variants = dir.Write("v.txt", "x\r\ny\r\n");
+  const fs::path tags = dir.Write("t.tag", "a|||0|||" + variants.string() + "\r\nb|||0|||1&2&3\r\n");
+  fs::create_symlink(templ, dir / "link.csv");
+  struct Row {
+    const char* what;
+    std::string report;
+    std::string mentioned;
+  } rows[] = {
+      {"the template", templ.string(), templ.string()},
+      {"the tag file", tags.string(), tags.string()},
+      {"a variants file", variants.string(), variants.string()},
+      {"a link to the template", (dir / "link.csv").string(), templ.string()},
+      {"a text of the run", (dir / "out/1.txt").string(), "1.txt"},
+      {"a folder that is not there", (dir / "nowhere/report.csv").string(), (dir / "nowhere").string()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(dir / "out");
+    const std::string before = ReadAll(templ) + ReadAll(tags) + ReadAll(variants);
+    CliResult out = Multiply(templ.string(), tags.string(), {"--report", r.report});
+    EXPECT_EQ(out.exitCode, 2) << out.output;
+    EXPECT_NE(out.err.find(r.mentioned), std::string::npos) << out.err;
+    EXPECT_EQ(ReadAll(templ) + ReadAll(tags) + ReadAll(variants), before);
+    EXPECT_FALSE(fs::exists(dir / "out")) << "the run began";
+  }
+  // Beside the texts, under a name of its own, in a folder the run makes.
+  fs::remove_all(dir / "out");
+  CliResult out = Multiply(templ.string(), tags.string(), {"--report", (dir / "out/report.csv").string()});
+  ASSERT_EQ(out.exitCode, 0) << out.output;
+  EXPECT_NE(ReadAll(dir / "out/report.csv").find("1;1.txt"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir / "out/1.txt"), "<p>y 2</p>\r\n\r\n");
 }
 
 TEST_F(CliMultiplyFiles, ABusyFolderIsToldAndLeftAlone) {

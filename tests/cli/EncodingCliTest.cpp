@@ -112,6 +112,46 @@ TEST(EncodingCli, TagFilesKeepTheirEncodingAndNewOnesTakeTheOption) {
   }
 }
 
+// A tag file written back must not lose its characters: one whose characters Windows-1251
+// lacks is refused, and one whose bytes read both ways keeps them.
+TEST(EncodingCli, ATagFileIsNeverRewrittenInAFormThatLosesItsCharacters) {
+  TempDir dir;
+  auto tpl = dir.Write("t.txt", "$h1 $new\r\n");
+  struct Row {
+    const char* fixture;
+    bool refused;
+    std::string told;  // on stderr
+  } rows[] = {
+      {"tags_utf8_characters_outside_cp1251.tag", true, "«→» (U+2192) в строке 1"},
+      // C4 BB is "Д»" in Windows-1251 and "Ļ" in UTF-8; read as UTF-8 it would become "?".
+      {"tags_cp1251_that_reads_as_utf8.tag", false, ""},
+  };
+  for (const Row& r : rows) {
+    for (const char* command : {"collect", "synonyms"}) {
+      SCOPED_TRACE(std::string(r.fixture) + " " + command);
+      const std::string bytes = ReadAll(kData + r.fixture);
+      const fs::path tags = dir.Write(r.fixture, bytes);
+      std::vector<std::string> args = {command, tpl.string(), "--tags", tags.string()};
+      if (std::string(command) == "synonyms") {
+        args.push_back("--dict");
+        args.push_back((dir / "base.dic").string());
+      }
+      CliResult o = RunCli(args);
+      if (r.refused) {
+        EXPECT_EQ(o.exitCode, 2) << o.output;
+        EXPECT_NE(o.err.find(tags.string()), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(r.told), std::string::npos) << o.err;
+        EXPECT_EQ(ReadAll(tags), bytes);
+      } else {
+        EXPECT_EQ(o.exitCode, 0) << o.output;
+        EXPECT_EQ(o.err, "");
+        const std::string added = std::string(command) == "collect" ? "new|||0|||new\r\n" : "";
+        EXPECT_EQ(ReadAll(tags), bytes + added);
+      }
+    }
+  }
+}
+
 TEST(EncodingCli, OtherCommandsPrintInTheEncodingAskedFor) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", "Привет, мир\r\n");

@@ -1,6 +1,7 @@
 // Only regular files are read: a FIFO would block its reader forever and a device such as
 // /dev/zero never ends. A file over the stated bound is refused before a byte of it is read.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "core/dictionary/Dictionary.h"
+#include "core/generator/Variants.h"
+#include "core/macros/TagStore.h"
 #include "core/text/FileIo.h"
 #include "support/FaultInjection.h"
 #include "support/TempDir.h"
@@ -76,6 +79,42 @@ TEST(InputKind, TheReaderRefusesWhatIsNoRegularFile) {
       EXPECT_NE(out.message.find(o.kind), std::string::npos) << out.message;
     }
   }
+}
+
+// The kernel's files pass for regular ones; /proc/kmsg (for root) then blocks its reader
+// until the kernel logs something. A variants file naming one held every run and the count.
+TEST(InputKind, KernelFilesThatPassForRegularOnesAreRefused) {
+  TempDir program;
+  fs::create_symlink("/proc/self/status", program / "status-link.txt");
+  std::vector<fs::path> files = {"/proc/self/status", program / "status-link.txt"};
+  for (const char* f : {"/proc/kmsg", "/sys/kernel/mm/transparent_hugepage/enabled", "/sys/power/state"})
+    if (fs::is_regular_file(f)) files.emplace_back(f);
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f);
+    for (bool variants : {false, true}) {
+      ChildOutcome out = ReadInChild([&] {
+        if (!variants) {
+          ReadFileBytes(f);
+          return;
+        }
+        TagStore tags;
+        tags.AddTag("t", f.string(), 0);
+        BuildVariantLists(tags, program.Dir());
+      });
+      ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+      EXPECT_NE(out.message.find(f.filename().string()), std::string::npos) << out.message;
+    }
+  }
+}
+
+// What is refused is the file itself: an ordinary file reached through /proc/self/fd reads.
+TEST(InputKind, AnOrdinaryFileReachedThroughProcReads) {
+  TempDir dir;
+  const fs::path file = dir.Write("plain.txt", "text\r\n");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(ReadFileBytes("/proc/self/fd/" + std::to_string(fd)), "text\r\n");
+  ::close(fd);
 }
 
 TEST(InputKind, AFileOverTheBoundIsRefusedBeforeItIsRead) {

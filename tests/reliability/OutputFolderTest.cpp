@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,74 @@ TEST_F(OutputFolderTest, NothingIsClearedBeforeEveryInputIsReadAndChecked) {
     EXPECT_NE(message.find(r.mentioned), std::string::npos) << message;
     EXPECT_EQ(FilesIn(Out()), (std::map<std::string, std::string>{{"0.txt", "the old article"},
                                                                   {"articles.txt", "the old combined file"}}));
+  }
+}
+
+// Clearing waits for the run's first text: a run that fails before it, here in the HTML step
+// of its uniqueness check on text 0, leaves the folder as it was.
+TEST_F(OutputFolderTest, ARunThatFailsBeforeItsFirstTextClearsNothing) {
+  const std::string overgrown = ReadAll(fs::path(SCX_TEST_DATA) / "html_formatting_reopened_per_paragraph.html");
+  tags.AddTag("a", "x&y", 0);
+  cfg.UniqueCheck = 1;
+  cfg.UniqueLimit = 50;
+  for (int mode = 0; mode < 3; ++mode) {
+    cfg.SaveOneFile = mode == 1;
+    cfg.SaveHtml = mode == 2;
+    SCOPED_TRACE(mode == 0 ? "text files" : mode == 1 ? "combined file" : "pages");
+    fs::remove_all(Out());
+    const std::map<std::string, std::string> before = {
+        {"0.txt", "the old article"}, {"3.html", "an old page"}, {"articles.txt", "the old combined file"}};
+    for (const auto& [name, content] : before) dir.Write("articles/" + name, content);
+    const std::unique_ptr<UniquenessCheck> check = MakeShingleCheck(true);
+    Random rng(1);
+    GenerationStats stats;
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
+                      .uniqueness = check.get()};
+    EXPECT_THROW(GenerateTexts(overgrown + "$a", job, stats), AppError);
+    EXPECT_EQ(FilesIn(Out()), before);
+    // The same run with a template it can read clears and writes.
+    EXPECT_EQ(GenerateTexts("<p>$a</p>\r\n", job, stats).generated, 2);
+    EXPECT_EQ(FilesIn(Out()).count("3.html"), 0u);
+  }
+}
+
+// The combined file grows across runs in place: its mode stays, a link the user made to it
+// leads the texts where it points, and a link another user planted is refused.
+TEST_F(OutputFolderTest, TheCombinedFileIsAppendedInPlace) {
+  cfg.ClearFolder = 0;
+  cfg.SaveOneFile = 1;
+  tags.AddTag("a", "x&y", 0);
+  const std::string old = "an earlier run\r\n", texts = "<p>x</p>\r\n\r\n<p>y</p>\r\n\r\n";
+  enum Kind { OwnerOnly, OwnLink, ForeignLink };
+  for (Kind kind : {OwnerOnly, OwnLink, ForeignLink}) {
+    SCOPED_TRACE(kind == OwnerOnly ? "a file only its owner reads" : kind == OwnLink ? "the user's link" : "another user's link");
+    fs::remove_all(dir / "articles");
+    fs::remove_all(dir / "elsewhere");
+    const fs::path file = dir.Write(kind == OwnerOnly ? "articles/articles.txt" : "elsewhere/all.txt", old);
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    const fs::path combined = Out() / "articles.txt";
+    if (kind != OwnerOnly) {
+      fs::create_directories(Out());
+      fs::create_symlink(file, combined);
+    }
+    if (kind == ForeignLink) {
+      // Owned by nobody: only root may give a link away.
+      if (::lchown(combined.c_str(), 65534, 65534) != 0) {
+        std::cout << "skipped: a link of another user needs root\n";
+        continue;
+      }
+      const std::string message = Refused("<p>$a</p>\r\n");
+      EXPECT_NE(message.find("articles.txt"), std::string::npos) << message;
+      EXPECT_NE(message.find("другого пользователя"), std::string::npos) << message;
+      EXPECT_EQ(ReadAll(file), old);
+    } else {
+      Run("<p>$a</p>\r\n");
+      EXPECT_EQ(ReadAll(file), old + texts);
+    }
+    EXPECT_EQ(fs::is_symlink(combined), kind != OwnerOnly);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
 }
 
@@ -203,9 +273,11 @@ TEST_P(StoppedRun, TheCombinedFileKeepsWholeTexts) {
   ChildOutcome out = RunStopped();
   EXPECT_NE(out.kind, ChildOutcome::Returned) << Describe(out);
   const std::string combined = ReadAll(dir / "articles/articles.txt");
+  // The texts go in in place: those before the one that did not fit stay, whole, and nothing
+  // of that one. A text that would pass the size limit is not begun, so the limit never
+  // kills the run in the middle of it.
   std::string before = "an earlier run\r\n";
-  if (!GetParam())  // on a full disk the texts before the failing one stay, whole
-    for (int n = 0; n < 5; ++n) before += "<p>v" + std::to_string(n) + "</p>\r\n\r\n";
+  for (int n = 0; n < 5; ++n) before += "<p>v" + std::to_string(n) + "</p>\r\n\r\n";
   EXPECT_EQ(combined, before);
   Run();
   EXPECT_EQ(FilesIn(dir / "articles").size(), 1u) << "nothing temporary stays";

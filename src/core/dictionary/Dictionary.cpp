@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/text/CodePage.h"
+#include "core/text/Errors.h"
 
 // ---- TudWord ----
 
@@ -32,15 +33,21 @@ std::string_view TudWord::Root() const {
 
 int32_t TudDictionary::Add(TudWord word, bool newId) {
   if (newId) {
+    CheckIdsLeft(1, "Запись «" + cp1251::ToUtf8(word.text_) + "»");
     word.synonyms_.Clear();
-    // A file can set NextId to the last id there is; it is not stepped past it.
-    word.id_ = nextId_;
-    if (nextId_ < INT32_MAX) ++nextId_;
+    word.id_ = nextId_++;
   }
   words_.push_back(std::move(word));
   int32_t position = Count() - 1;
   IndexId(words_.back().id_, position);
   return position;
+}
+
+void TudDictionary::CheckIdsLeft(int64_t wanted, const std::string& what) const {
+  if (IdsLeft() >= wanted) return;
+  throw AppError(what + " не добавлена: в словаре не осталось свободных номеров записей (следующий номер — " +
+                 std::to_string(nextId_) + ", а наибольший возможный 2147483647 не выдаётся). Новая запись "
+                 "получила бы номер, который уже есть, и ссылки на синонимы указывали бы не на то слово.");
 }
 
 void TudDictionary::IndexId(int32_t id, int32_t position) const {

@@ -2,6 +2,7 @@
 // The synonym dictionary (base.dic): entries linked one-way to the entries that count as
 // their synonyms. Texts are Windows-1251 bytes.
 
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -77,7 +78,13 @@ class TudDictionary {
 
   // Appends the entry and returns its position. With newId the entry's links are emptied and
   // it receives NextId, which then grows by one; without it the entry is taken as it is.
+  // Throws AppError, adding nothing, when no new id is left (IdsLeft() is 0).
   int32_t Add(TudWord word, bool newId);
+  // How many entries may still get a new id. The last int32 value is never given out, so a
+  // file whose NextId or an entry's id reaches it has none left: every new entry would share it.
+  int64_t IdsLeft() const { return int64_t{INT32_MAX} - nextId_; }
+  // Throws AppError, naming `what` (UTF-8), when fewer than `wanted` new ids are left.
+  void CheckIdsLeft(int64_t wanted, const std::string& what) const;
   // Removes the entry at a valid position; links to it in other entries stay.
   void Delete(int32_t position);
   // The entry at a valid position. The reference lasts until the next Add or Delete.
@@ -131,6 +138,10 @@ class TudDictionary {
   void RaiseNextIdPastIds();
   template <typename Source>
   void Parse(Source& source, const fs::path& name);
+  // How many whole records the rest of the source holds, reading it to its end; 0 when the
+  // rest does not end at a record's end.
+  template <typename Source>
+  static int32_t WholeRecordsLeft(Source& source);
 
   int32_t nextId_ = 0;
   std::vector<TudWord> words_;

@@ -251,4 +251,29 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
     word.Morphology = GetInt(record, 260);
     word.synonyms_.Items = std::move(ids);
   }
+  // Whole records behind the counted ones mean a count that was lowered, not padding: loaded
+  // as the count says, the next save would drop them.
+  if (const int32_t more = WholeRecordsLeft(source); more > 0)
+    Damaged(name, "в заголовке записей " + std::to_string(std::max(count, 0)) + ", а за ними в файле ещё " +
+                      std::to_string(more) + " целых записей");
+}
+
+template <typename Source>
+int32_t TudDictionary::WholeRecordsLeft(Source& source) {
+  int32_t records = 0;
+  while (source.Left() >= kRecordSize) {
+    const char* r = source.Take(kRecordSize);
+    if (!r) return 0;
+    const int32_t links = GetInt({r, kRecordSize}, 264);
+    uint64_t skip = links > 0 ? 4 * static_cast<uint64_t>(links) : 0;
+    if (skip > source.Left()) return 0;
+    for (char sink[4096]; skip > 0;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(skip, sizeof sink));
+      if (!source.CopyTo(sink, n)) return 0;
+      skip -= n;
+    }
+    if (records < INT32_MAX) ++records;
+  }
+  // Bytes that end inside a record are no record: what lies behind the last one is ignored.
+  return source.Left() == 0 ? records : 0;
 }

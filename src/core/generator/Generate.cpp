@@ -235,7 +235,9 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   }
 
   // Every input is read and checked by now: a bad tag line or an unreadable variants file
-  // ends the run before the folder is touched. A run of no texts makes no folder.
+  // ends the run before the folder is touched, and the folder is cleared only when the first
+  // text is ready, so a run that fails before it leaves the folder as it was. A run of no
+  // texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
   if (lists.TextCount > 0 || (opt.ClearFolder && fs::is_directory(job.outputDir, ec))) {
@@ -248,7 +250,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
                                        .oneFile = opt.SaveOneFile,
                                        .clear = opt.ClearFolder},
                             inputs);
-    if (opt.ClearFolder) output->Clear();
+    if (opt.ClearFolder) output->ClearBeforeFirstWrite();
   }
 
   GenerationResult result;

@@ -3,6 +3,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/generator/Generate.h"
 
@@ -14,6 +15,11 @@
 // match with an accepted text when the run measured it, and whether the text was written.
 // A match the run did not measure is empty.
 std::string RunReportCsv(std::span<const TextOutcome> outcomes, const GenerateOptions& options);
+
+// Throws AppError, before a run, when the report could not be saved to `path` (its folder is
+// missing or may not be written) or would replace one of the run's input files (`inputs`:
+// template, tag and variants files) or a file the run writes or clears in `outputDir`.
+void CheckReportPath(const fs::path& path, const std::vector<fs::path>& inputs, const fs::path& outputDir);
 
 // Writes the report to `path` as a whole; throws AppError when it cannot.
 void SaveRunReport(const fs::path& path, std::span<const TextOutcome> outcomes, const GenerateOptions& options);

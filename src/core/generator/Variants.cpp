@@ -15,7 +15,28 @@ constexpr size_t kFieldMax = 255;
 struct VariantSource {
   std::string text;  // the variants string as it is split when no file of that name exists
   fs::path path;     // where to look for a file of variants
+  bool inProgramDir = false;  // named with a leading backslash: it must be a file there
 };
+
+[[noreturn]] void OutsideProgramDir(const TagEntry& entry) {
+  throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файл вариантов " + QuoteText(entry.Variants) +
+                 " лежит вне папки программы. Имя, начинающееся с «\\», называет файл внутри папки программы.");
+}
+
+// Whether `path`, its symbolic links resolved as far as it exists, lies inside `folder`.
+bool ResolvesInside(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const fs::path resolved = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto b = base.begin(), r = resolved.begin();
+  for (; b != base.end(); ++b, ++r) {
+    if (b->empty()) continue;  // the empty last element of a folder ending with '/'
+    if (r == resolved.end() || *r != *b) return false;
+  }
+  return true;
+}
 
 VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
   const std::string& variants = entry.Variants;
@@ -32,10 +53,11 @@ VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
   relative.erase(0, relative.find_first_not_of('/'));
   // Nor may "..": a tag file from elsewhere would copy any file of the machine into the texts.
   const fs::path inside = FsPathFromText(relative).lexically_normal();
-  if (!inside.empty() && *inside.begin() == "..")
-    throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файл вариантов " + QuoteText(variants) +
-                   " лежит вне папки программы. Имя, начинающееся с «\\», называет файл внутри папки программы.");
-  return {std::move(text), fs::path(std::string(programDir)) / inside};
+  if (!inside.empty() && *inside.begin() == "..") OutsideProgramDir(entry);
+  fs::path path = fs::path(std::string(programDir)) / inside;
+  // Nor may a symbolic link inside it, to /etc say, lead the name out.
+  if (!ResolvesInside(path, std::string(programDir))) OutsideProgramDir(entry);
+  return {std::move(text), std::move(path), true};
 }
 
 }  // namespace
@@ -75,6 +97,12 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
       list = SplitLines(file.text);
       if (file.lost > 0) result.notices.push_back(file.LossMessage(source.path.string()));
       result.files.push_back(source.path);
+    } else if (source.inProgramDir) {
+      // Split as text, the name would put the program folder's full path into the texts.
+      throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файла вариантов " + QuotePath(source.path) +
+                     (fs::is_directory(status) ? " нет: это папка" : " нет") +
+                     ". Имя, начинающееся с «\\», называет файл внутри папки программы: создайте его или "
+                     "исправьте имя.");
     } else {
       list = SplitVariants(source.text);
     }
@@ -83,6 +111,23 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
     result.orders.push_back(entry.Order);
   }
   return result;
+}
+
+std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view programDir) {
+  std::vector<fs::path> files;
+  for (size_t i = 0; i < tags.Count(); ++i) {
+    TagEntry entry;
+    try {
+      tags.ParseTag(i, entry);
+    } catch (const ConversionError& e) {
+      throw TagLineError(e.what(), i);
+    }
+    VariantSource source = SourceOf(entry, programDir);
+    std::error_code ec;
+    const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) files.push_back(std::move(source.path));
+  }
+  return files;
 }
 
 bool StartsUpper(std::string_view name) { return !name.empty() && cp1251::Upper(name[0]) == name[0]; }

@@ -34,8 +34,13 @@ std::vector<std::string> SplitVariants(std::string_view text);
 // file's lines; a leading backslash stands for programDir (a file-system path ending with
 // '/'), and the further backslashes of such a name separate folders. Throws TagLineError for
 // a bad order field, and AppError for a file that exists but cannot be read or is no regular
-// file, and for a name with a leading backslash that leads out of programDir through "..".
+// file, for a name with a leading backslash that leads out of programDir (through ".." or a
+// symbolic link) and for one that names no file there.
 VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
+
+// The variants files BuildVariantLists would read for these tags, found as it finds them but
+// not read. Throws as it does for a bad order field or a name leading out of programDir.
+std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view programDir);
 
 // True when the name's first character equals its own upper-case form (a digit counts).
 // An empty name gives false.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -91,28 +92,31 @@ void ClearRunFiles(int dir) {
   });
 }
 
-// Copies what is left of `from` to `to`; false with errno set on a failure.
-bool CopyRest(int from, int to, uint64_t& copied) {
-  for (;;) {
-    ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-    if (n == 0) return true;
-    if (n > 0) {
-      copied += static_cast<uint64_t>(n);
-      continue;
+// The chain of symbolic links at `path` followed to its end, each link owned by `owner`;
+// nullopt, with `foreign` set to the first link owned by someone else, when one is not.
+std::optional<std::string> FollowOwnLinks(std::string path, uid_t owner, std::string& foreign) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (st.st_uid != owner) {
+      foreign = path;
+      return std::nullopt;
     }
-    if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return false;
-    break;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return path;
+    target.resize(static_cast<size_t>(n));
+    if (target.empty() || target[0] != '/') target = path.substr(0, path.rfind('/') + 1) + target;
+    path = std::move(target);
   }
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t r = ::read(from, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return false;
-    if (r == 0) return true;
-    if (!WriteAll(to, {std::string_view(buf, static_cast<size_t>(r))})) return false;
-    copied += static_cast<uint64_t>(r);
-  }
+  return path;  // a chain that loops: opening it fails with the system's reason
+}
+
+// Whether writing `bytes` more at `size` passes the process's file-size limit. Such a write
+// would stop at the limit and the next one kill the program in the middle of a text.
+bool PastSizeLimit(uint64_t size, uint64_t bytes) {
+  rlimit lim {};
+  return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && size + bytes > lim.rlim_cur;
 }
 
 }  // namespace
@@ -139,11 +143,7 @@ RunOutput::RunOutput(const fs::path& folder, TextEncoding encoding)
 }
 
 RunOutput::~RunOutput() {
-  try {
-    Finish();
-  } catch (...) {
-    // The combined file keeps its old content; the error of the run itself was reported.
-  }
+  if (combined_ >= 0) ::close(combined_);
   ::close(dir_);
 }
 
@@ -172,12 +172,17 @@ void RunOutput::RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::pa
   }
   if (ids.empty()) return;
   ForEachEntry(dir_, [&](const char* name) {
-    if (!Touches(plan, ParseRunName(name))) return;
-    // The entry itself: a link in its place is replaced, the file it leads to is not touched.
-    struct stat st {};
-    if (::fstatat(dir_, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    const RunName run = ParseRunName(name);
+    if (!Touches(plan, run)) return;
+    // The entry itself: a link in its place is replaced, the file it leads to is not
+    // touched; only the combined file, appended to in place, is written through its link.
+    const bool followed = run.kind == RunFile::Combined && !plan.clear;
+    struct stat entry {}, target {};
+    if (::fstatat(dir_, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
+    const bool hasTarget = followed && ::fstatat(dir_, name, &target, 0) == 0;
     for (const Input& in : ids)
-      if (in.dev == st.st_dev && in.ino == st.st_ino)
+      if ((in.dev == entry.st_dev && in.ino == entry.st_ino) ||
+          (hasTarget && in.dev == target.st_dev && in.ino == target.st_ino))
         throw AppError("Размножение не начато: входной файл " + QuotePath(*in.path) + " лежит в каталоге статей " +
                        QuotePath(folder_) + " под именем «" + name +
                        "», а размножение записывает или удаляет файлы с таким именем. Перенесите файл или выберите "
@@ -186,6 +191,12 @@ void RunOutput::RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::pa
 }
 
 void RunOutput::Clear() { ClearRunFiles(dir_); }
+
+void RunOutput::ClearIfPending() {
+  if (!std::exchange(pendingClear_, false)) return;
+  if (combined_ >= 0) CloseCombined();
+  Clear();
+}
 
 int RunOutput::NotWritable(std::string_view name) const {
   const std::string n(name);
@@ -280,57 +291,81 @@ void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::str
     Discard(fd, tmp);
     Failed(name, err);
   }
+  if (pendingClear_) {
+    try {
+      ClearIfPending();
+    } catch (...) {
+      Discard(fd, tmp);
+      throw;
+    }
+  }
   Place(fd, name, tmp);
 }
 
 void RunOutput::OpenCombined() {
-  if (const int err = NotWritable(kCombinedFileName)) Failed(kCombinedFileName, err);
-  combined_ = NewFile(kCombinedFileName, combinedTmp_);
-  combinedSize_ = 0;
-  // The run appends to a copy, so the file in place stays whole until the copy replaces it.
-  const int old = ::openat(dir_, std::string(kCombinedFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (old < 0 && errno == ENOENT) return;
-  int err = 0;
+  const std::string name(kCombinedFileName);
+  // Non-blocking: a FIFO in its place must not hold the run.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  int fd = ::openat(dir_, name.c_str(), kFlags | O_CREAT, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    // A symbolic link: followed when it is the user's own, as a link one made oneself leads
+    // where one wants the texts; one planted by another user is not.
+    std::string foreign;
+    const std::optional<std::string> target = FollowOwnLinks(PathOf(name), ::geteuid(), foreign);
+    if (!target) {
+      struct stat st {};
+      ::lstat(foreign.c_str(), &st);
+      throw AppError("Общий файл статей " + QuotePath(PathOf(name)) + " не дописан: это символьная ссылка " +
+                     QuotePath(foreign) + " другого пользователя (uid " + std::to_string(st.st_uid) +
+                     "), и тексты ушли бы туда, куда она ведёт. Удалите ссылку или выберите другой каталог.");
+    }
+    fd = ::open(target->c_str(), kFlags | O_CREAT, 0666);
+  }
+  if (fd < 0) Failed(kCombinedFileName, errno);
   struct stat st {};
-  if (old < 0 || ::fstat(old, &st) != 0)
+  int err = 0;
+  if (::fstat(fd, &st) != 0)
     err = errno;
   else if (!S_ISREG(st.st_mode))
     err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  else if (!CopyRest(old, combined_, combinedSize_))
-    err = errno;
-  if (old >= 0) ::close(old);
   if (err != 0) {
-    DropCombined();
+    ::close(fd);
     Failed(kCombinedFileName, err);
   }
+  combined_ = fd;
+  combinedSize_ = static_cast<uint64_t>(st.st_size);
 }
 
-void RunOutput::DropCombined() {
+void RunOutput::CloseCombined() {
   if (combined_ < 0) return;
-  Discard(std::exchange(combined_, -1), combinedTmp_);
+  if (::close(std::exchange(combined_, -1)) != 0) Failed(kCombinedFileName, errno);
 }
 
 void RunOutput::Append(std::initializer_list<std::string_view> pieces) {
-  if (combined_ < 0) OpenCombined();
-  if (WriteAll(combined_, pieces)) {
-    combinedSize_ += TotalSize(pieces);
+  if (combined_ < 0 && pendingClear_) {
+    // The run's first text: written whole before the clear, like any other file.
+    WriteWhole(kCombinedFileName, pieces);
+    OpenCombined();
     return;
   }
-  const int err = errno;
-  // The texts before this one stay, without a piece of it.
-  if (::ftruncate(combined_, static_cast<off_t>(combinedSize_)) == 0) {
-    try {
-      Finish();
-    } catch (const AppError&) {
-    }
+  if (combined_ < 0) OpenCombined();
+  const uint64_t size = TotalSize(pieces);
+  int err = PastSizeLimit(combinedSize_, size) ? EFBIG : 0;
+  if (err == 0 && WriteAll(combined_, pieces)) {
+    combinedSize_ += size;
+    return;
   }
-  DropCombined();
+  if (err == 0) err = errno;
+  // The texts before this one stay, without a piece of it.
+  if (::ftruncate(combined_, static_cast<off_t>(combinedSize_)) != 0)
+    throw AppError("Не удалось записать файл " + QuotePath(PathOf(kCombinedFileName)) + ": " + std::strerror(err) +
+                   ". Последний текст в нём записан не целиком, и обрезать его не удалось: " + std::strerror(errno));
   Failed(kCombinedFileName, err);
 }
 
 void RunOutput::Finish() {
-  if (combined_ < 0) return;
-  Place(std::exchange(combined_, -1), kCombinedFileName, combinedTmp_);
+  ClearIfPending();
+  CloseCombined();
 }
 
 void RunOutput::WriteText(std::string_view cp1251Text, int n, bool oneFile) {

@@ -3,10 +3,11 @@
 // Texts are Windows-1251 bytes; they are written as they are, or converted to UTF-8 when the
 // run writes UTF-8 (an HTML page then says charset=utf-8), each write ending with CR LF.
 //
-// Every file goes to a temporary name beside it first and is renamed into place once it is
-// whole, so a file of the folder is always either the old one or the new one, whatever stops
-// the run. Nothing is synced: the texts can be written again, and a sync per text would cost
-// more than writing it.
+// Every text or page file is written whole before it gets its name, so a file of the folder
+// is always either the old one or the new one, whatever stops the run. The combined file is
+// appended to in place, as it grows across runs: its mode, and a link the user made to it,
+// stay; a text that cannot be written whole is cut off again. Nothing is synced: the texts can
+// be written again, and a sync per text would cost more than writing it.
 
 #include <initializer_list>
 #include <string>
@@ -53,7 +54,7 @@ class RunOutput {
   // Throws AppError naming the folder when it cannot be made or opened (with the system's
   // reason), and when another run holds it.
   explicit RunOutput(const fs::path& folder, TextEncoding encoding = TextEncoding::Cp1251);
-  // Puts the combined file in place with the texts written so far.
+  // Closes the combined file; a clear still waiting is not done.
   ~RunOutput();
   RunOutput(const RunOutput&) = delete;
   RunOutput& operator=(const RunOutput&) = delete;
@@ -66,13 +67,19 @@ class RunOutput {
   // Deletes what runs write directly in the folder ("<n>.txt", "<n>.html", "articles.txt");
   // any other file stays, as do files nobody may write to and subfolders, without a message.
   void Clear();
+  // Clear, done once the first text of the run is ready to take its place (or at Finish when
+  // the run writes none), so a run that fails before its first text leaves the folder as it
+  // was.
+  void ClearBeforeFirstWrite() { pendingClear_ = true; }
   // The text and CR LF as "<n>.txt", replacing it, or appended to "articles.txt" when
   // oneFile is set. Throws AppError naming the file when it cannot be written; the combined
-  // file then keeps the texts before this one, whole.
+  // file then keeps the texts before this one, whole. A combined file that is a symbolic
+  // link is appended through it only when the link belongs to the user running the program
+  // (in a folder others may write to, a planted link would lead the texts anywhere).
   void WriteText(std::string_view text, int n, bool oneFile);
   // The page as "<n>.html", replacing it.
   void WritePage(std::string_view text, int n, const PageFields& fields);
-  // Puts the combined file in place; throws AppError when it cannot.
+  // Ends the run: a waiting clear is done, the combined file closed. Throws AppError.
   void Finish();
 
  private:
@@ -97,15 +104,17 @@ class RunOutput {
   void Discard(int fd, const std::string& tmpName);
   void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
   void Append(std::initializer_list<std::string_view> pieces);
+  // Opens "articles.txt" for appending, creating it when it is missing.
   void OpenCombined();
-  void DropCombined();
+  void CloseCombined();
+  void ClearIfPending();
 
   std::string folder_;  // ends with '/'
   TextEncoding encoding_;
   int dir_ = -1;
   uint64_t serial_;
   int unnamed_ = -1;   // files are made without a name (1) or under a temporary one (0); -1 untried
-  int combined_ = -1;  // the combined file being written, unnamed or under combinedTmp_
-  std::string combinedTmp_;
-  uint64_t combinedSize_ = 0;
+  int combined_ = -1;  // the combined file, open for appending
+  uint64_t combinedSize_ = 0;  // its length after the last whole text
+  bool pendingClear_ = false;
 };

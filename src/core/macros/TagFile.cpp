@@ -26,8 +26,9 @@ std::string TagFileNotes::Message(const fs::path& path) const {
   return m;
 }
 
-std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes) {
-  DecodedText decoded = DecodeText(bytes);
+namespace {
+
+std::vector<std::string> ParseDecoded(std::string_view bytes, DecodedText decoded, TagFileNotes* notes) {
   const std::string_view text = UpToNul(decoded.text);
   std::vector<std::string> lines = SplitLines(text);
   if (lines.empty() && !bytes.empty()) lines.emplace_back();
@@ -51,6 +52,21 @@ std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes*
   notes->decoding = std::move(decoded);
   notes->decoding.text = std::string();  // the lines hold it
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes) {
+  return ParseDecoded(bytes, DecodeText(bytes), notes);
+}
+
+std::vector<std::string> ParseTagFileToRewrite(std::string_view bytes, TagFileNotes* notes) {
+  DecodedText decoded = DecodeText(bytes);
+  if (decoded.lost > 0 && AlsoWindows1251(bytes)) {
+    decoded = DecodedText{};
+    decoded.text.assign(bytes);
+  }
+  return ParseDecoded(bytes, std::move(decoded), notes);
 }
 
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes) {
@@ -87,4 +103,9 @@ std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes) 
 void CheckRewritable(const TagFileNotes& notes, const fs::path& path) {
   if (notes.bytesAfterNul > 0)
     throw AppError(notes.Message(path) + " Файл меток не перезаписан, чтобы не потерять эту часть.");
+  // Until texts are held in Unicode, such characters survive only in the file itself.
+  if (notes.decoding.lost > 0)
+    throw AppError(notes.decoding.LossMessage(path.string()) +
+                   " Файл меток не перезаписан: записанный заново, он потерял бы эти знаки. Добавьте метки в "
+                   "другой файл или уберите из этого знаки, которых нет в Windows-1251.");
 }

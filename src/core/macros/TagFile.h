@@ -24,6 +24,10 @@ struct TagFileNotes {
 // UTF-16 text) reads as one empty line, so the first-line check refuses it instead of taking
 // it for an empty store.
 std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr);
+// The lines of a tag file that is to be written back: ParseTagFileBytes, except that a file
+// whose UTF-8 reading would lose characters while its bytes read as Windows-1251 as well
+// (AlsoWindows1251) is read as Windows-1251, so that writing it back keeps its bytes.
+std::vector<std::string> ParseTagFileToRewrite(std::string_view bytes, TagFileNotes* notes);
 // Reads a tag file into lines; throws AppError when it cannot be read.
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes = nullptr);
 // Writes every line followed by CR LF in the form, atomically; throws AppError on failure.
@@ -53,5 +57,6 @@ void CheckTagLines(const std::vector<std::string>& lines, const fs::path& name);
 // AppError when the file cannot be read.
 std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes);
 // Throws AppError when lines read with these notes may not be written back to the file:
-// reading stopped at a NUL byte, and what follows it is not in them.
+// reading stopped at a NUL byte, and what follows it is not in them; or characters of the
+// file have no Windows-1251 form and became '?', so writing it back would lose them.
 void CheckRewritable(const TagFileNotes& notes, const fs::path& path);

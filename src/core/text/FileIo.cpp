@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -35,6 +36,49 @@ std::string Reason(int err) { return std::strerror(err); }
                  ", а программа читает только обычные файлы");
 }
 
+// The kernel's own files (/proc, /sys and the like) look like regular files, but reading
+// one can wait forever (/proc/kmsg) or have effects of its own; /dev holds devices. None of
+// them is text the program reads.
+bool KernelFileSystem(int fd) {
+  struct statfs fsInfo {};
+  if (::fstatfs(fd, &fsInfo) != 0) return false;
+  switch (static_cast<unsigned long>(fsInfo.f_type)) {
+    case 0x9fa0:      // proc
+    case 0x62656572:  // sysfs
+    case 0x64626720:  // debugfs
+    case 0x74726163:  // tracefs
+    case 0x73636673:  // securityfs
+    case 0x62656570:  // configfs
+    case 0x27e0eb:    // cgroup
+    case 0x63677270:  // cgroup2
+    case 0x6165676c:  // pstore
+    case 0xde5e81e4:  // efivarfs
+    case 0xcafe4a11:  // bpf
+    case 0x1cd1:      // devpts
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where the open file really lies, as the system names it (a link such as /proc/self/fd/N
+// to an ordinary file is not itself a system file).
+bool UnderSystemFolder(int fd, const fs::path& path) {
+  std::error_code ec;
+  fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+  if (ec) real = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto it = real.begin();
+  if (it == real.end() || *it != "/" || ++it == real.end()) return false;
+  return *it == "proc" || *it == "sys" || *it == "dev";
+}
+
+[[noreturn]] void SystemFile(const fs::path& path) {
+  throw AppError("Файл " + QuotePath(path) +
+                 " не прочитан: это файл системы (/proc, /sys, /dev), а не текст; чтение такого файла может "
+                 "не закончиться никогда");
+}
+
 [[noreturn]] void TooLarge(const fs::path& path, uint64_t size) {
   throw AppError("Файл " + QuotePath(path) + " не прочитан: в нём " + std::to_string(size) +
                  " байт, а программа читает файлы не больше 1 ГБ");
@@ -52,6 +96,10 @@ std::string ReadAllFrom(int fd, uint64_t expected, const fs::path& what) {
       ssize_t r = ::read(fd, buf, sizeof buf);
       if (r < 0) {
         if (errno == EINTR) continue;
+        // A file opened for reading stays non-blocking: one that has nothing to give yet would
+        // keep the program waiting for it.
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+          throw AppError("Файл " + QuotePath(what) + " не прочитан: он не отдаёт своё содержимое сразу");
         ThrowReadFailed(what, errno);
       }
       if (r == 0) break;
@@ -137,12 +185,17 @@ int OpenForReading(const fs::path& path, uint64_t& size) {
     ::close(fd);
     NotRegular(path, st.st_mode);
   }
+  if (KernelFileSystem(fd) || UnderSystemFolder(fd, path)) {
+    ::close(fd);
+    SystemFile(path);
+  }
   size = static_cast<uint64_t>(st.st_size);
   if (size > kMaxReadBytes) {
     ::close(fd);
     TooLarge(path, size);
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Left non-blocking: a regular file reads at once all the same, and one that does not is
+  // refused by the reader instead of holding the program.
   return fd;
 }
 

@@ -20,8 +20,11 @@ inline constexpr uint64_t kMaxReadBytes = uint64_t(1) << 30;
 
 // Opens a file for reading. Only a regular file is opened: a FIFO would block until someone
 // writes to it and a device may never end, so those, sockets and folders are refused, as is
-// a file over kMaxReadBytes. Returns the descriptor and sets `size`. Throws AppError naming
-// the file and the reason.
+// a file over kMaxReadBytes, and so are the kernel's files that pass for regular ones (what
+// lies under /proc, /sys or /dev, or on such a file system). The descriptor stays
+// non-blocking, so a file that has nothing to give at once is refused by ReadFileBytes
+// instead of holding the program. Returns the descriptor and sets `size`. Throws AppError
+// naming the file and the reason.
 int OpenForReading(const fs::path& path, uint64_t& size);
 
 // The file's whole content, opened as OpenForReading does. Throws AppError naming the file

@@ -44,6 +44,18 @@ TextForm DetectTextForm(std::string_view bytes) {
   return {TextEncoding::Utf8, false, LfLines(bytes)};
 }
 
+bool AlsoWindows1251(std::string_view bytes) {
+  const TextForm form = DetectTextForm(bytes);
+  if (form.encoding != TextEncoding::Utf8 || form.bom) return false;
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* p = bytes.data(); p < end;) {
+    const Utf8Char u = DecodeUtf8(p, end);
+    if (u.length > 1 && cp1251::FromUnicode(u.cp) != '?') return false;
+    p += u.length;
+  }
+  return true;
+}
+
 DecodedText DecodeText(std::string_view bytes) {
   DecodedText d;
   d.form = DetectTextForm(bytes);

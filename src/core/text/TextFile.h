@@ -46,6 +46,12 @@ TextForm DetectTextForm(std::string_view bytes);
 // The bytes as Windows-1251 text: UTF-8 is converted (a character without a Windows-1251 form
 // and a broken sequence each become one '?', and are counted), Windows-1251 is kept as it is.
 DecodedText DecodeText(std::string_view bytes);
+// Whether bytes that DetectTextForm takes for UTF-8 without a byte-order mark are just as well
+// a Windows-1251 text, and the better reading of them: not one character of their UTF-8
+// reading beyond ASCII has a Windows-1251 form, so read as UTF-8 they would lose every such
+// character, and read as Windows-1251 none ("Д»" is C4 BB, which is also the UTF-8 of "Ļ").
+// A UTF-8 file with Russian text in it is UTF-8, whatever else it holds.
+bool AlsoWindows1251(std::string_view bytes);
 // The Windows-1251 text as the bytes of a file of the form, the byte-order mark included; in
 // a form of LF lines every CR LF becomes LF.
 std::string EncodeText(std::string_view cp1251Text, TextForm form);

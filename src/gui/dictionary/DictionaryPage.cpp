@@ -1,5 +1,7 @@
 #include "gui/dictionary/DictionaryPage.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -162,7 +164,12 @@ void DictionaryPage::Page1Change() {
 // ---- Adding, editing, deleting ----
 
 void DictionaryPage::bAddWordClick() {
-  CurrentWord() = state_.dictionary.Add(TudWord(To1251(eNewWord_->text()), nwMorph_->checkedId()), true);
+  try {
+    CurrentWord() = state_.dictionary.Add(TudWord(To1251(eNewWord_->text()), nwMorph_->checkedId()), true);
+  } catch (const AppError& e) {
+    ws_.ShowError(e.what());
+    return;
+  }
   if (!Save()) return;
   PageDic_->setCurrentIndex(kEdit);
   ShowCurrentWord();
@@ -173,6 +180,14 @@ void DictionaryPage::bAddNewWordsClick() {
   // Read raw: a no-break space inside an expression stays one, not a space.
   const std::vector<std::string> lines = SplitLines(RawTextTo1251(eNewWords_->document()->toRawText()));
   if (lines.empty()) return;
+  // The whole group or none of it: a group cut short would link only some of its words.
+  const auto words = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+  try {
+    state_.dictionary.CheckIdsLeft(words, "Группа слов");
+  } catch (const AppError& e) {
+    ws_.ShowError(e.what());
+    return;
+  }
   std::vector<int32_t> added;
   for (const std::string& line : lines) {
     if (line.empty()) continue;

@@ -120,6 +120,10 @@ TEST(DictionaryFile, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
            {"dict_word_count_negative.dic", {}, 4, true},
            {"dict_header_short.dic", {}, 0, true},
            {"dict_word_count_zero_with_records.dic", {}, 2, true},
+           // A count below the records that follow: the counted ones load, the rest is damage.
+           {"dict_count_below_records.dic", {"хлеб"}, 5, true},
+           // Bytes behind the last record that make no whole record are ignored.
+           {"dict_trailing_bytes_no_record.dic", {"хлеб", "Белый хлеб"}, 5, false},
            // A Russian text: its header reads as a negative count with the rest behind it.
            {"dict_russian_text_not_a_dictionary.txt", {}, static_cast<int32_t>(0xE0E720EEu), true},
        }) {
@@ -217,13 +221,42 @@ TEST(DictionaryFile, NextIdEndsAboveEveryIdLoaded) {
   }
 }
 
-TEST(DictionaryFile, TheLastIdIsNotSteppedPast) {
-  std::string bytes = ReadAll(kData / "dict_two_entries.dic");
-  bytes.replace(4, 4, std::string("\xff\xff\xff\x7f", 4));  // NextId = INT32_MAX
+// When ids run out, every new entry would get the last one and links would name the wrong
+// word: the add is refused and the dictionary stays as it was.
+TEST(DictionaryFile, NoEntryIsAddedOnceTheIdsRunOut) {
+  const std::string good = ReadAll(kData / "dict_two_entries.dic");
+  const std::string maxId("\xff\xff\xff\x7f", 4);
+  struct Row {
+    const char* name;
+    size_t at;  // where INT32_MAX goes: NextId, or the second entry's id
+  } rows[] = {{"NextId at the last int32", 4}, {"an entry with the last int32 as its id", 12 + 272}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string bytes = good;
+    bytes.replace(r.at, 4, maxId);
+    TudDictionary d;
+    d.LoadFromBytes(bytes, "max.dic");
+    EXPECT_EQ(d.IdsLeft(), 0);
+    const std::string before = d.ToBytes();
+    try {
+      d.Add(TudWord(W("последнее")), true);
+      ADD_FAILURE() << "an entry was added without an id of its own";
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find("2147483647"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(d.ToBytes(), before);
+    // An entry with its own id, as the file reader adds them, still goes in.
+    d.Add(TudWord::WithId(1, "x"), false);
+    EXPECT_EQ(d.Count(), 3);
+  }
+  // One id short of the end: exactly one more entry, then none.
+  std::string bytes = good;
+  bytes.replace(4, 4, std::string("\xfe\xff\xff\x7f", 4));
   TudDictionary d;
-  d.LoadFromBytes(bytes, "max.dic");
-  EXPECT_EQ(d.GetWord(d.Add(TudWord("last"), true)).Id(), INT32_MAX);
-  EXPECT_EQ(d.NextId(), INT32_MAX);
+  d.LoadFromBytes(bytes, "near.dic");
+  EXPECT_EQ(d.GetWord(d.Add(TudWord("a"), true)).Id(), INT32_MAX - 1);
+  EXPECT_THROW(d.Add(TudWord("b"), true), AppError);
+  EXPECT_EQ(d.Count(), 3);
 }
 
 // A file that did not load whole still holds what was not read: the first save over it moves
@@ -239,6 +272,7 @@ TEST(DictionaryFile, AFileThatDidNotLoadWholeIsKeptBeforeTheFirstSaveOverIt) {
       {"dict_russian_text_not_a_dictionary.txt", false, false},
       {"dict_cut_in_third_record.dic", true, false},
       {"dict_cut_in_third_record.dic", false, true},
+      {"dict_count_below_records.dic", false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.file) + (r.link ? ", through a link" : "") + (r.damagedExists ? ", kept before" : ""));

@@ -7,7 +7,7 @@ base.dic: little-endian int32 Version, NextId, WordCount; then per entry Id, a l
 import os
 import struct
 
-DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 
 
 def i32(v):
@@ -49,6 +49,12 @@ write("dict_synonym_count_negative.dic",
 write("dict_word_count_negative.dic", header(4, -1) + record(0, "один", 0, []))
 write("dict_header_short.dic", i32(1) + b"\x05\x00")
 write("dict_word_count_zero_with_records.dic", header(2, 0) + record(0, "один", 0, []) + record(1, "два", 0, [0]))
+# A count lowered below the records that follow: damage, not bytes to ignore. Bytes behind the
+# last record that are no whole record are ignored, as before.
+write("dict_count_below_records.dic", header(5, 1) + record(3, "хлеб", 1, [4]) + record(4, "Белый хлеб", 0, [3, 99]))
+write("dict_trailing_bytes_no_record.dic", two + b"\0" * 40)
+# NextId at the last int32: no new entry can get an id of its own.
+write("dict_next_id_at_last.dic", header(0x7FFFFFFF, 1) + record(3, "хлеб", 1, []))
 # NextId below ids in the file: read whole, and cut in the third record.
 write("dict_next_id_below_ids.dic", header(1, 3) + record(0, "один", 0, [5]) + record(5, "пять", 0, [0]) +
       record(3, "три", 0, []))

@@ -139,7 +139,9 @@ TEST(PossibleTexts, VariantsFilesCountTheirLines) {
   dir.Write("three.txt", "one\r\ntwo\r\nthree\r\n");
   dir.Write("empty.txt", "");
   // A name that is no file is split as the run splits it: the name itself is one variant.
-  EXPECT_EQ(Count("$a $b", {"a|||1|||\\three.txt", "b|||1|||\\missing.txt"}, dir.Dir()).value, 3u);
+  EXPECT_EQ(Count("$a $b", {"a|||1|||\\three.txt", "b|||1|||no such file"}, dir.Dir()).value, 3u);
+  // With the backslash it must name a file, as the run has it.
+  EXPECT_THROW(Count("$a $b", {"a|||1|||\\three.txt", "b|||1|||\\missing.txt"}, dir.Dir()), AppError);
   EXPECT_EQ(Count("$a $e", {"a|||1|||" + cp1251::FromUtf8((dir / "three.txt").string()), "e|||1|||\\empty.txt"},
                   dir.Dir())
                 .value,

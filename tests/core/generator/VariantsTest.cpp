@@ -71,19 +71,34 @@ TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
   // "\\<absolute folder>" must not read the file outside the program's folder.
   std::string outsideName = outside.Path().string();
   std::replace(outsideName.begin(), outsideName.end(), '/', '\\');
-  VariantLists lists = ListsOf({"a|||0|||\\\\sub\\list.txt", "b|||0|||\\\\" + outsideName + "\\list.txt"}, dir.Dir());
-  EXPECT_EQ(lists.lists[0], (Strings{"in"}));
-  ASSERT_EQ(lists.lists[1].size(), 1u);
-  EXPECT_EQ(lists.lists[1][0].rfind(dir.Dir(), 0), 0u) << "no file read: the name itself, in the program folder";
+  EXPECT_EQ(ListsOf({"a|||0|||\\\\sub\\list.txt"}, dir.Dir()).lists[0], (Strings{"in"}));
+  try {
+    ListsOf({"b|||0|||\\\\" + outsideName + "\\list.txt"}, dir.Dir());
+    ADD_FAILURE() << "read";
+  } catch (const AppError& e) {
+    // The file looked for is the one inside the program folder, not the one outside it.
+    EXPECT_NE(std::string(e.what()).find(dir.Dir()), std::string::npos) << e.what();
+  }
 }
 
-TEST(BuildVariantLists, NameThatIsNoFileIsSplitAsVariants) {
+// A name with a leading backslash is a file of the program folder or nothing: split as text,
+// it would put the folder's full path into the texts that get published.
+TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder");
-  VariantLists lists = ListsOf({"a|||0|||\\missing.txt&other", "b|||0|||\\folder", "c|||0|||no\\such\\file"}, dir.Dir());
-  EXPECT_EQ(lists.lists[0], (Strings{cp1251::FromUtf8(dir.Dir()) + "missing.txt", "other"}));
-  EXPECT_EQ(lists.lists[1], (Strings{cp1251::FromUtf8(dir.Dir()) + "folder"}));
-  EXPECT_EQ(lists.lists[2], (Strings{"no\\such\\file"}));
+  for (const std::string variants : {std::string("\\missing.txt&other"), std::string("\\folder"), W("\\Москва&Питер")}) {
+    SCOPED_TRACE(variants);
+    try {
+      ListsOf({"city|||0|||" + variants}, dir.Dir());
+      ADD_FAILURE() << "split as variants";
+    } catch (const AppError& e) {
+      const std::string m = e.what();
+      EXPECT_NE(m.find("«city»"), std::string::npos) << m;
+      EXPECT_NE(m.find(dir.Dir() + cp1251::ToUtf8(variants.substr(1))), std::string::npos) << m;
+    }
+  }
+  // Without the backslash a name that is no file is split as before.
+  EXPECT_EQ(ListsOf({"c|||0|||no\\such\\file&x"}, dir.Dir()).lists[0], (Strings{"no\\such\\file", "x"}));
 }
 
 TEST(BuildVariantLists, NameWithoutBackslashIsUsedAsItStands) {
@@ -101,6 +116,9 @@ TEST(BuildVariantLists, ABackslashNameStaysInsideTheProgramFolder) {
   dir.Write("secret.txt", "secret\r\n");
   dir.Write("program/list.txt", "inside\r\n");
   dir.Write("program/..notes.txt", "dots\r\n");
+  std::filesystem::create_directory_symlink(dir.Path(), dir / "program/link");
+  std::filesystem::create_symlink(dir / "secret.txt", dir / "program/secret-link.txt");
+  std::filesystem::create_directory_symlink(".", dir / "program/inner-link");
   struct Row {
     std::string variants;
     bool refused;
@@ -114,6 +132,10 @@ TEST(BuildVariantLists, ABackslashNameStaysInsideTheProgramFolder) {
       {"\\sub\\..\\list.txt", false, {"inside"}},
       {"\\.\\list.txt", false, {"inside"}},
       {"\\..notes.txt", false, {"dots"}},
+      // Symbolic links are resolved before the name is held to the folder.
+      {"\\link\\secret.txt", true, {}},
+      {"\\secret-link.txt", true, {}},
+      {"\\inner-link\\list.txt", false, {"inside"}},
       // Without the backslash a name is used as it stands, as it always was.
       {(dir / "secret.txt").string(), false, {"secret"}},
   };

@@ -117,7 +117,8 @@ TEST(TagFile, Utf8TagFilesAreReadAndWrittenBackInTheirForm) {
     if (r.lost > 0) {
       EXPECT_EQ(lines.back(), W("b|||0|||снег ?"));
       EXPECT_NE(notes.Message(dir / "t.tag").find("«☃» (U+2603) в строке 2"), std::string::npos);
-      EXPECT_NO_THROW(CheckRewritable(notes, dir / "t.tag"));
+      // Written back, the character would be "?" for good.
+      EXPECT_THROW(CheckRewritable(notes, dir / "t.tag"), AppError);
       continue;
     }
     WriteTagFile(dir / "copy.tag", lines, notes.form);

@@ -82,6 +82,25 @@ TEST(TextFile, LossMessageNamesTheFileTheCountTheCharacterAndItsLine) {
             std::string::npos);
 }
 
+// Bytes valid as UTF-8 that would lose every character beyond ASCII that way are a
+// Windows-1251 text as well; a UTF-8 text holding any character Windows-1251 has is UTF-8.
+TEST(TextFile, BytesThatReadBothWaysAreToldApart) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    bool alsoWindows1251;
+  } rows[] = {
+      {"Д» in Windows-1251 (C4 BB, the UTF-8 of Ļ)", W("h1|||0|||Д»\r\n"), true},
+      {"an arrow and nothing else beyond ASCII", "a → b", true},
+      {"Russian UTF-8 with an arrow", "снег → лёд", false},
+      {"Рё in Windows-1251, which is и in UTF-8", W("Рё"), false},
+      {"Ļ after the byte-order mark", "\xEF\xBB\xBF\xC4\xBB", false},
+      {"Windows-1251 that is no UTF-8", W("снег"), false},
+      {"ASCII", "plain", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(AlsoWindows1251(r.bytes), r.alsoWindows1251) << r.what;
+}
+
 TEST(TextFile, Windows1251BytesAreKeptAsTheyAre) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
