@@ -173,7 +173,7 @@ int RunMultiply(const Args& args) {
     try {
       if (countOnly) {
         std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
-                                        ShapeOf(BuildVariantLists(tags, locations.VariantsFolder())))
+                                        ShapeOf(tags, locations.VariantsFolder()))
                          .Text()
                   << "\n";
         return kExitDone;

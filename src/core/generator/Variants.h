@@ -34,8 +34,23 @@ std::vector<std::string> SplitVariants(std::string_view text);
 // file's lines; a leading backslash stands for programDir (a file-system path ending with
 // '/'), and the further backslashes of such a name separate folders. Throws TagLineError for
 // a bad order field, and AppError for a file that exists but cannot be read or is no regular
-// file, and for a name with a leading backslash that leads out of programDir through "..".
+// file, and for a name with a leading backslash that leads out of programDir through "..",
+// and for variants files of more than kMaxVariantFileLines lines together.
 VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
+
+// A run holds at most this many lines of variants files, all its files together: each line is
+// a string of its own, so a file of short lines would take many times its size.
+inline constexpr size_t kMaxVariantFileLines = 10'000'000;
+
+// The length of every tag's list and its order, read as BuildVariantLists reads them (and
+// refused where it refuses), but with a variants file's lines counted as they are read and
+// never kept, so a list of any length takes no memory.
+struct VariantListSizes {
+  std::vector<size_t> lengths;  // one per tag, in store order
+  std::vector<int> orders;
+  int TextCount = 0;
+};
+VariantListSizes CountVariantLists(const TagStore& tags, std::string_view programDir);
 
 // True when the name's first character equals its own upper-case form (a digit counts).
 // An empty name gives false.
