@@ -158,6 +158,7 @@ int RunMultiply(const Args& args) {
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
     GenerationStats stats;
+    if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
     fs::path out = outDir ? fs::path(*outDir) : locations.ArticlesFolder();
     GenerationJob job{.tags = tags,
                       .options = options,
