@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/macros/MacroSyntax.h"
+#include "core/text/Errors.h"
 
 namespace {
 
@@ -107,7 +108,12 @@ Option EncodingOption(TextEncoding& into, std::string_view what) {
 const Locations& ProgramLocations() {
   static const Locations locations = [] {
     Locations l = Locations::OfThisProgram();
-    l.Prepare();
+    try {
+      l.Prepare({.config = false, .data = true, .articles = false});
+    } catch (const AppError&) {
+      // A home that cannot be written: what a command reads there it does not find, and a
+      // command given every path of its own works all the same.
+    }
     return l;
   }();
   return locations;

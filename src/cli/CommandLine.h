@@ -66,8 +66,11 @@ Apply TakeDelimiter(char& into, std::string_view refused);
 Option EncodingOption(TextEncoding& into, std::string_view what);
 
 // Where the files the program finds by itself lie, as for the window: beside this program
-// when it runs as a portable folder, in the user's folders when it is installed (whose
-// folders and sample project are made on first use). Throws AppError when they cannot be made.
+// when it runs as a portable folder, in the user's folders when it is installed. No command
+// reads or writes profile.txt, so the config folder is never made; the data folder and the
+// sample project in it are made on first use when they can be, and a command that needs no
+// file of them goes on without them. A command that writes into the articles folder makes
+// the folder above it (Locations::Prepare).
 const Locations& ProgramLocations();
 // Prints "scriptorix-cli: message" and the hint to --help; returns kExitFailed.
 int Usage(const std::string& message);

@@ -158,6 +158,7 @@ int RunMultiply(const Args& args) {
     std::optional<TerminalProgress> progress;
     if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
     GenerationStats stats;
+    if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
     fs::path out = outDir ? fs::path(*outDir) : locations.ArticlesFolder();
     GenerationJob job{.tags = tags,
                       .options = options,
@@ -173,7 +174,7 @@ int RunMultiply(const Args& args) {
     try {
       if (countOnly) {
         std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
-                                        ShapeOf(BuildVariantLists(tags, locations.VariantsFolder())))
+                                        ShapeOf(tags, locations.VariantsFolder()))
                          .Text()
                   << "\n";
         return kExitDone;

@@ -1,5 +1,7 @@
 // scriptorix-cli spintax import FILE [--tags OUT] [--delimiter C]
 // scriptorix-cli spintax export --template FILE --tags FILE [--out FILE]
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <iostream>
 
@@ -34,13 +36,34 @@ int Import(const std::string& file, const std::optional<std::string>& tagsPath, 
   return Printed(result.templ, encoding);
 }
 
+// The export's own inputs are never written over: --out naming the template, the tag file or
+// a variants file (through a link or another name too) would replace what it was made from.
+void RefuseOwnInput(const fs::path& out, const std::vector<std::pair<fs::path, const char*>>& inputs) {
+  struct stat target {};
+  if (::stat(out.c_str(), &target) != 0) return;
+  for (const auto& [path, what] : inputs) {
+    struct stat in {};
+    if (::stat(path.c_str(), &in) == 0 && in.st_dev == target.st_dev && in.st_ino == target.st_ino)
+      throw AppError("Экспорт не выполнен: " + QuotePath(out) + " - " + what + " этого экспорта (" +
+                     QuotePath(path) + "); укажите в --out другой файл.");
+  }
+}
+
 int Export(const std::string& templatePath, const std::string& tagsPath, char delimiter, const std::string& programDir,
            const std::optional<std::string>& out, TextEncoding encoding) {
   const std::string templ = ReadTemplateInput(templatePath);
   TagStore tags;
   TagFileNotes notes;
   tags.SetLines(ReadTagInput(tagsPath, notes));
-  const SpintaxExport result = ExportSpintax(templ, delimiter, tags, BuildVariantLists(tags, programDir));
+  const VariantLists lists = BuildVariantLists(tags, programDir);
+  if (out) {
+    std::vector<std::pair<fs::path, const char*>> inputs;
+    if (templatePath != "-") inputs.emplace_back(templatePath, "шаблон");
+    if (tagsPath != "-") inputs.emplace_back(tagsPath, "файл меток");
+    for (const fs::path& file : lists.files) inputs.emplace_back(file, "файл вариантов");
+    RefuseOwnInput(*out, inputs);
+  }
+  const SpintaxExport result = ExportSpintax(templ, delimiter, tags, lists);
   const std::string message = SpintaxExportMessage(result);
   if (!message.empty()) Warn(message);
   if (!out) return Printed(result.text, encoding);

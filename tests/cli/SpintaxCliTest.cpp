@@ -51,7 +51,9 @@ TEST(SpintaxCli, ImportPrintsTheTemplateAndTellsWhatStayedText) {
   EXPECT_NE(r.out.find(W("<title>$spin2 к $spin3</title>")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("<style>p{margin:0} .note{color:#333}</style>"), std::string::npos);
   EXPECT_NE(r.err.find("скобки в разметке"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("скобки без «|» внутри: 1 (строка 4, столбец 58)"), std::string::npos) << r.err;
+  // The pair without "|" in class="{lead}" (line 5) is read as a value's text and noted as such.
+  EXPECT_NE(r.err.find("скобки без «|» внутри: 2 (строка 4, столбец 58; строка 5, столбец 11)"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("читается как макрос: 1 (строка 6"), std::string::npos) << r.err;
   const std::string tags = ReadAll(dir / "tags.tag");
   EXPECT_EQ(tags.find("spin1|||0|||x\r\nspin2|||1|||" + W("Свежий хлеб&Выпечка\r\n")), 0u) << tags;
@@ -121,4 +123,69 @@ TEST(SpintaxCli, RealPageComesBackFromTheExport) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.out, JoinLinesCrLf(SplitLines(text)));
   EXPECT_EQ(NodeSpintaxCount(spintax), "1048576\n");
+}
+
+// Macros in quoted attribute values are exported as groups and read back as groups: the
+// import of the export gives the template and its tags back, and node-spintax counts the
+// export as we count the template.
+TEST(SpintaxCli, MacrosInAttributesComeBackFromTheExport) {
+  TempDir dir;
+  const std::string templ = kData + "template_macros_in_attributes.html";
+  const std::string tags = kData + "template_macros_in_attributes.tag";
+  const CliResult exported = RunCli({"spintax", "export", "--template", templ, "--tags", tags});
+  ASSERT_EQ(exported.exitCode, 0) << exported.output;
+  EXPECT_NE(exported.out.find(W("title=\"{хлеб|батон}\"")), std::string::npos) << exported.out;
+  const std::filesystem::path spintax = dir.Write("export.html", exported.out);
+  const Imported imported = ImportFile(dir, spintax);
+  EXPECT_EQ(ReadAll(imported.templ), ReadAll(templ));
+  EXPECT_EQ(ReadAll(imported.tags), ReadAll(tags));
+  const CliResult count = RunCli({"multiply", "--template", templ, "--tags", tags, "--count"});
+  EXPECT_EQ(count.out, "96\n") << count.output;  // 2*2*2 (spin1 three times) * 2 * 2 * 3
+  EXPECT_EQ(NodeSpintaxCount(spintax), count.out);
+}
+
+// Variants files go under names nothing has yet: a file of that name stays as it is, and a
+// link in its place, dangling or not, is neither followed nor replaced.
+TEST(SpintaxCli, ImportWritesVariantsFilesOnlyUnderFreeNames) {
+  TempDir dir;
+  const std::filesystem::path spintax = dir.Write("t.txt", ReadAll(kData + "spintax_choices_with_ampersand.txt"));
+  dir.Write("t.spin1.txt", "mine\n");
+  std::filesystem::create_symlink(dir / "nowhere.txt", dir / "t.spin1.2.txt");
+  dir.Write("target.txt", "target\n");
+  std::filesystem::create_symlink(dir / "target.txt", dir / "t.spin2.txt");
+  const CliResult r = RunCli({"spintax", "import", spintax.string(), "--tags", (dir / "t.tag").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "t.spin1.txt"), "mine\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "t.spin1.2.txt"));
+  EXPECT_EQ(ReadAll(dir / "target.txt"), "target\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "t.spin2.txt"));
+  EXPECT_EQ(ReadAll(dir / "t.spin1.3.txt"), "AT&T\r\nIBM\r\n");
+  EXPECT_EQ(ReadAll(dir / "t.spin2.2.txt"), "a&b\r\nc\r\n");
+  EXPECT_EQ(ReadAll(dir / "t.tag"), "spin1|||1|||" + (dir / "t.spin1.3.txt").string() + "\r\nspin2|||1|||" +
+                                        (dir / "t.spin2.2.txt").string() + "\r\n");
+}
+
+// --out never names what the export reads: the template, the tag file or a variants file,
+// by its own name or through a link.
+TEST(SpintaxCli, ExportRefusesToWriteOverItsOwnInputs) {
+  TempDir dir;
+  const std::string templ = "<p>$a $b</p>\r\n", tags = "a|||1|||x&y\r\nb|||1|||\\list.txt\r\n", list = "p\r\nq\r\n";
+  dir.Write("t.html", templ);
+  dir.Write("t.tag", tags);
+  dir.Write("list.txt", list);
+  std::filesystem::create_symlink(dir / "t.html", dir / "link.html");
+  for (const char* out : {"t.html", "t.tag", "list.txt", "link.html"}) {
+    const CliResult r = RunCli({"spintax", "export", "--template", (dir / "t.html").string(), "--tags",
+                                (dir / "t.tag").string(), "--program-dir", dir.Dir(), "--out", (dir / out).string()});
+    EXPECT_EQ(r.exitCode, 2) << out;
+    EXPECT_NE(r.err.find("Экспорт не выполнен"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadAll(dir / "t.html"), templ);
+  EXPECT_EQ(ReadAll(dir / "t.tag"), tags);
+  EXPECT_EQ(ReadAll(dir / "list.txt"), list);
+  const CliResult r = RunCli({"spintax", "export", "--template", (dir / "t.html").string(), "--tags",
+                              (dir / "t.tag").string(), "--program-dir", dir.Dir(), "--out", (dir / "new.html").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ReadAll(dir / "new.html"), "<p>{x|y} {p|q}</p>\r\n");
 }

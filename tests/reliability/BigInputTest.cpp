@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/generator/PossibleTexts.h"
 #include "core/macros/CollectMacros.h"
 #include "core/macros/MacroSyntax.h"
 #include "core/macros/TagFile.h"
@@ -163,6 +164,55 @@ TEST(HtmlStep, RunningOutOfMemoryIsAClearError) {
   });
   ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
   EXPECT_NE(out.message.find("не хватило памяти"), std::string::npos) << out.message;
+}
+
+}  // namespace
+
+namespace {
+
+// A variants file of short lines, the kind that takes many times its size as a list.
+fs::path ShortLines(const TempDir& dir, const std::string& name, size_t lines) {
+  std::string bytes;
+  bytes.reserve(lines * 2);
+  for (size_t i = 0; i < lines; ++i) bytes += "a\n";
+  return dir.Write(name, bytes);
+}
+
+// Counting the texts of such a file holds none of its lines; a run keeps a bounded number,
+// and both refuse more with the same message before a line is kept.
+TEST(HugeVariantsFile, IsCountedWithoutKeepingItsLines) {
+  TempDir dir;
+  ShortLines(dir, "many.txt", 9'000'000);
+  ShortLines(dir, "too_many.txt", kMaxVariantFileLines + 1);
+  TagStore many, tooMany;
+  many.SetLines({"m|||1|||\\many.txt"});
+  tooMany.SetLines({"t|||0|||\\too_many.txt"});
+  for (const TagStore* tags : {&many, &tooMany}) {
+    // Not what the run would build for many.txt: 9 million strings.
+    if (kAddressSanitizer) break;
+    ChildOutcome out = RunWithLimits({}, [&] {
+      size_t pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t limit = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (96u << 20);
+      const rlimit lim{limit, limit};
+      ::setrlimit(RLIMIT_AS, &lim);
+      const PossibleTexts count = CountPossibleTexts("$m $t", '$', *tags, ShapeOf(*tags, dir.Dir()));
+      if (count.Text() != "9000000") throw std::runtime_error("counted " + count.Text());
+    });
+    if (tags == &many) EXPECT_EQ(out.kind, ChildOutcome::Returned) << Describe(out);
+    else EXPECT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+  }
+  for (bool run : {false, true}) {
+    try {
+      if (run) BuildVariantLists(tooMany, dir.Dir());
+      else ShapeOf(tooMany, dir.Dir());
+      ADD_FAILURE() << "not refused";
+    } catch (const AppError& e) {
+      EXPECT_NE(std::string(e.what()).find("больше 10000000 строк (превышено на файле «" + (dir / "too_many.txt").string()),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

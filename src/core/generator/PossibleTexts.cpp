@@ -49,6 +49,11 @@ ListShape ShapeOf(const VariantLists& lists) {
   return shape;
 }
 
+ListShape ShapeOf(const TagStore& tags, std::string_view programDir) {
+  VariantListSizes sizes = CountVariantLists(tags, programDir);
+  return ListShape{.lengths = std::move(sizes.lengths), .orders = std::move(sizes.orders), .textCount = sizes.TextCount};
+}
+
 PossibleTexts CountPossibleTexts(std::string_view templ, char delimiter, const TagStore& tags, const ListShape& shape) {
   if (shape.textCount <= 0) return PossibleTexts{};
   const uint64_t textCount = static_cast<uint64_t>(shape.textCount);

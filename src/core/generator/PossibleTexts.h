@@ -30,6 +30,10 @@ struct ListShape {
   int textCount = 0;
 };
 ListShape ShapeOf(const VariantLists& lists);
+// The shape of the lists a run would build from the tags, with variants files counted as they
+// are read, never held (CountVariantLists): what the count needs, in little memory whatever
+// the files' length. Throws as BuildVariantLists does.
+ListShape ShapeOf(const TagStore& tags, std::string_view programDir);
 
 // The count of the texts a run of the template can write, over all its random draws.
 //

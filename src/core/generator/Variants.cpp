@@ -1,6 +1,9 @@
 #include "core/generator/Variants.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -60,6 +63,101 @@ VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
   return {std::move(text), std::move(path), true};
 }
 
+// A tag's entry and where its list comes from: a file's lines when `file`, else the text.
+struct TagSource {
+  TagEntry entry;
+  VariantSource source;
+  bool file = false;
+};
+
+TagSource SourceOfTag(const TagStore& tags, size_t i, std::string_view programDir) {
+  TagSource t;  // a line without "|||" parses to an empty entry: one empty variant
+  try {
+    tags.ParseTag(i, t.entry);
+  } catch (const ConversionError& e) {
+    throw TagLineError(e.what(), i);
+  }
+  t.source = SourceOf(t.entry, programDir);
+  std::error_code ec;
+  const fs::file_status status = t.source.path.empty() ? fs::file_status() : fs::status(t.source.path, ec);
+  // A folder's name is split like any text; a FIFO or a device is refused by the reader.
+  t.file = fs::exists(status) && !fs::is_directory(status);
+  if (!t.file && t.source.inProgramDir) {
+    // Split as text, the name would put the program folder's full path into the texts.
+    throw AppError("Метка «" + cp1251::ToUtf8(t.entry.Name) + "»: файла вариантов " + QuotePath(t.source.path) +
+                   (fs::is_directory(status) ? " нет: это папка" : " нет") +
+                   ". Имя, начинающееся с «\\», называет файл внутри папки программы: создайте его или "
+                   "исправьте имя.");
+  }
+  return t;
+}
+
+// Counts lines as SplitLines splits them, over a text that comes in pieces.
+class LineCounter {
+ public:
+  void Add(std::string_view piece) {
+    for (const char c : piece) {
+      if (c == '\n' && afterCr_) {  // the LF of a CR LF
+        afterCr_ = false;
+        continue;
+      }
+      afterCr_ = c == '\r';
+      if (c == '\r' || c == '\n') {
+        ++breaks_;
+        open_ = false;
+      } else {
+        open_ = true;
+      }
+    }
+  }
+  size_t Lines() const { return breaks_ + (open_ ? 1 : 0); }
+
+ private:
+  size_t breaks_ = 0;
+  bool open_ = false, afterCr_ = false;
+};
+
+// The lines of a variants file as ReadTextFile and SplitLines give them, read in pieces and
+// never held: a UTF-8 byte-order mark is no text, and decoding keeps every CR and LF.
+size_t CountFileLines(const fs::path& path) {
+  uint64_t size = 0;
+  const int fd = OpenForReading(path, size);
+  std::string buffer(size_t(1) << 20, '\0');
+  LineCounter counter;
+  bool first = true;
+  for (;;) {
+    size_t filled = 0;
+    while (filled < buffer.size()) {
+      const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowReadFailed(path, err);
+      }
+      if (got == 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    std::string_view piece(buffer.data(), filled);
+    if (first && piece.starts_with("\xEF\xBB\xBF")) piece.remove_prefix(3);
+    first = false;
+    counter.Add(piece);
+    if (filled < buffer.size()) break;
+  }
+  ::close(fd);
+  return counter.Lines();
+}
+
+// Each variant kept costs a string of its own besides its bytes: a file of short lines takes
+// many times its size. A run holds at most this many lines of variants files.
+void CheckKeptLines(size_t& kept, size_t lines, const fs::path& file) {
+  kept += lines;
+  if (kept > kMaxVariantFileLines)
+    throw AppError("Файлы вариантов вместе дают больше " + std::to_string(kMaxVariantFileLines) +
+                   " строк (превышено на файле " + QuotePath(file) +
+                   "): столько вариантов не удержать в памяти. Сократите списки или разделите шаблон.");
+}
+
 }  // namespace
 
 std::vector<std::string> SplitVariants(std::string_view text) {
@@ -80,35 +178,46 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
   VariantLists result;
   result.lists.reserve(tags.Count());
   result.orders.reserve(tags.Count());
+  size_t kept = 0;
   for (size_t i = 0; i < tags.Count(); ++i) {
-    TagEntry entry;  // a line without "|||" parses to an empty entry: one empty variant
-    try {
-      tags.ParseTag(i, entry);
-    } catch (const ConversionError& e) {
-      throw TagLineError(e.what(), i);
-    }
-    VariantSource source = SourceOf(entry, programDir);
+    TagSource tag = SourceOfTag(tags, i, programDir);
+    VariantSource& source = tag.source;
     std::vector<std::string> list;
-    std::error_code ec;
-    const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
-    // A folder's name is split like any text; a FIFO or a device is refused by the reader.
-    if (fs::exists(status) && !fs::is_directory(status)) {
+    if (tag.file) {
       const DecodedText file = ReadTextFile(source.path);
+      LineCounter lines;
+      lines.Add(file.text);
+      CheckKeptLines(kept, lines.Lines(), source.path);  // before a line is kept
       list = SplitLines(file.text);
       if (file.lost > 0) result.notices.push_back(file.LossMessage(source.path.string()));
       result.files.push_back(source.path);
-    } else if (source.inProgramDir) {
-      // Split as text, the name would put the program folder's full path into the texts.
-      throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файла вариантов " + QuotePath(source.path) +
-                     (fs::is_directory(status) ? " нет: это папка" : " нет") +
-                     ". Имя, начинающееся с «\\», называет файл внутри папки программы: создайте его или "
-                     "исправьте имя.");
     } else {
       list = SplitVariants(source.text);
     }
     result.TextCount = std::max(result.TextCount, static_cast<int>(list.size()));
     result.lists.push_back(std::move(list));
-    result.orders.push_back(entry.Order);
+    result.orders.push_back(tag.entry.Order);
+  }
+  return result;
+}
+
+VariantListSizes CountVariantLists(const TagStore& tags, std::string_view programDir) {
+  VariantListSizes result;
+  result.lengths.reserve(tags.Count());
+  result.orders.reserve(tags.Count());
+  size_t kept = 0;
+  for (size_t i = 0; i < tags.Count(); ++i) {
+    const TagSource tag = SourceOfTag(tags, i, programDir);
+    size_t length = 0;
+    if (tag.file) {
+      length = CountFileLines(tag.source.path);
+      CheckKeptLines(kept, length, tag.source.path);
+    } else {
+      length = static_cast<size_t>(std::count(tag.source.text.begin(), tag.source.text.end(), '&')) + 1;
+    }
+    result.TextCount = std::max(result.TextCount, static_cast<int>(length));
+    result.lengths.push_back(length);
+    result.orders.push_back(tag.entry.Order);
   }
   return result;
 }

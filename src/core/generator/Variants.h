@@ -35,12 +35,27 @@ std::vector<std::string> SplitVariants(std::string_view text);
 // '/'), and the further backslashes of such a name separate folders. Throws TagLineError for
 // a bad order field, and AppError for a file that exists but cannot be read or is no regular
 // file, for a name with a leading backslash that leads out of programDir (through ".." or a
-// symbolic link) and for one that names no file there.
+// symbolic link) and for one that names no file there, and for variants files of more than
+// kMaxVariantFileLines lines together.
 VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
 
 // The variants files BuildVariantLists would read for these tags, found as it finds them but
 // not read. Throws as it does for a bad order field or a name leading out of programDir.
 std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view programDir);
+
+// A run holds at most this many lines of variants files, all its files together: each line is
+// a string of its own, so a file of short lines would take many times its size.
+inline constexpr size_t kMaxVariantFileLines = 10'000'000;
+
+// The length of every tag's list and its order, read as BuildVariantLists reads them (and
+// refused where it refuses), but with a variants file's lines counted as they are read and
+// never kept, so a list of any length takes no memory.
+struct VariantListSizes {
+  std::vector<size_t> lengths;  // one per tag, in store order
+  std::vector<int> orders;
+  int TextCount = 0;
+};
+VariantListSizes CountVariantLists(const TagStore& tags, std::string_view programDir);
 
 // True when the name's first character equals its own upper-case form (a digit counts).
 // An empty name gives false.

@@ -118,16 +118,19 @@ std::vector<std::pair<std::string, std::string>> Locations::SavedFiles() const {
   return {{configDir, "profile.txt"}, {dataDir, "base.dic"}};
 }
 
-void Locations::Prepare() const {
+void Locations::Prepare(PreparedFolders folders) const {
   if (mode != Mode::Installed) return;
   std::error_code ec;
   // The run makes the articles folder itself but not the folders above it, which a new
   // user's home may lack.
   const std::string articlesParent = fs::path(articlesDir).parent_path().parent_path().string();
-  for (const std::string& dir : {configDir, dataDir, articlesParent}) {
+  for (const auto& [dir, wanted] : {std::pair{configDir, folders.config}, std::pair{dataDir, folders.data},
+                                    std::pair{articlesParent, folders.articles}}) {
+    if (!wanted) continue;
     fs::create_directories(dir, ec);
     if (ec) ThrowWriteFailed(dir, ec.value());
   }
+  if (!folders.data) return;
   const fs::path sample = fs::path(SampleFolder()).parent_path();
   const fs::path original = fs::path(shareDir) / "demo";
   if (fs::exists(fs::symlink_status(sample, ec)) || !fs::is_directory(original, ec)) return;

@@ -35,6 +35,14 @@ std::string ExecutableFolder();
 // The file is only read as data: no variable but $HOME is expanded, nothing is run.
 std::string DocumentsFolder(const UserEnvironment& env);
 
+// The folders Locations::Prepare makes. The window uses all of them; a command makes only
+// those it uses, so one given every path of its own needs no folder in the user's home.
+struct PreparedFolders {
+  bool config = true;    // the config folder
+  bool data = true;      // the data folder, with the sample project copied into it
+  bool articles = true;  // the folder the articles folder lies in
+};
+
 struct Locations {
   enum class Mode { Portable, Installed };
 
@@ -66,8 +74,8 @@ struct Locations {
 
   // Installed mode: makes the config and data folders and the one the articles folder lies
   // in, and, when the data folder has no demo/ yet, copies the sample project there, so the
-  // sample's "\demo\intro.txt" resolves. The copy is made under a temporary name and renamed
-  // into place, so an interrupted one is made again at the next start. Nothing happens in
-  // portable mode. Throws AppError.
-  void Prepare() const;
+  // sample's "\demo\intro.txt" resolves; `folders` says which. The copy is made under a
+  // temporary name and renamed into place, so an interrupted one is made again at the next
+  // start. Nothing happens in portable mode. Throws AppError.
+  void Prepare(PreparedFolders folders = {}) const;
 };

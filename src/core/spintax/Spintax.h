@@ -8,15 +8,18 @@
 //    has, or that stand as macros in the text outside the groups, are skipped); its variants
 //    are its choices.
 //  - Nested groups are expanded into the outer group's variants: {a {b|c}|d} gives the
-//    variants "a b", "a c" and "d". Past kMaxSpintaxVariants variants for one group, or
-//    groups nested deeper than kMaxSpintaxDepth, the import refuses with the place, since a
-//    variant is never read for macros and the lists would grow without end.
+//    variants "a b", "a c" and "d". Past kMaxSpintaxVariants variants for one group, past
+//    kMaxSpintaxBytes of variants for all groups together, or pairs nested deeper than
+//    kMaxSpintaxDepth inside a group, the import refuses with the place, since a variant is
+//    never read for macros and the lists would grow without end. Pairs outside every group
+//    stay text however deep they nest.
 //  - Identical groups share one tag: each macro still draws on its own.
 //  - Text that runs on from a group up to the next character that ends a macro name joins
 //    every choice ({a|b}c gives "ac" and "bc"), since "$spin1c" would read as another name.
 //  - Braces that are no group stay text and are reported: unbalanced ones, a pair with no
-//    "|", and those inside markup: a tag with its attributes, a comment, <style> and
-//    <script>. A "|" outside a group is plain text.
+//    "|", and those inside markup: a tag outside its quoted attribute values, a comment,
+//    <style> and <script>. A quoted attribute value is read like the text, its pairs among
+//    themselves. A "|" outside a group is plain text.
 //  - A choice that runs over a line break cannot be a variant (a tag and a variants file
 //    hold one line per variant): the import refuses with the place.
 //  - Variants that the tag's field cannot hold (an "&", which separates them, more than 255
@@ -36,6 +39,8 @@
 
 inline constexpr size_t kMaxSpintaxVariants = 1000;
 inline constexpr size_t kMaxSpintaxDepth = 64;
+// The bytes of all the groups' variants of one import, run-on text included.
+inline constexpr size_t kMaxSpintaxBytes = size_t(16) << 20;
 
 // Spintax the import cannot take. The message names the line and column.
 class SpintaxError : public AppError {
@@ -66,10 +71,11 @@ struct SpintaxImport {
 // Reads spintax. Throws SpintaxError for what it cannot take; the text is not changed.
 SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStore& existing);
 
-// The tag lines of an import, random order. Variants that need a file are written to
-// "<stem>.<tag>.txt" in `folder` (one variant per line, CR LF) and the tag names that file
-// by its full path. Throws AppError when such a file cannot be written or its name does not
-// fit a tag.
+// The tag lines of an import, random order. Variants that need a file are written to a new
+// file "<stem>.<tag>.txt" in `folder` ("<stem>.<tag>.2.txt", ... when that name is taken:
+// no file is written over and no link followed; one variant per line, CR LF) and the tag
+// names that file by its full path. Throws AppError when such a file cannot be written or
+// its name does not fit a tag.
 std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem);
 
 // The report of the notes for the user (UTF-8): which braces stayed text and where; empty

@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <unordered_set>
 
@@ -51,6 +55,29 @@ class Markup {
     return closeEnd == npos ? text_.size() : closeEnd + 1;
   }
 
+  // The quoted attribute values of the markup [i, end) that End found, as [first, last)
+  // byte ranges: a start tag's values only, not those of <style> and <script>. A value
+  // that does not close before the tag's ">" ends the search: the rest stays markup.
+  std::vector<std::pair<size_t, size_t>> QuotedValues(size_t i, size_t end) const {
+    std::vector<std::pair<size_t, size_t>> values;
+    if (i + 1 >= text_.size() || !IsAsciiLetter(text_[i + 1])) return values;
+    std::string name;
+    for (size_t j = i + 1; j < end && IsAsciiLetter(text_[j]); ++j) name += AsciiLower(text_[j]);
+    if (name == "style" || name == "script") return values;
+    const size_t tagEnd = text_.find('>', i + 1);  // End reaches past it only for style and script
+    for (size_t j = i + 1; j < tagEnd; ++j) {
+      if (text_[j] != '=') continue;
+      size_t k = j + 1;
+      while (k < tagEnd && (text_[k] == ' ' || text_[k] == '\t' || text_[k] == '\r' || text_[k] == '\n')) ++k;
+      if (k >= tagEnd || (text_[k] != '"' && text_[k] != '\'')) continue;
+      const size_t close = text_.find(text_[k], k + 1);
+      if (close >= tagEnd) break;
+      values.emplace_back(k + 1, close);
+      j = close;
+    }
+    return values;
+  }
+
  private:
   std::string_view text_;
   size_t lastGt_, lastCommentEnd_;
@@ -59,24 +86,38 @@ class Markup {
 struct Token {
   size_t pos;
   char c;
+  int region;  // 0 for the text, else the quoted attribute value it lies in
 };
 
 // The braces and bars that may be spintax, in text order; braces inside markup are noted.
+// A quoted attribute value is a text of its own: the export writes a macro there as a group,
+// which must read back as one.
 std::vector<Token> Tokens(std::string_view text, std::vector<SpintaxNote>& notes) {
   std::vector<Token> tokens;
   const Markup markup(text);
+  int regions = 0;
   for (size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (c == '<') {
       const size_t end = markup.End(i);
       if (end != std::string_view::npos) {
-        for (size_t j = i; j < end; ++j)
-          if (text[j] == '{' || text[j] == '}') notes.push_back({SpintaxNote::InMarkup, j});
+        const std::vector<std::pair<size_t, size_t>> values = markup.QuotedValues(i, end);
+        size_t v = 0;
+        for (size_t j = i; j < end; ++j) {
+          while (v < values.size() && values[v].second <= j) ++v;
+          const bool inValue = v < values.size() && values[v].first <= j;
+          const char m = text[j];
+          if (inValue && (m == '{' || m == '}' || m == '|'))
+            tokens.push_back({j, m, regions + 1 + static_cast<int>(v)});
+          else if (!inValue && (m == '{' || m == '}'))
+            notes.push_back({SpintaxNote::InMarkup, j});
+        }
+        regions += static_cast<int>(values.size());
         i = end;
         continue;
       }
     }
-    if (c == '{' || c == '}' || c == '|') tokens.push_back({i, c});
+    if (c == '{' || c == '}' || c == '|') tokens.push_back({i, c, 0});
     ++i;
   }
   return tokens;
@@ -85,6 +126,8 @@ std::vector<Token> Tokens(std::string_view text, std::vector<SpintaxNote>& notes
 // A matched pair of braces; a group when it holds a "|" at its own level.
 struct Node {
   size_t open, close;
+  int parent;                 // -1 for a pair inside no other
+  int region;                 // as Token::region
   std::vector<int> children;  // in text order
   std::vector<size_t> bars;
   bool Group() const { return !bars.empty(); }
@@ -94,29 +137,43 @@ class Reader {
  public:
   Reader(std::string_view text, std::vector<SpintaxNote>& notes) : text_(text) {
     const std::vector<Token> tokens = Tokens(text, notes);
-    // Braces are paired as a stack pairs them; what is left over is text.
+    // Braces are paired as a stack pairs them, those of an attribute value among themselves;
+    // what is left over is text.
     std::vector<long> match(tokens.size(), -1);
-    std::vector<size_t> open;
+    std::vector<size_t> open, valueOpen;
+    int valueRegion = 0;
+    auto leftOpen = [&](std::vector<size_t>& stack) {
+      for (size_t t : stack) notes.push_back({SpintaxNote::UnmatchedOpen, tokens[t].pos});
+      stack.clear();
+    };
     for (size_t t = 0; t < tokens.size(); ++t) {
+      if (tokens[t].region != valueRegion) {
+        leftOpen(valueOpen);
+        valueRegion = tokens[t].region;
+      }
+      std::vector<size_t>& stack = tokens[t].region ? valueOpen : open;
       if (tokens[t].c == '{') {
-        open.push_back(t);
+        stack.push_back(t);
       } else if (tokens[t].c == '}') {
-        if (open.empty()) {
+        if (stack.empty()) {
           notes.push_back({SpintaxNote::UnmatchedClose, tokens[t].pos});
           continue;
         }
-        match[open.back()] = static_cast<long>(t);
-        match[t] = static_cast<long>(open.back());
-        open.pop_back();
+        match[stack.back()] = static_cast<long>(t);
+        match[t] = static_cast<long>(stack.back());
+        stack.pop_back();
       }
     }
-    for (size_t t : open) notes.push_back({SpintaxNote::UnmatchedOpen, tokens[t].pos});
+    leftOpen(valueOpen);
+    leftOpen(open);
 
     std::vector<int> stack;
     for (size_t t = 0; t < tokens.size(); ++t) {
       const Token& token = tokens[t];
       if (token.c == '|') {
-        if (!stack.empty()) nodes_[static_cast<size_t>(stack.back())].bars.push_back(token.pos);
+        // A bar of an attribute value divides only a pair of that value.
+        if (!stack.empty() && At(stack.back()).region == token.region)
+          nodes_[static_cast<size_t>(stack.back())].bars.push_back(token.pos);
         continue;
       }
       if (match[t] < 0) continue;
@@ -124,13 +181,23 @@ class Reader {
         stack.pop_back();
         continue;
       }
-      if (stack.size() >= kMaxSpintaxDepth)
-        throw SpintaxError("Spintax, " + SpintaxPlace(text, token.pos) + ": группы вложены глубже " +
-                           std::to_string(kMaxSpintaxDepth) + " уровней; импорт не выполнен.");
       const int id = static_cast<int>(nodes_.size());
-      nodes_.push_back(Node{token.pos, tokens[static_cast<size_t>(match[t])].pos, {}, {}});
+      nodes_.push_back(Node{token.pos, tokens[static_cast<size_t>(match[t])].pos, stack.empty() ? -1 : stack.back(),
+                            token.region, {}, {}});
       (stack.empty() ? roots_ : nodes_[static_cast<size_t>(stack.back())].children).push_back(id);
       stack.push_back(id);
+    }
+    // The expansion recurses through every pair inside a group, so their nesting is bounded
+    // from the outermost group in; pairs outside every group are only text, however deep.
+    // A parent comes before its children.
+    std::vector<size_t> level(nodes_.size(), 0);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      const Node& n = nodes_[i];
+      const bool inGroup = n.parent >= 0 && level[static_cast<size_t>(n.parent)] > 0;
+      level[i] = inGroup ? level[static_cast<size_t>(n.parent)] + 1 : (n.Group() ? 1 : 0);
+      if (level[i] > kMaxSpintaxDepth)
+        throw SpintaxError("Spintax, " + SpintaxPlace(text, n.open) + ": группы вложены глубже " +
+                           std::to_string(kMaxSpintaxDepth) + " уровней; импорт не выполнен.");
     }
     for (const Node& n : nodes_)
       if (!n.Group()) notes.push_back({SpintaxNote::NoChoice, n.open});
@@ -145,10 +212,17 @@ class Reader {
 
   const Node& At(int id) const { return nodes_[static_cast<size_t>(id)]; }
 
-  // The number of variants of a group, held at most kMaxSpintaxVariants + 1.
-  size_t CountGroup(int id) const {
-    size_t sum = 0;
-    ForEachChoice(At(id), [&](size_t a, size_t b) { sum = std::min(sum + CountSequence(a, b, At(id).children), kCap); });
+  // The number of variants of a group, held at most kMaxSpintaxVariants + 1, and their
+  // bytes together, held at most kByteCap: both known before a variant is made.
+  struct Size {
+    size_t count, bytes;
+  };
+  Size CountGroup(int id) const {
+    Size sum{0, 0};
+    ForEachChoice(At(id), [&](size_t a, size_t b) {
+      const Size part = CountSequence(a, b, At(id).children);
+      sum = {std::min(sum.count + part.count, kCap), std::min(sum.bytes + part.bytes, kByteCap)};
+    });
     return sum;
   }
 
@@ -163,11 +237,25 @@ class Reader {
 
  private:
   static constexpr size_t kCap = kMaxSpintaxVariants + 1;
+  static constexpr size_t kByteCap = size_t(1) << 62;
 
+  static size_t Times(size_t a, size_t b) {
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return p > kByteCap ? kByteCap : static_cast<size_t>(p);
+  }
+
+  // Without recursion: pairs outside every group may nest as deep as the text allows.
   void CollectOutermost(const std::vector<int>& ids, std::vector<int>& out) const {
-    for (int id : ids) {
+    std::vector<std::pair<const std::vector<int>*, size_t>> stack{{&ids, 0}};
+    while (!stack.empty()) {
+      auto& [list, next] = stack.back();
+      if (next == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      const int id = (*list)[next++];
       if (At(id).Group()) out.push_back(id);
-      else CollectOutermost(At(id).children, out);
+      else stack.emplace_back(&At(id).children, 0);
     }
   }
 
@@ -188,12 +276,24 @@ class Reader {
       if (At(id).open >= a && At(id).close < b) f(id);
   }
 
-  size_t CountSequence(size_t a, size_t b, const std::vector<int>& kids) const {
-    size_t product = 1;
+  // As ExpandSequence builds them: n texts of B bytes in all, followed by each of a part's c
+  // texts of S bytes, are n*c texts of B*c + S*n bytes.
+  Size CountSequence(size_t a, size_t b, const std::vector<int>& kids) const {
+    Size product{1, 0};
+    size_t pos = a;
+    auto follow = [&](Size part) {
+      product = {std::min(product.count * part.count, kCap),
+                 std::min(Times(product.bytes, part.count) + Times(part.bytes, product.count), kByteCap)};
+    };
     ForEachKid(a, b, kids, [&](int id) {
-      const size_t n = At(id).Group() ? CountGroup(id) : CountSequence(At(id).open + 1, At(id).close, At(id).children);
-      product = std::min(product * n, kCap);
+      const Node& n = At(id);
+      follow({1, n.open - pos});
+      Size part = n.Group() ? CountGroup(id) : CountSequence(n.open + 1, n.close, n.children);
+      if (!n.Group()) part.bytes = std::min(part.bytes + 2 * part.count, kByteCap);  // its braces
+      follow(part);
+      pos = n.close + 1;
     });
+    follow({1, b - pos});
     return product;
   }
 
@@ -240,6 +340,26 @@ bool NeedsFile(const std::vector<std::string>& variants) {
   return length > 255 || (!variants.front().empty() && variants.front().front() == '\\');
 }
 
+// Writes a variants file under a name nothing has yet: "<base>.txt", else "<base>.2.txt",
+// "<base>.3.txt", ... The file is made by the open itself, so neither a file the import did
+// not write nor the target of a link in its place is ever written over. Returns the name.
+fs::path WriteNewFile(const fs::path& folder, const std::string& base, std::string_view bytes) {
+  for (int n = 1;; ++n) {
+    const fs::path file = folder / (base + (n > 1 ? "." + std::to_string(n) : "") + ".txt");
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) ThrowWriteFailed(file, errno);
+    const bool written = WriteAll(fd, {bytes});
+    const int err = errno;
+    if (::close(fd) != 0 || !written) {
+      const int reason = written ? errno : err;
+      ::unlink(file.c_str());
+      ThrowWriteFailed(file, reason);
+    }
+    return file;
+  }
+}
+
 std::string Joined(const std::vector<std::string>& variants) {
   std::string s;
   for (size_t i = 0; i < variants.size(); ++i) s += (i ? "&" : "") + variants[i];
@@ -269,15 +389,25 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
   // The variants of each group, checked once.
   std::vector<std::vector<std::string>> variantsOf;
   std::vector<std::pair<size_t, size_t>> spans;  // what each macro takes of the text
+  size_t expanded = 0;  // the bytes of every group's variants so far
   for (size_t g = 0; g < groups.size(); ++g) {
     const Node& node = reader.At(groups[g]);
-    if (reader.CountGroup(groups[g]) > kMaxSpintaxVariants)
+    const auto size = reader.CountGroup(groups[g]);
+    if (size.count > kMaxSpintaxVariants)
       throw SpintaxError("Spintax, " + SpintaxPlace(text, node.open) + ": группа даёт больше " +
                          std::to_string(kMaxSpintaxVariants) +
                          " вариантов; разбейте её на несколько групп. Импорт не выполнен.");
     const size_t nextOpen = g + 1 < groups.size() ? reader.At(groups[g + 1]).open : text.size();
     size_t end = node.close + 1;
     while (end < nextOpen && !IsMacroTerminator(text[end])) ++end;
+    // Text running on from the group joins every variant: a few hundred choices followed by
+    // a long word-like run would make lists far larger than the text.
+    expanded += size.bytes + size.count * (end - node.close - 1);
+    if (expanded > kMaxSpintaxBytes)
+      throw SpintaxError("Spintax, " + SpintaxPlace(text, node.open) + ": варианты групп вместе длиннее " +
+                         std::to_string(kMaxSpintaxBytes >> 20) +
+                         " МБ (текст сразу за группой входит в каждый её вариант); разбейте группы или "
+                         "отделите текст за группой пробелом. Импорт не выполнен.");
     std::vector<std::string> variants = reader.ExpandGroup(groups[g]);
     const std::string_view runOn = text.substr(node.close + 1, end - node.close - 1);
     for (std::string& v : variants) {
@@ -353,11 +483,13 @@ std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::
   for (const SpintaxTag& tag : import.tags) {
     std::string field;
     if (tag.needsFile) {
-      const fs::path file = fs::absolute(folder / (std::string(stem) + "." + tag.name + ".txt"));
+      const fs::path file = WriteNewFile(fs::absolute(folder), std::string(stem) + "." + tag.name,
+                                         JoinLinesCrLf(tag.variants));
       field = cp1251::FromUtf8(file.string());
-      if (field.size() > 255)
+      if (field.size() > 255) {
+        ::unlink(file.c_str());
         throw AppError("Файл вариантов " + QuotePath(file) + ": имя длиннее 255 знаков, метка его не удержит.");
-      WriteFileAtomic(file, JoinLinesCrLf(tag.variants));
+      }
     } else {
       field = Joined(tag.variants);
     }
@@ -375,7 +507,7 @@ std::string SpintaxNotesMessage(std::string_view text, const std::vector<Spintax
       {SpintaxNote::UnmatchedOpen, "«{» без пары"},
       {SpintaxNote::UnmatchedClose, "«}» без пары"},
       {SpintaxNote::NoChoice, "скобки без «|» внутри"},
-      {SpintaxNote::InMarkup, "скобки в разметке (тег, его атрибуты, комментарий, <style>, <script>)"},
+      {SpintaxNote::InMarkup, "скобки в разметке (тег вне значений его атрибутов в кавычках, комментарий, <style>, <script>)"},
   };
   constexpr size_t kShown = 5;
   auto listOf = [&](SpintaxNote::Kind kind, const char* what) {

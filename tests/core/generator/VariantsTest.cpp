@@ -209,3 +209,47 @@ TEST(StartsUpper, CaselessFirstCharactersCountAsUpper) {
                       {W("привет"), false},  {W("Ёж"), true},       {"_x", true}, {"", false}};
   for (const Row& r : rows) EXPECT_EQ(StartsUpper(r.name), r.expected) << cp1251::ToUtf8(r.name);
 }
+
+// The count reads variants files in pieces and keeps none of their lines; it must come to the
+// lists a run builds, whatever the line ends, the encoding and where a piece ends.
+TEST(CountVariantLists, CountsWhatTheRunReads) {
+  TempDir dir;
+  const std::string piece(size_t(1) << 20, 'a');  // the size the count reads at once
+  const std::pair<const char*, std::string> files[] = {
+      {"empty.txt", ""},
+      {"bom_only.txt", "\xEF\xBB\xBF"},
+      {"bom_lines.txt", "\xEF\xBB\xBF\xD0\xB4\xD0\xB0\r\n\xD0\xBD\xD0\xB5\xD1\x82"},
+      {"crlf.txt", "a\r\nb\r\n"},
+      {"lone_cr.txt", "a\rb\r\rc"},
+      {"lf.txt", "\n\na\n"},
+      {"cr_crlf.txt", "\r\r\n\r"},
+      {"broken_utf8.txt", "\xEF\xBB\xBF\xD0\n\xE2\x82\r\nx"},
+      {"cr_lf_across_pieces.txt", piece.substr(1) + "\r\n" + "b\r\n"},
+      {"break_at_piece_end.txt", piece.substr(1) + "\n"},
+      {"cp1251.txt", W("один\r\nдва\r\nтри")},
+  };
+  Strings lines;
+  for (const auto& [name, bytes] : files) {
+    dir.Write(name, bytes);
+    lines.push_back(std::string(name) + "|||1|||\\" + name);
+  }
+  lines.push_back("text|||0|||a&b&&c");
+  lines.push_back("folder|||0|||" + dir.Dir());  // a folder's name is split as text
+  lines.push_back("nofile|||1|||\\missing.txt");
+  lines.push_back("bare|||1|||");
+  TagStore tags;
+  tags.SetLines(lines);
+  const VariantLists lists = BuildVariantLists(tags, dir.Dir());
+  const VariantListSizes sizes = CountVariantLists(tags, dir.Dir());
+  ASSERT_EQ(sizes.lengths.size(), lists.lists.size());
+  for (size_t i = 0; i < lists.lists.size(); ++i) EXPECT_EQ(sizes.lengths[i], lists.lists[i].size()) << lines[i];
+  EXPECT_EQ(sizes.orders, lists.orders);
+  EXPECT_EQ(sizes.TextCount, lists.TextCount);
+  // And it refuses what the run refuses.
+  TagStore outside;
+  outside.SetLines({"x|||1|||\\..\\secret.txt"});
+  EXPECT_THROW(CountVariantLists(outside, dir.Dir()), AppError);
+  TagStore badOrder;
+  badOrder.SetLines({"x|||z|||a&b"});
+  EXPECT_THROW(CountVariantLists(badOrder, dir.Dir()), TagLineError);
+}

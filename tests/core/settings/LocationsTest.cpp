@@ -172,6 +172,18 @@ TEST_F(InstalledTree, PrepareReportsAFolderItCannotMake) {
   EXPECT_THROW(l.Prepare(), AppError);
 }
 
+// A command makes only the folders it uses: none of the others, the config folder above all.
+TEST_F(InstalledTree, PrepareMakesOnlyTheFoldersAskedFor) {
+  const Locations l = Locations::For(Bin(), Env());
+  l.Prepare({.config = false, .data = false, .articles = true});
+  EXPECT_TRUE(fs::is_directory(Home() + "Documents/Scriptorix"));
+  EXPECT_FALSE(fs::exists(l.ProfileFolder()));
+  EXPECT_FALSE(fs::exists(l.dataDir));
+  l.Prepare({.config = false, .data = true, .articles = false});
+  EXPECT_EQ(ReadAll(l.SampleFolder() + "intro.txt"), "intro");
+  EXPECT_FALSE(fs::exists(l.ProfileFolder()));
+}
+
 TEST(Locations, PortablePrepareWritesNothing) {
   TempDir t;
   Locations::Portable(t.Dir()).Prepare();

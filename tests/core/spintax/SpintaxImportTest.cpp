@@ -53,8 +53,8 @@ TEST(SpintaxImport, GroupsBecomeRandomTags) {
        {{"spin1", {"<b>a</b>", "<i title=\"{x}\">b</i>"}}}},
       {"braces of CSS and JavaScript stay", "<style>p{color:red}</style><script>if(a){b|c}</script>{a|b}",
        "<style>p{color:red}</style><script>if(a){b|c}</script>$spin1", {{"spin1", {"a", "b"}}}},
-      {"braces in attributes and comments stay", "<a title='{x|y}'>{a|b}</a><!-- {p|q} -->",
-       "<a title='{x|y}'>$spin1</a><!-- {p|q} -->", {{"spin1", {"a", "b"}}}},
+      {"braces in unquoted attributes and comments stay", "<a title={x|y}>{a|b}</a><!-- {p|q} -->",
+       "<a title={x|y}>$spin1</a><!-- {p|q} -->", {{"spin1", {"a", "b"}}}},
       {"a < in words is no markup", "1 < 2 {a|b}", "1 < 2 $spin1", {{"spin1", {"a", "b"}}}},
       {"a stray quote in a tag hides nothing", "<a title=\"x>{a|b}", "<a title=\"x>$spin1", {{"spin1", {"a", "b"}}}},
   };
@@ -127,10 +127,25 @@ TEST(SpintaxImport, RefusesWhatCannotBeATagWithThePlace) {
     std::string text;
     std::string message;
   };
+  // Run-on text joins every choice: 999 choices and a megabyte of it would be a gigabyte.
+  std::string runOn = "{v0";
+  for (int i = 1; i < 999; ++i) runOn += "|v" + std::to_string(i);
+  runOn += "}" + std::string(1 << 20, 'x');
+  // Nested groups multiply the text around them: 512 variants of 64 KB each.
+  std::string wideText = "{z|";
+  for (int i = 0; i < 9; ++i) wideText += "{a|b}" + std::string(64 << 10, 'y') + " ";
+  wideText += "}";
+  // Small groups one after another, each well within the bounds, past them together.
+  std::string many;
+  for (int i = 0; i < 60; ++i) many += "{" + std::string(300 << 10, 'p') + "|q} ";
   const Row rows[] = {
       {deep, "строка 1, столбец 193: группы вложены глубже 64"},
+      {"{{" + deep + "}}", "строка 1, столбец 195: группы вложены глубже 64"},
       {wide, "строка 2, столбец 1: группа даёт больше 1000 вариантов"},
       {"{a\r\nb|c}", "строка 1, столбец 1: вариант группы переносит строку"},
+      {"text\n" + runOn, "строка 2, столбец 1: варианты групп вместе длиннее 16 МБ"},
+      {wideText, "строка 1, столбец 1: варианты групп вместе длиннее 16 МБ"},
+      {many, "варианты групп вместе длиннее 16 МБ"},
   };
   for (const Row& r : rows) {
     try {
@@ -145,6 +160,59 @@ TEST(SpintaxImport, RefusesWhatCannotBeATagWithThePlace) {
   for (int i = 0; i < 9; ++i) within += "{a|b}";
   within += "}";
   EXPECT_EQ(Import(within).tags.at(0).variants.size(), 513u);
+  const std::string runOnWithin = "{a|b}" + std::string(7 << 20, 'x');
+  EXPECT_EQ(Import(runOnWithin).tags.at(0).variants.at(1).size(), (7u << 20) + 1);
+}
+
+// Pairs without "|" are text at any depth; only the nesting inside a group is bounded.
+TEST(SpintaxImport, PairsWithoutABarStayTextAtAnyDepth) {
+  for (size_t depth : {kMaxSpintaxDepth + 1, size_t(100000)}) {
+    const std::string open(depth, '{'), close(depth, '}');
+    const SpintaxImport plain = Import(open + "x" + close);
+    EXPECT_EQ(plain.templ, open + "x" + close);
+    EXPECT_EQ(plain.notes.size(), depth);
+    EXPECT_EQ(plain.notes.front().kind, SpintaxNote::NoChoice);
+    // The closing braces run on from the group and join its choices, which gives the same
+    // texts: "{{a}}" and "{{b}}".
+    const SpintaxImport around = Import(open + "{a|b}" + close);
+    EXPECT_EQ(around.templ, open + "$spin1");
+    EXPECT_EQ(around.tags.at(0).variants, (Strings{"a" + close, "b" + close}));
+  }
+}
+
+// A group in a quoted attribute value is a group, as the export writes a macro there; braces
+// elsewhere in markup stay text, and the pairs of a value are paired among themselves.
+TEST(SpintaxImport, GroupsInQuotedAttributeValuesAreGroups) {
+  using K = SpintaxNote;
+  struct Row {
+    std::string text;
+    std::string templ;
+    std::vector<Strings> variants;
+    std::vector<SpintaxNote::Kind> kinds;
+  };
+  const Row rows[] = {
+      {"<a title=\"{x|y}\">t</a>", "<a title=\"$spin1\">t</a>", {{"x", "y"}}, {}},
+      {"<img alt = '{x|y}' src=\"{p|q}.png\">", "<img alt = '$spin1' src=\"$spin2.png\">", {{"x", "y"}, {"p", "q"}}, {}},
+      {"<img alt=\"{a|b}c d\">", "<img alt=\"$spin1 d\">", {{"ac", "bc"}}, {}},
+      {"<a title=\"{x|y\" href=\"z}\">", "<a title=\"{x|y\" href=\"z}\">", {}, {K::UnmatchedOpen, K::UnmatchedClose}},
+      {"{p|<a title=\"x}\">}", "$spin1", {{"p", "<a title=\"x}\">"}}, {K::UnmatchedClose}},
+      {"{p|<b title=\"x|y\">}", "$spin1", {{"p", "<b title=\"x|y\">"}}, {}},
+      {"<a title=x{y|z}>", "<a title=x{y|z}>", {}, {K::InMarkup, K::InMarkup}},
+      {"<a {x|y}=\"1\">", "<a {x|y}=\"1\">", {}, {K::InMarkup, K::InMarkup}},
+      {"<a title=\"{x|y}>\">", "<a title=\"{x|y}>\">", {}, {K::InMarkup, K::InMarkup}},
+      {"<style title=\"{x|y}\">p{a|b}</style>", "<style title=\"{x|y}\">p{a|b}</style>", {},
+       {K::InMarkup, K::InMarkup, K::InMarkup, K::InMarkup}},
+      {"<script>s='{a|b}'</script><!-- \"{c|d}\" -->", "<script>s='{a|b}'</script><!-- \"{c|d}\" -->", {},
+       {K::InMarkup, K::InMarkup, K::InMarkup, K::InMarkup}},
+  };
+  for (const Row& r : rows) {
+    const SpintaxImport result = Import(r.text);
+    EXPECT_EQ(result.templ, r.templ) << r.text;
+    std::vector<Strings> variants;
+    for (const SpintaxTag& t : result.tags) variants.push_back(t.variants);
+    EXPECT_EQ(variants, r.variants) << r.text;
+    EXPECT_EQ(Kinds(result), r.kinds) << r.text;
+  }
 }
 
 TEST(SpintaxImport, VariantsTheFieldCannotHoldGoToAFile) {

@@ -28,7 +28,18 @@ class Generator {
   Sequence Make(int depth, bool top) {
     Sequence s;
     for (int i = 0, n = Below(top ? 6 : 3) + (top ? 1 : 0); i < n; ++i) {
-      if (depth < 3 && Below(3) == 0) {
+      if (Below(12) == 0) {
+        // A group in a quoted attribute value, as the export writes a macro there.
+        s.push_back(Element{"<a title=\"", {}});
+        Element group;
+        for (int c = 0, k = 2 + Below(2); c < k; ++c) {
+          Sequence choice;
+          for (int w = Below(3); w > 0; --w) choice.push_back(Element{Word(), {}});
+          group.choices.push_back(std::move(choice));
+        }
+        s.push_back(std::move(group));
+        s.push_back(Element{"\">", {}});
+      } else if (depth < 3 && Below(3) == 0) {
         Element group;
         for (int c = 0, k = 2 + Below(2); c < k; ++c) group.choices.push_back(Make(depth + 1, false));
         s.push_back(std::move(group));
@@ -41,10 +52,14 @@ class Generator {
 
  private:
   int Below(int n) { return static_cast<int>(gen_() % static_cast<uint32_t>(n)); }
+  std::string Word() {
+    static const std::string kWords[] = {"a", "b ", W("Привет"), W("слово "), "x{y}"};
+    return kWords[Below(std::size(kWords))];
+  }
   std::string Atom(bool top) {
     static const std::string kAtoms[] = {
         "a", "b ", " ", W("слово "), W("Привет"), ", ", ".", "<b>", "</b>", "&nbsp;", "AT&T", "x|y",
-        "<style>p{color:red}</style>", "<a title=\"{x|y}\">", "<!-- {c|d} -->", "\\z", "$5",
+        "<style>p{color:red}</style>", "<a title={x|y}>", "<!-- {c|d} -->", "\\z", "$5",
     };
     if (top && Below(8) == 0) return "\r\n";
     // "x|y" and "$5" only where they are plain text: outside groups.
@@ -124,7 +139,8 @@ std::vector<std::string> RunTexts(const std::string& templ, const TagStore& tags
 
 }  // namespace
 
-// Generated spintax (nesting, empty choices, Cyrillic, markup with braces, "&" in choices):
+// Generated spintax (nesting, empty choices, Cyrillic, markup with braces, groups in quoted
+// attribute values, "&" in choices):
 // the texts a run of the import can write are the texts the spintax describes, the count of
 // possible texts is the number of its variations, and without nesting the export gives the
 // spintax back as it was.
