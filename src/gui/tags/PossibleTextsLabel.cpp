@@ -24,7 +24,7 @@ void PossibleTextsLabel::TagsChanged() {
 void PossibleTextsLabel::Update() {
   timer_->stop();
   try {
-    if (!shape_) shape_ = ShapeOf(BuildVariantLists(state_.tags, state_.locations.VariantsFolder()));
+    if (!shape_) shape_ = ShapeOf(state_.tags, state_.locations.VariantsFolder());
     const PossibleTexts count =
         CountPossibleTexts(ws_.TemplateText(), state_.config.Delimiter, state_.tags, *shape_);
     QString number = QString::fromStdString(count.Text());
