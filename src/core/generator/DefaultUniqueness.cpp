@@ -87,7 +87,11 @@ class ShingleCheck : public UniquenessCheck {
 // Every accepted text in one index; the first text is its text 0.
 class AgainstAllCheck : public UniquenessCheck {
  public:
-  AgainstAllCheck(bool lemmatize, int limit, CheckPath path) : lemmatize_(lemmatize), limit_(limit), path_(path) {}
+  AgainstAllCheck(bool lemmatize, int limit, CheckPath path, size_t memoryBudget)
+      : lemmatize_(lemmatize),
+        limit_(limit),
+        path_(path),
+        index_(memoryBudget ? memoryBudget : ShingleIndex::kDefaultBudget) {}
 
   void SetTemplate(std::span<const std::string_view> parts) override {
     if (path_ == CheckPath::Fast) reading_.Set(parts, lemmatize_);
@@ -131,6 +135,7 @@ std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path
   return std::make_unique<ShingleCheck>(lemmatize);
 }
 
-std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path) {
-  return std::make_unique<AgainstAllCheck>(lemmatize, limit, path);
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path,
+                                                     size_t memoryBudget) {
+  return std::make_unique<AgainstAllCheck>(lemmatize, limit, path, memoryBudget);
 }
