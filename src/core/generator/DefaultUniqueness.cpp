@@ -107,7 +107,7 @@ class AgainstAllCheck : public UniquenessCheck {
     return Measure(text, spans).highest;
   }
   TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
-    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_);
+    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_, stretches_);
     else ReadTextWords(text, true, lemmatize_, words_, scratch_);
     index_.Measure(words_);
     // The first text counts among the accepted ones only when the run accepts it, and then
@@ -124,6 +124,7 @@ class AgainstAllCheck : public UniquenessCheck {
   CheckPath path_;
   TemplateReading reading_;
   ShingleIndex index_;
+  StretchWords stretches_;
   TextWords words_;
   std::string scratch_;
 };

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleHash.h"
@@ -241,20 +243,60 @@ void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplat
   Read(displayed, cuts, out, nullptr);
 }
 
+struct StretchWords::Map {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TextWords, Hash, std::equal_to<>> words;
+  uint64_t reading = 0;  // the serial of the template words they were read for
+  size_t bytes = 0;
+  static constexpr size_t kMaxStretches = 4096;
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+
+  // Appends the words of `stretch` to `out`.
+  void Append(std::string_view stretch, bool dropStopWords, bool lemmatize, TextWords& out) {
+    auto it = words.find(stretch);
+    if (it == words.end()) {
+      if (words.size() >= kMaxStretches || bytes + 2 * stretch.size() > kMaxBytes) {
+        AppendWords(stretch, dropStopWords, lemmatize, out);
+        return;
+      }
+      it = words.emplace(std::string(stretch), TextWords{}).first;
+      ReadDisplayedWords(stretch, dropStopWords, lemmatize, it->second);
+      bytes += stretch.size() + it->second.chars.size() + it->second.start.size() * 12;
+    }
+    AppendWords(it->second, out);
+  }
+};
+
+StretchWords::StretchWords() : map_(std::make_unique<Map>()) {}
+StretchWords::~StretchWords() = default;
+
 void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
-                         std::vector<std::pair<uint32_t, uint32_t>>* places) const {
+                         std::vector<std::pair<uint32_t, uint32_t>>* places, StretchWords* stretches) const {
   out.chars.clear();
   out.start.clear();
   out.hash.clear();
   if (places) places->clear();
+  StretchWords::Map* map = stretches ? stretches->map_.get() : nullptr;
+  if (map && map->reading != serial_) {
+    map->words.clear();
+    map->bytes = 0;
+    map->reading = serial_;
+  }
+  auto append = [&](std::string_view stretch) {
+    if (map) map->Append(stretch, dropStopWords_, lemmatize_, out);
+    else AppendWords(stretch, dropStopWords_, lemmatize_, out);
+  };
   size_t pos = 0;
   for (const HtmlTemplate::Cut& cut : cuts) {
-    AppendWords(displayed.substr(pos, cut.at - pos), dropStopWords_, lemmatize_, out);
+    append(displayed.substr(pos, cut.at - pos));
     if (places) places->emplace_back(static_cast<uint32_t>(out.start.size()), static_cast<uint32_t>(cut.run));
     AppendWords(runs_[cut.run], out);
     pos = cut.at;
   }
-  AppendWords(displayed.substr(pos), dropStopWords_, lemmatize_, out);
+  append(displayed.substr(pos));
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
 
@@ -263,7 +305,7 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
   if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
     throw AppError("Слова шаблона прочитаны с другими настройками");
   TextWords& wa = *scratch.words_;
-  fixed.Read(displayed, cuts, wa, &scratch.places_);
+  fixed.Read(displayed, cuts, wa, &scratch.places_, &scratch.stretches_);
   const TextWords& wb = d_->words;
   if (wa.Count() <= ShingleSize || wb.Count() <= ShingleSize) return MatchWords(wa);
 

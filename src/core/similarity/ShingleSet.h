@@ -20,6 +20,23 @@ struct ShingleMatch {
   int Percent() const { return static_cast<int>(matched * 100 / shingles); }
 };
 
+// The words of the stretches of texts between a template's fixed runs, kept by their text for
+// one template reading, so that a stretch seen before (a variant with the template text around
+// it) is copied instead of read again. Up to 4,096 stretches and 4 MB are kept, so memory does
+// not grow with the number of texts. One per thread.
+class StretchWords {
+ public:
+  StretchWords();
+  ~StretchWords();
+  StretchWords(const StretchWords&) = delete;
+  StretchWords& operator=(const StretchWords&) = delete;
+
+ private:
+  friend class TemplateWords;
+  struct Map;
+  std::unique_ptr<Map> map_;
+};
+
 // Buffers for the words of one text, kept by a caller that measures many texts in turn, so
 // that they are not allocated for each. One per thread.
 class ShingleScratch {
@@ -32,6 +49,7 @@ class ShingleScratch {
  private:
   friend class ShingleSet;
   std::unique_ptr<TextWords> words_;
+  StretchWords stretches_;
   // Where each fixed run's words stand in words_: its first word and the run.
   std::vector<std::pair<uint32_t, uint32_t>> places_;
   // For the set and the template words last measured with (by their serial numbers): per fixed
@@ -54,7 +72,12 @@ class TemplateWords {
   void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const;
   // The same, noting where each fixed run's words begin in `out` (its first word, the run).
   void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
-            std::vector<std::pair<uint32_t, uint32_t>>* places) const;
+            std::vector<std::pair<uint32_t, uint32_t>>* places, StretchWords* stretches = nullptr) const;
+  // The same, with the stretches between the fixed runs taken from `stretches` where seen before.
+  void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
+            StretchWords& stretches) const {
+    Read(displayed, cuts, out, nullptr, &stretches);
+  }
 
  private:
   friend class ShingleSet;
