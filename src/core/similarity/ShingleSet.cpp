@@ -142,8 +142,12 @@ void AppendWords(const TextWords& words, TextWords& out) {
   if (offset + words.chars.size() >= std::numeric_limits<uint32_t>::max())
     throw AppError("Текст слишком велик для сравнения");
   out.chars.append(words.chars);
-  for (size_t i = 0; i < words.Count(); ++i) out.start.push_back(words.start[i] + offset);
-  out.hash.insert(out.hash.end(), words.hash.begin(), words.hash.end());
+  const size_t n = words.Count(), at = out.start.size();
+  out.start.resize(at + n);
+  uint32_t* const put = out.start.data() + at;
+  const uint32_t* const from = words.start.data();
+  for (size_t i = 0; i < n; ++i) put[i] = from[i] + offset;
+  out.hash.insert(out.hash.end(), words.hash.begin(), words.hash.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace
