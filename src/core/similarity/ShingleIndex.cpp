@@ -121,9 +121,14 @@ void ShingleIndex::GrowWords() {
 
 void ShingleIndex::Number(bool add) {
   const size_t n = a_.Count();
+  if (add) {
+    // The words found when A was measured keep their numbers.
+    for (size_t i = 0; i < n; ++i)
+      if (aNumbers_[i] == kNone) aNumbers_[i] = InsertWord(a_.hash[i], a_.Word(i));
+    return;
+  }
   aNumbers_.resize(n);
-  for (size_t i = 0; i < n; ++i)
-    aNumbers_[i] = add ? InsertWord(a_.hash[i], a_.Word(i)) : FindWord(a_.hash[i], a_.Word(i));
+  for (size_t i = 0; i < n; ++i) aNumbers_[i] = FindWord(a_.hash[i], a_.Word(i));
 }
 
 template <class F>

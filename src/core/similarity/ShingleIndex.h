@@ -69,6 +69,7 @@ class ShingleIndex {
   // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
   // touched_ and perClass_.
   void Gather(const TextWords& a);
+  // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
   void Number(bool add);
   // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
   // position by position; key points at its numbers (10, or the short form's).
