@@ -87,7 +87,11 @@ class ShingleCheck : public UniquenessCheck {
 // Every accepted text in one index; the first text is its text 0.
 class AgainstAllCheck : public UniquenessCheck {
  public:
-  AgainstAllCheck(bool lemmatize, int limit, CheckPath path) : lemmatize_(lemmatize), limit_(limit), path_(path) {}
+  AgainstAllCheck(bool lemmatize, int limit, CheckPath path, size_t memoryBudget)
+      : lemmatize_(lemmatize),
+        limit_(limit),
+        path_(path),
+        index_(memoryBudget ? memoryBudget : ShingleIndex::kDefaultBudget) {}
 
   void SetTemplate(std::span<const std::string_view> parts) override {
     if (path_ == CheckPath::Fast) reading_.Set(parts, lemmatize_);
@@ -103,7 +107,7 @@ class AgainstAllCheck : public UniquenessCheck {
     return Measure(text, spans).highest;
   }
   TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
-    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_);
+    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_, stretches_);
     else ReadTextWords(text, true, lemmatize_, words_, scratch_);
     index_.Measure(words_);
     // The first text counts among the accepted ones only when the run accepts it, and then
@@ -120,6 +124,7 @@ class AgainstAllCheck : public UniquenessCheck {
   CheckPath path_;
   TemplateReading reading_;
   ShingleIndex index_;
+  StretchWords stretches_;
   TextWords words_;
   std::string scratch_;
 };
@@ -131,6 +136,7 @@ std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path
   return std::make_unique<ShingleCheck>(lemmatize);
 }
 
-std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path) {
-  return std::make_unique<AgainstAllCheck>(lemmatize, limit, path);
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path,
+                                                     size_t memoryBudget) {
+  return std::make_unique<AgainstAllCheck>(lemmatize, limit, path, memoryBudget);
 }

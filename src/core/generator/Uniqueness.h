@@ -58,4 +58,7 @@ std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path
 // Measure gives a text's match with the first text and its highest with every accepted text,
 // each CompareTexts exactly, and accepts the text when that highest is within `limit`, as the
 // run does, so that it may run ahead of the run. Compare and CompareFilled give the highest.
-std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path = CheckPath::Fast);
+// The accepted texts' index keeps to `memoryBudget` bytes (0: its own default of 1 GB); a text
+// that would take it past them ends the run with a TextError saying so.
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path = CheckPath::Fast,
+                                                     size_t memoryBudget = 0);

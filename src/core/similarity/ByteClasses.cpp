@@ -45,9 +45,19 @@ const std::array<uint8_t, 256>& ByteClasses() {
 
 uint8_t ClassesOf(std::string_view text) {
   const auto& classes = ByteClasses();
-  uint8_t k = 0;
-  for (char c : text) k |= classes[static_cast<unsigned char>(c)];
-  return k;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  // Four bytes a step, each into its own result, so that the lookups need not wait on each other.
+  uint8_t k0 = 0, k1 = 0, k2 = 0, k3 = 0;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    k0 |= classes[p[i]];
+    k1 |= classes[p[i + 1]];
+    k2 |= classes[p[i + 2]];
+    k3 |= classes[p[i + 3]];
+  }
+  for (; i < n; ++i) k0 |= classes[p[i]];
+  return static_cast<uint8_t>(k0 | k1 | k2 | k3);
 }
 
 // A text of plain characters and white space parses as one run of text in the body: its

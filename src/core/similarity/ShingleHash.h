@@ -31,4 +31,18 @@ void ForEachShingle(const TextWords& w, F f) {
   }
 }
 
+// The same for the shingles at positions [from, to) only.
+template <class F>
+void ForEachShingleIn(const TextWords& w, size_t from, size_t to, F f) {
+  if (from >= to) return;
+  const uint64_t* h = w.hash.data();
+  uint64_t hash = 0;
+  for (size_t k = 0; k < ShingleSize; ++k) hash = hash * kP + h[from + k];
+  for (size_t i = from;; ++i) {
+    f(i, hash);
+    if (i + 1 == to) break;
+    hash = (hash - h[i] * kPTop) * kP + h[i + ShingleSize];
+  }
+}
+
 }  // namespace shingle_hash

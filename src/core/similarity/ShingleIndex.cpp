@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/similarity/ShingleHash.h"
+#include "core/text/Errors.h"
 
 namespace {
 
 // A text of up to ShingleSize words has one shingle of another form, which equals only the
-// same form: its key starts with a byte no long shingle holds.
+// same form: its hash is taken over its words after a byte no long shingle holds.
 constexpr char kShortMark = '\r';
 
 uint64_t KeyHash(std::string_view key) {
@@ -21,22 +24,47 @@ uint64_t KeyHash(std::string_view key) {
   return h;
 }
 
-size_t SlotIndex(uint64_t hash, size_t mask) { return static_cast<size_t>((hash * shingle_hash::kP) >> 20) & mask; }
+uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+// The slots are found from the tag alone, so that growing the table needs no full hash.
+size_t SlotIndex(uint32_t tag, size_t mask) { return static_cast<size_t>((tag * shingle_hash::kP) >> 24) & mask; }
+size_t WordIndex(uint64_t hash, size_t mask) { return static_cast<size_t>((hash * shingle_hash::kP) >> 24) & mask; }
+
+template <class T>
+size_t CapacityBytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+// The bytes a vector may hold at once while `extra` elements are added to it: a reallocation
+// holds the old buffer and the new one.
+template <class T>
+size_t GrownBytes(const std::vector<T>& v, size_t extra) {
+  const size_t need = v.size() + extra;
+  if (need <= v.capacity()) return v.capacity() * sizeof(T);
+  return (v.capacity() + std::max(need, v.capacity() * 2)) * sizeof(T);
+}
+
+std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
 }  // namespace
 
-ShingleIndex::ShingleIndex() { Clear(); }
+ShingleIndex::ShingleIndex(size_t memoryBudget) : budget_(memoryBudget) { Clear(); }
 ShingleIndex::~ShingleIndex() = default;
 
 void ShingleIndex::Clear() {
   slots_.assign(1024, Slot{0, kNone});
   used_ = 0;
-  keys_.clear();
-  keyStart_.assign(1, 0);
+  numbers_.clear();
+  keyStart_.clear();
   classOf_.clear();
   classes_.clear();
+  listBytes_ = 0;
   texts_ = 0;
+  wordSlots_.assign(1024, WordSlot{0, kNone});
+  wordChars_.clear();
+  wordStart_.assign(1, 0);
   count_.clear();
+  counted_.clear();
+  dense_ = false;
   constant_ = 0;
   shingles_ = 1;
   perClass_.clear();
@@ -44,45 +72,134 @@ void ShingleIndex::Clear() {
   mark_.clear();
 }
 
-template <class F>
-void ShingleIndex::ForEachKey(F f) {
-  if (a_.Count() <= ShingleSize) {
-    shortKey_.assign(1, kShortMark);
-    shortKey_.append(a_.chars);
-    f(KeyHash(shortKey_), std::string_view(shortKey_));
-    return;
-  }
-  shingle_hash::ForEachShingle(a_, [&](size_t pos, uint64_t hash) { f(hash, a_.Run(pos, ShingleSize)); });
+size_t ShingleIndex::Bytes() const {
+  return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
+         CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(counted_) + CapacityBytes(perClass_) +
+         CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
-uint32_t ShingleIndex::Find(uint64_t hash, std::string_view key) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = SlotIndex(hash, mask);; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
+uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
+  const size_t mask = wordSlots_.size() - 1;
+  for (size_t i = WordIndex(hash, mask);; i = (i + 1) & mask) {
+    const WordSlot& s = wordSlots_[i];
     if (s.id == kNone) return kNone;
     if (s.hash == hash &&
-        std::string_view(keys_).substr(keyStart_[s.id], keyStart_[s.id + 1] - keyStart_[s.id]) == key)
+        std::string_view(wordChars_).substr(wordStart_[s.id], wordStart_[s.id + 1] - wordStart_[s.id]) == word)
       return s.id;
   }
 }
 
-uint32_t ShingleIndex::Insert(uint64_t hash, std::string_view key) {
-  if ((used_ + 1) * 2 > slots_.size()) Grow();
+uint32_t ShingleIndex::InsertWord(uint64_t hash, std::string_view word) {
+  if ((wordStart_.size() + 1) * 2 > wordSlots_.size()) GrowWords();
+  const size_t mask = wordSlots_.size() - 1;
+  for (size_t i = WordIndex(hash, mask);; i = (i + 1) & mask) {
+    WordSlot& s = wordSlots_[i];
+    if (s.id == kNone) {
+      s = WordSlot{hash, static_cast<uint32_t>(wordStart_.size() - 1)};
+      wordChars_.append(word);
+      wordStart_.push_back(static_cast<uint32_t>(wordChars_.size()));
+      return s.id;
+    }
+    if (s.hash == hash &&
+        std::string_view(wordChars_).substr(wordStart_[s.id], wordStart_[s.id + 1] - wordStart_[s.id]) == word)
+      return s.id;
+  }
+}
+
+void ShingleIndex::GrowWords() {
+  std::vector<WordSlot> old(wordSlots_.size() * 2, WordSlot{0, kNone});
+  old.swap(wordSlots_);
+  const size_t mask = wordSlots_.size() - 1;
+  for (const WordSlot& s : old) {
+    if (s.id == kNone) continue;
+    size_t i = WordIndex(s.hash, mask);
+    while (wordSlots_[i].id != kNone) i = (i + 1) & mask;
+    wordSlots_[i] = s;
+  }
+}
+
+void ShingleIndex::Number(bool add) {
+  const size_t n = a_.Count();
+  if (add) {
+    // The words found when A was measured keep their numbers.
+    for (size_t i = 0; i < n; ++i)
+      if (aNumbers_[i] == kNone) aNumbers_[i] = InsertWord(a_.hash[i], a_.Word(i));
+    return;
+  }
+  aNumbers_.resize(n);
+  for (size_t i = 0; i < n; ++i) aNumbers_[i] = FindWord(a_.hash[i], a_.Word(i));
+}
+
+template <class F>
+void ShingleIndex::ForEachKey(F f) {
+  const size_t n = a_.Count();
+  if (n <= ShingleSize) {
+    shortKey_.assign(1, kShortTag | static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; ++i) {
+      if (aNumbers_[i] == kNone) return f(0, nullptr, 0);
+      shortKey_.push_back(aNumbers_[i]);
+    }
+    std::string chars(1, kShortMark);
+    chars.append(a_.chars);
+    f(KeyHash(chars), shortKey_.data(), 0);
+    return;
+  }
+  // A shingle holding a word no text added has is in no text added.
+  ptrdiff_t blocked = -1;  // the last such word seen
+  for (size_t k = 0; k + 1 < ShingleSize; ++k)
+    if (aNumbers_[k] == kNone) blocked = static_cast<ptrdiff_t>(k);
+  const uint32_t* const numbers = aNumbers_.data();
+  shingle_hash::ForEachShingle(a_, [&](size_t pos, uint64_t hash) {
+    if (numbers[pos + ShingleSize - 1] == kNone) blocked = static_cast<ptrdiff_t>(pos + ShingleSize - 1);
+    if (static_cast<ptrdiff_t>(pos) <= blocked) f(hash, nullptr, pos);
+    else f(hash, numbers + pos, pos);
+  });
+}
+
+bool ShingleIndex::SameKey(uint32_t id, const uint32_t* key) const {
+  const uint32_t* stored = numbers_.data() + keyStart_[id];
+  if (stored[0] != key[0] && ((stored[0] | key[0]) & kShortTag)) return false;
+  const size_t length = key[0] & kShortTag ? 1 + (key[0] & ~kShortTag) : ShingleSize;
+  return std::memcmp(stored, key, length * sizeof(uint32_t)) == 0;
+}
+
+uint32_t ShingleIndex::Find(uint64_t hash, const uint32_t* key) const {
+  const uint32_t tag = Tag(hash);
   const size_t mask = slots_.size() - 1;
-  for (size_t i = SlotIndex(hash, mask);; i = (i + 1) & mask) {
+  for (size_t i = SlotIndex(tag, mask);; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.id == kNone) return kNone;
+    if (s.tag == tag && SameKey(s.id, key)) return s.id;
+  }
+}
+
+uint32_t ShingleIndex::Insert(uint64_t hash, const uint32_t* key, size_t pos) {
+  if ((used_ + 1) * 2 > slots_.size()) Grow();
+  const uint32_t tag = Tag(hash);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = SlotIndex(tag, mask);; i = (i + 1) & mask) {
     Slot& s = slots_[i];
     if (s.id == kNone) {
-      s = Slot{hash, static_cast<uint32_t>(classOf_.size())};
-      keys_.append(key);
-      keyStart_.push_back(keys_.size());
+      s = Slot{tag, static_cast<uint32_t>(classOf_.size())};
+      const bool isShort = key[0] & kShortTag;
+      // The shingle at the next position after the one inserted last shares its numbers.
+      if (!isShort && pos == lastPos_ + 1 && lastStart_ + ShingleSize == numbers_.size() && !keyStart_.empty() &&
+          keyStart_.back() == lastStart_) {
+        lastStart_ += 1;
+        numbers_.push_back(key[ShingleSize - 1]);
+      } else {
+        lastStart_ = numbers_.size();
+        numbers_.insert(numbers_.end(), key, key + (isShort ? 1 + (key[0] & ~kShortTag) : ShingleSize));
+      }
+      lastPos_ = pos;
+      keyStart_.push_back(static_cast<uint32_t>(lastStart_));
       classOf_.push_back(kNone);
       mark_.push_back(0);
       ++used_;
       return s.id;
     }
-    if (s.hash == hash &&
-        std::string_view(keys_).substr(keyStart_[s.id], keyStart_[s.id + 1] - keyStart_[s.id]) == key)
-      return s.id;
+    if (s.tag == tag && SameKey(s.id, key)) return s.id;
   }
 }
 
@@ -92,7 +209,7 @@ void ShingleIndex::Grow() {
   const size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.id == kNone) continue;
-    size_t i = SlotIndex(s.hash, mask);
+    size_t i = SlotIndex(s.tag, mask);
     while (slots_[i].id != kNone) i = (i + 1) & mask;
     slots_[i] = s;
   }
@@ -104,84 +221,172 @@ void ShingleIndex::Gather(const TextWords& a) {
   a_.hash = a.hash;
   shingles_ = a_.Count() <= ShingleSize ? 1 : a_.Count() - ShingleSize;
   constant_ = 0;
+  unseen_ = 0;
   touched_.clear();
   perClass_.resize(classes_.size(), 0);
-  ForEachKey([&](uint64_t hash, std::string_view key) {
-    const uint32_t id = Find(hash, key);
-    if (id == kNone) return;
+  Number(false);
+  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t) {
+    const uint32_t id = key ? Find(hash, key) : kNone;
+    if (id == kNone) {
+      ++unseen_;
+      return;
+    }
     const uint32_t c = classOf_[id];
     if (perClass_[c]++ == 0) touched_.push_back(c);
   });
 }
 
 void ShingleIndex::Measure(const TextWords& a) {
-  Gather(a);
-  count_.assign(texts_, 0);
-  uint32_t* const count = count_.data();
-  for (uint32_t c : touched_) {
-    const uint32_t weight = std::exchange(perClass_[c], 0);
-    const std::vector<uint32_t>& texts = classes_[c].texts;
-    if (texts.size() == texts_) {
-      constant_ += weight;
-    } else {
-      for (uint32_t t : texts) count[t] += weight;
+  try {
+    Gather(a);
+    listGrowth_ = 1;
+    size_t entries = 0;
+    for (uint32_t c : touched_) {
+      const size_t n = classes_[c].texts.size();
+      listGrowth_ += n + 1;
+      if (n != texts_) entries += n;
     }
+    // Counts for a few texts are kept with the list of those texts, so that neither clearing
+    // nor the highest takes a pass over every text; when most texts get one, plain passes
+    // cost less than keeping the list.
+    const bool sparse = entries * 4 < texts_;
+    if (sparse && !dense_) {
+      for (uint32_t t : counted_) count_[t] = 0;
+      count_.resize(texts_, 0);
+    } else {
+      count_.assign(texts_, 0);
+    }
+    counted_.clear();
+    dense_ = !sparse;
+    uint32_t* const count = count_.data();
+    for (uint32_t c : touched_) {
+      const uint32_t weight = std::exchange(perClass_[c], 0);
+      const std::vector<uint32_t>& texts = classes_[c].texts;
+      if (texts.size() == texts_) {
+        constant_ += weight;
+      } else if (sparse) {
+        for (uint32_t t : texts) {
+          if (count[t] == 0) counted_.push_back(t);
+          count[t] += weight;
+        }
+      } else {
+        for (uint32_t t : texts) count[t] += weight;
+      }
+    }
+    best_ = 0;
+    if (sparse) {
+      for (uint32_t t : counted_) best_ = std::max<size_t>(best_, count[t]);
+    } else if (texts_) {
+      best_ = *std::max_element(count_.begin(), count_.end());
+    }
+  } catch (const std::bad_alloc&) {
+    throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
+                    std::to_string(texts_) + ")");
   }
-  best_ = count_.empty() ? 0 : *std::max_element(count_.begin(), count_.end());
+}
+
+void ShingleIndex::CheckBudget() const {
+  // What adding A may add at most: each shingle not in the index new, with all its numbers of
+  // its own, and each class A touches split.
+  const size_t fresh = unseen_;
+  size_t slots = slots_.size();
+  while ((used_ + fresh) * 2 > slots) slots *= 2;
+  const size_t words = a_.Count();
+  size_t wordSlots = wordSlots_.size();
+  while ((wordStart_.size() + words) * 2 > wordSlots) wordSlots *= 2;
+  const size_t classes = touched_.size() + 1;
+  size_t bytes = Bytes();
+  if (slots != slots_.size()) bytes += slots * sizeof(Slot);
+  if (wordSlots != wordSlots_.size()) bytes += wordSlots * sizeof(WordSlot);
+  bytes += GrownBytes(numbers_, fresh * (ShingleSize + 1)) - CapacityBytes(numbers_);
+  bytes += GrownBytes(keyStart_, fresh) - CapacityBytes(keyStart_);
+  bytes += GrownBytes(classOf_, fresh) - CapacityBytes(classOf_);
+  bytes += GrownBytes(mark_, fresh) - CapacityBytes(mark_);
+  bytes += GrownBytes(classes_, classes) - CapacityBytes(classes_);
+  bytes += GrownBytes(perClass_, classes) - CapacityBytes(perClass_);
+  bytes += GrownBytes(target_, classes) - CapacityBytes(target_);
+  bytes += GrownBytes(wordStart_, words) - CapacityBytes(wordStart_);
+  bytes += a_.chars.size() + listGrowth_ * 2 * sizeof(uint32_t);
+  if (bytes > budget_)
+    throw TextError("сравнению со всеми принятыми текстами не хватило памяти: его указатель шинглов занял бы больше " +
+                    Megabytes(budget_) + " МБ (принято текстов: " + std::to_string(texts_) + ")");
+  if (numbers_.size() + fresh * (ShingleSize + 1) >= kShortTag || wordStart_.size() + words >= kShortTag)
+    throw TextError("сравнению со всеми принятыми текстами не хватило места для слов (принято текстов: " +
+                    std::to_string(texts_) + ")");
+}
+
+void ShingleIndex::TrackList(const std::vector<uint32_t>& list, size_t capacityBefore) {
+  listBytes_ += (list.capacity() - capacityBefore) * sizeof(uint32_t);
 }
 
 void ShingleIndex::AddMeasured() {
-  const uint32_t text = static_cast<uint32_t>(texts_++);
-  // A's distinct shingles, each once.
-  ids_.clear();
-  if (++markRound_ == 0) {
-    std::fill(mark_.begin(), mark_.end(), 0);
-    markRound_ = 1;
-  }
-  ForEachKey([&](uint64_t hash, std::string_view key) {
-    const uint32_t id = Insert(hash, key);
-    if (mark_[id] == markRound_) return;
-    mark_[id] = markRound_;
-    ids_.push_back(id);
-  });
-  // Shingles seen for the first time make a class of their own; a class A has every shingle of
-  // gains A; one A has part of splits, and the part A has becomes a class with A added.
-  perClass_.resize(classes_.size(), 0);
-  target_.resize(classes_.size(), kNone);
-  touched_.clear();
-  uint32_t fresh = kNone;
-  for (uint32_t id : ids_) {
-    const uint32_t c = classOf_[id];
-    if (c == kNone) {
-      if (fresh == kNone) {
-        fresh = static_cast<uint32_t>(classes_.size());
-        classes_.push_back(Class{{text}, 0});
+  CheckBudget();
+  try {
+    const uint32_t text = static_cast<uint32_t>(texts_++);
+    Number(true);
+    // A's distinct shingles, each once.
+    ids_.clear();
+    if (++markRound_ == 0) {
+      std::fill(mark_.begin(), mark_.end(), 0);
+      markRound_ = 1;
+    }
+    lastPos_ = SIZE_MAX - 1;
+    ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
+      const uint32_t id = Insert(hash, key, pos);
+      if (mark_[id] == markRound_) return;
+      mark_[id] = markRound_;
+      ids_.push_back(id);
+    });
+    // Shingles seen for the first time make a class of their own; a class A has every shingle
+    // of gains A; one A has part of splits, and the part A has becomes a class with A added.
+    perClass_.resize(classes_.size(), 0);
+    target_.resize(classes_.size(), kNone);
+    touched_.clear();
+    uint32_t fresh = kNone;
+    for (uint32_t id : ids_) {
+      const uint32_t c = classOf_[id];
+      if (c == kNone) {
+        if (fresh == kNone) {
+          fresh = static_cast<uint32_t>(classes_.size());
+          classes_.push_back(Class{{text}, 0});
+          TrackList(classes_.back().texts, 0);
+        }
+        classOf_[id] = fresh;
+        ++classes_[fresh].members;
+      } else if (perClass_[c]++ == 0) {
+        touched_.push_back(c);
       }
-      classOf_[id] = fresh;
-      ++classes_[fresh].members;
-    } else if (perClass_[c]++ == 0) {
-      touched_.push_back(c);
     }
-  }
-  for (uint32_t c : touched_) {
-    const uint32_t part = perClass_[c];
-    if (part == classes_[c].members) {
-      classes_[c].texts.push_back(text);
-      target_[c] = c;
-    } else {
-      target_[c] = static_cast<uint32_t>(classes_.size());
-      Class split{classes_[c].texts, part};
-      split.texts.push_back(text);
-      classes_[c].members -= part;
-      classes_.push_back(std::move(split));
+    for (uint32_t c : touched_) {
+      const uint32_t part = perClass_[c];
+      if (part == classes_[c].members) {
+        std::vector<uint32_t>& texts = classes_[c].texts;
+        const size_t before = texts.capacity();
+        texts.push_back(text);
+        TrackList(texts, before);
+        target_[c] = c;
+      } else {
+        target_[c] = static_cast<uint32_t>(classes_.size());
+        Class split;
+        split.texts.reserve(classes_[c].texts.size() + 1);
+        split.texts.assign(classes_[c].texts.begin(), classes_[c].texts.end());
+        split.texts.push_back(text);
+        split.members = part;
+        classes_[c].members -= part;
+        TrackList(split.texts, 0);
+        classes_.push_back(std::move(split));
+      }
     }
-  }
-  for (uint32_t id : ids_) {
-    const uint32_t c = classOf_[id];
-    if (c < target_.size() && target_[c] != kNone) classOf_[id] = target_[c];
-  }
-  for (uint32_t c : touched_) {
-    perClass_[c] = 0;
-    target_[c] = kNone;
+    for (uint32_t id : ids_) {
+      const uint32_t c = classOf_[id];
+      if (c < target_.size() && target_[c] != kNone) classOf_[id] = target_[c];
+    }
+    for (uint32_t c : touched_) {
+      perClass_[c] = 0;
+      target_[c] = kNone;
+    }
+  } catch (const std::bad_alloc&) {
+    throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
+                    std::to_string(texts_ - 1) + ")");
   }
 }

@@ -19,16 +19,26 @@
 // a few such groups (a variant with the words around it; the fixed text in every text), so
 // counting costs the total length of the classes A touches, and a class every text has is
 // counted once.
+//
+// A shingle is kept as the numbers of its words (each distinct word is kept once), and the
+// shingles a text adds at consecutive positions share their numbers, so a new shingle takes
+// some 20 bytes. The index holds itself to a memory budget: adding a text that would take it
+// past the budget, or an allocation that fails, throws TextError saying so; the index is of no
+// further use then.
 
 class ShingleIndex {
  public:
-  ShingleIndex();
+  static constexpr size_t kDefaultBudget = size_t{1} << 30;
+
+  explicit ShingleIndex(size_t memoryBudget = kDefaultBudget);
   ~ShingleIndex();
   ShingleIndex(const ShingleIndex&) = delete;
   ShingleIndex& operator=(const ShingleIndex&) = delete;
 
   void Clear();
   size_t Texts() const { return texts_; }
+  // The bytes the index holds (its buffers' capacities).
+  size_t Bytes() const;
 
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
@@ -41,7 +51,13 @@ class ShingleIndex {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  // The first number of a short text's one shingle: this bit and the number of its words.
+  static constexpr uint32_t kShortTag = 0x80000000u;
   struct Slot {
+    uint32_t tag;  // the high half of the shingle's hash
+    uint32_t id;
+  };
+  struct WordSlot {
     uint64_t hash;
     uint32_t id;
   };
@@ -50,31 +66,52 @@ class ShingleIndex {
     uint32_t members = 0;         // shingles in the class
   };
 
-  // Keeps A and gathers the classes of its shingles with their weights: touched_ and
-  // perClass_, the classes every text has in constant_.
+  // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
+  // touched_ and perClass_.
   void Gather(const TextWords& a);
-  // Calls f(hash, words) for every shingle of the kept text A, position by position.
+  // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
+  void Number(bool add);
+  // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
+  // position by position; key points at its numbers (10, or the short form's).
   template <class F>
   void ForEachKey(F f);
-  uint32_t Find(uint64_t hash, std::string_view key) const;
-  uint32_t Insert(uint64_t hash, std::string_view key);
+  bool SameKey(uint32_t id, const uint32_t* key) const;
+  uint32_t Find(uint64_t hash, const uint32_t* key) const;
+  uint32_t Insert(uint64_t hash, const uint32_t* key, size_t pos);
+  uint32_t FindWord(uint64_t hash, std::string_view word) const;
+  uint32_t InsertWord(uint64_t hash, std::string_view word);
   void Grow();
+  void GrowWords();
+  // Throws when adding A could take the index past its budget.
+  void CheckBudget() const;
+  void TrackList(const std::vector<uint32_t>& list, size_t capacityBefore);
 
+  size_t budget_;
   std::vector<Slot> slots_;
   size_t used_ = 0;
-  std::string keys_;                  // every distinct shingle's words, back to back
-  std::vector<size_t> keyStart_;      // per shingle id, and one more: keys_.size()
+  std::vector<uint32_t> numbers_;     // the shingles' word numbers
+  std::vector<uint32_t> keyStart_;    // per shingle id, where its numbers start
   std::vector<uint32_t> classOf_;     // per shingle id
   std::vector<Class> classes_;
+  size_t listBytes_ = 0;              // the capacities of the classes' lists
   size_t texts_ = 0;
+  // Every distinct word once: its letters and where they start, by number.
+  std::vector<WordSlot> wordSlots_;
+  std::string wordChars_;
+  std::vector<uint32_t> wordStart_;
 
   // The text measured last and its counts.
   TextWords a_;
-  std::string shortKey_;
+  std::vector<uint32_t> aNumbers_;  // per word of A, kNone for a word no text added has
+  std::vector<uint32_t> shortKey_;
   size_t shingles_ = 1;
-  size_t constant_ = 0;           // matches with every text added
-  std::vector<uint32_t> count_;   // per text, the rest
-  size_t best_ = 0;               // the highest of count_
+  size_t constant_ = 0;                // matches with every text added
+  std::vector<uint32_t> count_;        // per text, the rest
+  std::vector<uint32_t> counted_;      // the texts with a count, when few have one
+  bool dense_ = false;                 // counted_ was not kept: any count may be set
+  size_t best_ = 0;                    // the highest of count_
+  size_t unseen_ = 0;                  // A's shingles not in the index
+  size_t listGrowth_ = 0;              // list entries that adding A may add
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;
@@ -82,4 +119,6 @@ class ShingleIndex {
   std::vector<uint32_t> mark_;
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
+  size_t lastPos_ = 0;      // the position whose shingle was inserted last, in A
+  size_t lastStart_ = 0;    // and where its numbers start
 };

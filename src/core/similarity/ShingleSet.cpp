@@ -1,9 +1,13 @@
 #include "core/similarity/ShingleSet.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "core/similarity/HtmlToText.h"
 #include "core/similarity/ShingleHash.h"
@@ -48,6 +52,12 @@ bool IsStopWord(const char* w, size_t n) {
   for (uint32_t s : packed)
     if (s == v) return true;
   return false;
+}
+
+// Numbers that tell apart every set and template reading made in a process, from 1.
+uint64_t NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
 }
 
 size_t StemLength(size_t n) {
@@ -132,8 +142,12 @@ void AppendWords(const TextWords& words, TextWords& out) {
   if (offset + words.chars.size() >= std::numeric_limits<uint32_t>::max())
     throw AppError("Текст слишком велик для сравнения");
   out.chars.append(words.chars);
-  for (size_t i = 0; i < words.Count(); ++i) out.start.push_back(words.start[i] + offset);
-  out.hash.insert(out.hash.end(), words.hash.begin(), words.hash.end());
+  const size_t n = words.Count(), at = out.start.size();
+  out.start.resize(at + n);
+  uint32_t* const put = out.start.data() + at;
+  const uint32_t* const from = words.start.data();
+  for (size_t i = 0; i < n; ++i) put[i] = from[i] + offset;
+  out.hash.insert(out.hash.end(), words.hash.begin(), words.hash.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 }  // namespace
@@ -152,6 +166,7 @@ void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lem
 // distinct shingles: each slot holds a shingle's hash and its first word's position.
 struct ShingleSet::Data {
   TextWords words;
+  uint64_t serial = NextSerial();
   struct Slot {
     uint64_t hash;
     uint32_t pos;
@@ -221,7 +236,7 @@ ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()) {}
 ShingleScratch::~ShingleScratch() = default;
 
 TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize)
-    : dropStopWords_(dropStopWords), lemmatize_(lemmatize) {
+    : serial_(NextSerial()), dropStopWords_(dropStopWords), lemmatize_(lemmatize) {
   runs_.resize(t.FixedRuns());
   for (size_t k = 0; k < runs_.size(); ++k) ReadDisplayedWords(t.FixedRun(k), dropStopWords, lemmatize, runs_[k]);
 }
@@ -229,16 +244,63 @@ TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lem
 TemplateWords::~TemplateWords() = default;
 
 void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const {
+  Read(displayed, cuts, out, nullptr);
+}
+
+struct StretchWords::Map {
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, TextWords, Hash, std::equal_to<>> words;
+  uint64_t reading = 0;  // the serial of the template words they were read for
+  size_t bytes = 0;
+  static constexpr size_t kMaxStretches = 4096;
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+
+  // Appends the words of `stretch` to `out`.
+  void Append(std::string_view stretch, bool dropStopWords, bool lemmatize, TextWords& out) {
+    auto it = words.find(stretch);
+    if (it == words.end()) {
+      if (words.size() >= kMaxStretches || bytes + 2 * stretch.size() > kMaxBytes) {
+        AppendWords(stretch, dropStopWords, lemmatize, out);
+        return;
+      }
+      it = words.emplace(std::string(stretch), TextWords{}).first;
+      ReadDisplayedWords(stretch, dropStopWords, lemmatize, it->second);
+      bytes += stretch.size() + it->second.chars.size() + it->second.start.size() * 12;
+    }
+    AppendWords(it->second, out);
+  }
+};
+
+StretchWords::StretchWords() : map_(std::make_unique<Map>()) {}
+StretchWords::~StretchWords() = default;
+
+void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
+                         std::vector<std::pair<uint32_t, uint32_t>>* places, StretchWords* stretches) const {
   out.chars.clear();
   out.start.clear();
   out.hash.clear();
+  if (places) places->clear();
+  StretchWords::Map* map = stretches ? stretches->map_.get() : nullptr;
+  if (map && map->reading != serial_) {
+    map->words.clear();
+    map->bytes = 0;
+    map->reading = serial_;
+  }
+  auto append = [&](std::string_view stretch) {
+    if (map) map->Append(stretch, dropStopWords_, lemmatize_, out);
+    else AppendWords(stretch, dropStopWords_, lemmatize_, out);
+  };
   size_t pos = 0;
   for (const HtmlTemplate::Cut& cut : cuts) {
-    AppendWords(displayed.substr(pos, cut.at - pos), dropStopWords_, lemmatize_, out);
+    append(displayed.substr(pos, cut.at - pos));
+    if (places) places->emplace_back(static_cast<uint32_t>(out.start.size()), static_cast<uint32_t>(cut.run));
     AppendWords(runs_[cut.run], out);
     pos = cut.at;
   }
-  AppendWords(displayed.substr(pos), dropStopWords_, lemmatize_, out);
+  append(displayed.substr(pos));
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
 
@@ -247,8 +309,47 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
   if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
     throw AppError("Слова шаблона прочитаны с другими настройками");
   TextWords& wa = *scratch.words_;
-  fixed.Read(displayed, cuts, wa);
-  return MatchWords(wa);
+  fixed.Read(displayed, cuts, wa, &scratch.places_, &scratch.stretches_);
+  const TextWords& wb = d_->words;
+  if (wa.Count() <= ShingleSize || wb.Count() <= ShingleSize) return MatchWords(wa);
+
+  if (scratch.innerSet_ != d_->serial || scratch.innerWords_ != fixed.serial_) {
+    scratch.inner_.assign(fixed.runs_.size(), {0, false});
+    for (size_t k = 0; k < fixed.runs_.size(); ++k) {
+      const TextWords& run = fixed.runs_[k];
+      if (run.Count() < ShingleSize) continue;
+      // Positions 0 to Count - 10 lie inside the run; ForEachShingle stops before the last.
+      if (run.Count() > ShingleSize)
+        ForEachShingle(run, [&](size_t pos, uint64_t hash) {
+          if (d_->Contains(hash, run, pos)) ++scratch.inner_[k].first;
+        });
+      const size_t last = run.Count() - ShingleSize;
+      shingle_hash::ForEachShingleIn(run, last, last + 1, [&](size_t pos, uint64_t hash) {
+        scratch.inner_[k].second = d_->Contains(hash, run, pos);
+      });
+    }
+    scratch.innerSet_ = d_->serial;
+    scratch.innerWords_ = fixed.serial_;
+  }
+
+  // The inner shingles counted as looked up once; the others looked up here, between them.
+  ShingleMatch m;
+  const size_t count = wa.Count() - ShingleSize;
+  m.shingles = count;
+  size_t from = 0;
+  auto lookUp = [&](size_t pos, uint64_t hash) {
+    if (d_->Contains(hash, wa, pos)) ++m.matched;
+  };
+  for (const auto& [first, run] : scratch.places_) {
+    const size_t words = fixed.runs_[run].Count();
+    if (words < ShingleSize || first >= count) continue;
+    const size_t end = std::min<size_t>(first + words - ShingleSize + 1, count);  // past the inner ones
+    shingle_hash::ForEachShingleIn(wa, from, first, lookUp);
+    m.matched += scratch.inner_[run].first + (end == first + words - ShingleSize + 1 && scratch.inner_[run].second);
+    from = end;
+  }
+  shingle_hash::ForEachShingleIn(wa, from, count, lookUp);
+  return m;
 }
 
 ShingleMatch ShingleSet::MatchWords(const TextWords& wa) const {

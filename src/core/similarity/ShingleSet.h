@@ -2,9 +2,11 @@
 // One text reduced once to its shingles, then measured against many texts.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/similarity/HtmlTemplate.h"
@@ -16,6 +18,23 @@ struct ShingleMatch {
   size_t shingles = 1;  // never 0: a text of up to 10 words has one shingle
   // floor(100 * matched / shingles), 0 to 100.
   int Percent() const { return static_cast<int>(matched * 100 / shingles); }
+};
+
+// The words of the stretches of texts between a template's fixed runs, kept by their text for
+// one template reading, so that a stretch seen before (a variant with the template text around
+// it) is copied instead of read again. Up to 4,096 stretches and 4 MB are kept, so memory does
+// not grow with the number of texts. One per thread.
+class StretchWords {
+ public:
+  StretchWords();
+  ~StretchWords();
+  StretchWords(const StretchWords&) = delete;
+  StretchWords& operator=(const StretchWords&) = delete;
+
+ private:
+  friend class TemplateWords;
+  struct Map;
+  std::unique_ptr<Map> map_;
 };
 
 // Buffers for the words of one text, kept by a caller that measures many texts in turn, so
@@ -30,6 +49,14 @@ class ShingleScratch {
  private:
   friend class ShingleSet;
   std::unique_ptr<TextWords> words_;
+  StretchWords stretches_;
+  // Where each fixed run's words stand in words_: its first word and the run.
+  std::vector<std::pair<uint32_t, uint32_t>> places_;
+  // For the set and the template words last measured with (by their serial numbers): per fixed
+  // run, how many of its inner shingles (of its own words alone) the set has, the last apart.
+  uint64_t innerSet_ = 0;
+  uint64_t innerWords_ = 0;
+  std::vector<std::pair<uint32_t, bool>> inner_;
 };
 
 // The words of a template's fixed runs, read once with a set's options.
@@ -43,10 +70,19 @@ class TemplateWords {
   // The words of a text given by HtmlTemplate::Displayed with cuts: those of `displayed` with
   // the fixed runs' put in at the cuts, as ReadTextWords would give them for the whole text.
   void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const;
+  // The same, noting where each fixed run's words begin in `out` (its first word, the run).
+  void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
+            std::vector<std::pair<uint32_t, uint32_t>>* places, StretchWords* stretches = nullptr) const;
+  // The same, with the stretches between the fixed runs taken from `stretches` where seen before.
+  void Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out,
+            StretchWords& stretches) const {
+    Read(displayed, cuts, out, nullptr, &stretches);
+  }
 
  private:
   friend class ShingleSet;
   std::vector<TextWords> runs_;
+  uint64_t serial_;  // told apart from every other, for what scratches keep of it
   bool dropStopWords_;
   bool lemmatize_;
 };
@@ -70,6 +106,9 @@ class ShingleSet {
   ShingleMatch MatchDisplayed(std::string_view displayedA) const;
   // The same for a text given by HtmlTemplate::Displayed with cuts, whose fixed runs were read
   // into `fixed` (with this set's options), with buffers the caller keeps from text to text.
+  // The shingles inside a fixed run are the same in every text: they are looked up once for
+  // each `fixed` and set the scratch is used with, and only those that take in a fill's words
+  // are looked up for each text.
   ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
                               const TemplateWords& fixed, ShingleScratch& scratch) const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,6 +195,79 @@ TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
   EXPECT_EQ(stats.AcceptedCount, 1);
   ASSERT_EQ(seen.unik.size(), 4u);
   for (const std::string& caption : seen.unik) EXPECT_EQ(caption, captions::NoneAcceptedYet());
+}
+
+// Texts that share almost nothing: each adds all its shingles to the index.
+std::string UnrelatedText(std::mt19937& rng, int words) {
+  std::string s;
+  for (int i = 0; i < words; ++i) s += "w" + std::to_string(rng() % 100000) + " ";
+  return s;
+}
+
+// The index never holds more than its budget, whatever it is given; the text that would take
+// it past is refused with a message, and the index has every text before it.
+TEST(ShingleIndex, KeepsToItsMemoryBudget) {
+  struct Case {
+    size_t budget;
+    int words;
+  };
+  for (const Case c : {Case{1u << 20, 600}, Case{4u << 20, 600}, Case{1u << 20, 5}}) {
+    SCOPED_TRACE(c.budget);
+    std::mt19937 rng(c.budget + c.words);
+    ShingleIndex index(c.budget);
+    TextWords words;
+    std::string scratch;
+    size_t added = 0;
+    try {
+      for (;; ++added) {
+        ReadTextWords(UnrelatedText(rng, c.words), true, false, words, scratch);
+        index.Measure(words);
+        index.AddMeasured();
+        ASSERT_LE(index.Bytes(), c.budget) << added;
+      }
+    } catch (const TextError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::to_string(c.budget >> 20) + " МБ"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("принято текстов: " + std::to_string(added)), std::string::npos)
+          << e.what();
+    }
+    EXPECT_GT(added, 5u);
+    EXPECT_EQ(index.Texts(), added);
+  }
+}
+
+// A run whose index reaches its budget ends at the text that would take it past, naming it,
+// with every text before it written.
+TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
+  TempDir dir;
+  std::mt19937 rng(5);
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += UnrelatedText(rng, 300) + "\r\n";
+  { std::ofstream(dir / "v.txt", std::ios::binary) << lines; }
+  TagStore tags;
+  tags.AddTag("v", (dir / "v.txt").string(), 0);
+  for (bool ahead : {true, false}) {
+    SCOPED_TRACE(ahead);
+    GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 50, .AgainstAll = true};
+    auto check = MakeAgainstAllCheck(false, cfg.UniqueLimit, ahead ? CheckPath::Fast : CheckPath::Literal, 2u << 20);
+    Random random(1);
+    GenerationStats stats;
+    const std::filesystem::path out = dir / (ahead ? "ahead" : "in-step");
+    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = out, .rng = random,
+                      .uniqueness = check.get()};
+    std::string message;
+    try {
+      GenerateTexts("$v\r\n", job, stats);
+    } catch (const TextError& e) {
+      message = e.what();
+    }
+    ASSERT_EQ(message.rfind("Текст ", 0), 0u) << message;
+    const int stoppedAt = std::stoi(message.substr(std::string("Текст ").size()));
+    EXPECT_GT(stoppedAt, 10);
+    EXPECT_LT(stoppedAt, 400);
+    EXPECT_NE(message.find("2 МБ"), std::string::npos) << message;
+    for (int n : {0, stoppedAt - 1}) EXPECT_TRUE(std::filesystem::exists(out / (std::to_string(n) + ".txt"))) << n;
+    EXPECT_FALSE(std::filesystem::exists(out / (std::to_string(stoppedAt) + ".txt")));
+  }
 }
 
 TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -306,6 +308,50 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
   // The cases must exercise the reading, not only the declining.
   EXPECT_GT(read, cases / 5) << read << " of " << cases;
   EXPECT_EQ(samePercent, read);
+}
+
+// What a scratch keeps of one template reading and one first text (the stretches read, the
+// fixed runs' own shingles) never reaches another: one scratch measures texts of many templates,
+// read with and without stems, against many first texts, in turn and back again.
+TEST(HtmlTemplate, OneScratchServesManyTemplatesAndFirstTexts) {
+  CaseMaker maker(7);
+  struct Reading {
+    std::vector<std::string> parts;
+    std::unique_ptr<HtmlTemplate> tmpl;
+    std::unique_ptr<TemplateWords> words;
+    std::vector<ShingleSet> firsts;
+  };
+  std::vector<Reading> readings;
+  while (readings.size() < 40) {
+    Reading r;
+    r.parts = maker.Parts();
+    r.tmpl = std::make_unique<HtmlTemplate>(Views(r.parts));
+    if (!r.tmpl->Usable()) continue;
+    const bool lemmatize = readings.size() % 2 == 1;
+    r.words = std::make_unique<TemplateWords>(*r.tmpl, true, lemmatize);
+    for (int k = 0; k < 2; ++k) {
+      std::vector<std::string> fills(r.parts.size() - 1);
+      for (std::string& f : fills) f = maker.Fill();
+      r.firsts.emplace_back(Joined(r.parts, fills), true, lemmatize);
+    }
+    readings.push_back(std::move(r));
+  }
+  ShingleScratch scratch;
+  size_t measured = 0;
+  for (int step = 0; step < 2000; ++step) {
+    const Reading& r = readings[maker.Below(readings.size())];
+    const ShingleSet& first = r.firsts[maker.Below(r.firsts.size())];
+    std::vector<std::string> fills(r.parts.size() - 1);
+    for (std::string& f : fills) f = maker.Fill();
+    std::vector<std::string_view> f(fills.begin(), fills.end());
+    std::string rest;
+    std::vector<HtmlTemplate::Cut> cuts;
+    if (!r.tmpl->Displayed(f, rest, cuts)) continue;
+    ++measured;
+    const std::string text = Joined(r.parts, fills);
+    ASSERT_EQ(first.MatchDisplayed(rest, cuts, *r.words, scratch).matched, first.Match(text).matched) << Shown(text);
+  }
+  EXPECT_GT(measured, 500u);
 }
 
 // ---- plain texts ---------------------------------------------------------------------------
