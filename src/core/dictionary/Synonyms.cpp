@@ -68,6 +68,7 @@ class Marker {
     bool any = false;
     for (size_t q : it->second) {
       if (marked_[q] || (q > 0 && text_[q - 1] == delimiter_)) continue;
+      if (!OccurrenceEndsMarker(text_, q + lowerWord.size())) continue;
       marked_[q] = 1;
       pending_.push_back({q, lowerWord.size(), position});
       any = true;
