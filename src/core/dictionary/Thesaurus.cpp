@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/text/CodePage.h"
@@ -118,8 +119,14 @@ class Importer {
     if (from < 0 || to < 0 || from == to) return;
     TudWord& head = dict_.GetWord(from);
     const int32_t id = dict_.GetWord(to).Id();
-    const auto& items = head.Synonyms().Items;
-    if (std::find(items.begin(), items.end(), id) != items.end()) return;
+    // The links of the head being read are kept in a set, so a line of many synonyms costs
+    // one look-up per synonym instead of a scan of the list grown so far.
+    if (from != linksOf_) {
+      linksOf_ = from;
+      links_.clear();
+      links_.insert(head.Synonyms().Items.begin(), head.Synonyms().Items.end());
+    }
+    if (!links_.insert(id).second) return;
     head.AddSynonym(id);
     ++result.linked;
   }
@@ -137,6 +144,8 @@ class Importer {
   TudDictionary& dict_;
   Encoding enc_;
   std::unordered_map<std::string, int32_t> byText_;
+  int32_t linksOf_ = -1;  // the entry whose links links_ holds
+  std::unordered_set<int32_t> links_;
 };
 
 }  // namespace

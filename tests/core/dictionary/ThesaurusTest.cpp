@@ -62,6 +62,14 @@ TEST(Thesaurus, ReusesEntriesOfTheSameTextIgnoringCaseAndAddsNoLinkTwice) {
   EXPECT_EQ(result.linked, 0);
 }
 
+TEST(Thesaurus, AHeadwordMetAgainAfterOthersKeepsEachLinkOnce) {
+  TudDictionary d;
+  const std::string bytes = W("UTF-8\nхлеб|1\n(с)|батон|батон\nбатон|1\n(с)|хлеб\nхлеб|2\n(с)|булка|батон\n(с)|Батон|булка\n");
+  ThesaurusImport result = ImportThesaurus(d, cp1251::ToUtf8(bytes));
+  EXPECT_EQ(result.linked, 3);
+  EXPECT_EQ(Describe(d)[0], "хлеб: батон,булка");
+}
+
 TEST(Thesaurus, RejectsAnUnknownEncodingAndAMalformedHeadword) {
   TudDictionary d;
   EXPECT_THROW(ImportThesaurus(d, "ISO-8859-5\nword|1\n(x)|y\n"), AppError);
