@@ -204,8 +204,9 @@ void TemplateEditor::BuildToolbar(QToolBar* toolbar) {
   toolbar->addWidget(Spacer(toolbar, "ToolButton1", true));
   connect(text("bGetTags", QStringLiteral("Собрать Метки"), QStringLiteral("Собрать все макросы из текста")),
           &QToolButton::clicked, this, &TemplateEditor::bGetTagsClicked);
-  connect(text("bGetSyns", QStringLiteral("Найти Синонимы"), {}), &QToolButton::clicked, this,
-          &TemplateEditor::bGetSynsClicked);
+  QToolButton* getSyns = text("bGetSyns", QStringLiteral("Найти Синонимы"), {});
+  connect(getSyns, &QToolButton::clicked, this, &TemplateEditor::bGetSynsClicked);
+  AddMorphologyOption(getSyns);
   connect(text("bSpinImport", QStringLiteral("Импорт spintax.."),
                QStringLiteral("Шаблон из текста spintax: каждая группа {…|…} становится меткой")),
           &QToolButton::clicked, this, &TemplateEditor::bSpinImportClick);
