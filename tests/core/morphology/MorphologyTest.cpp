@@ -4,6 +4,7 @@
 
 #include "core/morphology/Agreement.h"
 #include "core/morphology/Morphology.h"
+#include "core/morphology/SharedMorphology.h"
 #include "core/settings/Locations.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -130,4 +131,16 @@ TEST(Morphology, DamagedDataIsRefusedOrReadSafely) {
     }
   }
   EXPECT_THROW(Morphology::Load("/nonexistent"), AppError);
+}
+
+// Without the data the option is unavailable and says why; nothing is loaded. (This program
+// never loads the shared morphology, so what it answers depends on the folders alone.)
+TEST(Morphology, WithoutTheDataTheOptionIsUnavailableWithItsReason) {
+  const std::vector<std::string> none = {"/nonexistent/a/", "/nonexistent/b/"};
+  EXPECT_TRUE(Morphology::FindData(none).empty());
+  const std::string reason = MorphologyUnavailable(none);
+  EXPECT_NE(reason.find("Морфологический словарь не установлен"), std::string::npos);
+  const MorphologyAccess access = SharedMorphology(none);
+  EXPECT_EQ(access.morphology, nullptr);
+  EXPECT_EQ(access.reason, reason);
 }
