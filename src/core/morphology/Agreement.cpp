@@ -26,7 +26,8 @@ std::vector<Reading> LemmaFirst(const Morphology& m, std::string_view word) {
 // A single word in the form `target`, or nothing.
 std::optional<std::string> WordLike(const Morphology& m, std::string_view word, const Tag& target) {
   for (const Reading& r : LemmaFirst(m, word)) {
-    const int f = m.FormLike(r, target);
+    if (m.TagOf(r).abbreviation) continue;
+    const int f = m.FormLike(r, target, 0, 0, word);
     if (f >= 0) return m.Spell(r, f);
   }
   return std::nullopt;
@@ -51,19 +52,51 @@ std::string Join(const std::vector<std::string>& words) {
   return out;
 }
 
+// A preposition, conjunction or particle (в, и, не) is never the word an expression turns on,
+// whatever else the dictionary reads it as.
+bool FunctionWord(const Morphology& m, std::string_view word) {
+  for (const Reading& r : m.Analyse(word)) {
+    const uint8_t pos = m.TagOf(r).PartOfSpeech();
+    if (pos == kPrep || pos == kConj || pos == kPrcl || pos == kIntj) return true;
+  }
+  return false;
+}
+
 // An expression in the form `target`: the words before the head agree with it, the head
 // takes the form, the words after it stay.
 std::optional<std::string> ExpressionLike(const Morphology& m, std::vector<std::string> words, const Tag& target) {
   const uint8_t pos = target.PartOfSpeech();
   if (Invariable(pos)) return Join(words);
+  if (pos == kAdjf || pos == kPrtf) {
+    // Every full adjective or participle in its dictionary form agrees (первый встречный →
+    // первая встречная); the other words stay.
+    bool any = false;
+    for (std::string& w : words) {
+      for (const Reading& r : LemmaFirst(m, w)) {
+        const Tag& own = m.TagOf(r);
+        if (own.abbreviation) continue;
+        if ((own.PartOfSpeech() != kAdjf && own.PartOfSpeech() != kPrtf) || own.Of(Gram::Case) != 1) continue;
+        Tag want = target;
+        want.values[static_cast<size_t>(Gram::Pos)] = own.PartOfSpeech();
+        const int f = m.FormLike(r, want, 0, 0, w);
+        if (f < 0) return std::nullopt;
+        w = m.Spell(r, f);
+        any = true;
+        break;
+      }
+    }
+    return any ? std::optional<std::string>(Join(words)) : std::nullopt;
+  }
   for (size_t h = 0; h < words.size(); ++h) {
+    if (FunctionWord(m, words[h])) continue;
     for (const Reading& r : LemmaFirst(m, words[h])) {
       const Tag& own = m.TagOf(r);
+      if (own.abbreviation) continue;
       const bool head = (pos == kNoun && own.PartOfSpeech() == kNoun && own.Of(Gram::Case) == 1) ||
                         (VerbLike(pos) && own.PartOfSpeech() == kInfn) ||
                         (AdjectiveLike(pos) && own.PartOfSpeech() == kAdjf && r.form == 0);
       if (!head) continue;
-      const int f = m.FormLike(r, target);
+      const int f = m.FormLike(r, target, 0, 0, words[h]);
       if (f < 0) return std::nullopt;
       // A noun's adjectives before it take its gender and animacy, the target's case and number.
       if (pos == kNoun) {
@@ -77,7 +110,7 @@ std::optional<std::string> ExpressionLike(const Morphology& m, std::vector<std::
             const uint8_t apos = m.TagOf(a).PartOfSpeech();
             if (apos != kAdjf && apos != kPrtf) continue;
             adj.values[static_cast<size_t>(Gram::Pos)] = apos;
-            const int af = m.FormLike(a, adj, gender, own.Of(Gram::Animacy));
+            const int af = m.FormLike(a, adj, gender, own.Of(Gram::Animacy), words[k]);
             if (af >= 0) {
               agreed = m.Spell(a, af);
               break;

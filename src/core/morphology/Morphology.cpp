@@ -158,6 +158,7 @@ Tag ParseTag(std::string text, std::unordered_map<std::string, int>& others) {
       } else if (g == "Pltm") {
         tag.pluralOnly = true;
       } else {
+        if (g == "Abbr" || g == "Init") tag.abbreviation = true;
         auto [o, fresh] = others.try_emplace(std::string(g), static_cast<int>(others.size()));
         tag.rest |= uint64_t{1} << (1 + o->second % 63);
       }
@@ -380,7 +381,8 @@ const Tag& Morphology::TagOf(const Reading& r, int form) const {
   return tags_[para[para.size() / 3 + static_cast<size_t>(form)]];
 }
 
-int Morphology::FormLike(const Reading& r, const Tag& target, uint8_t gender, uint8_t animacy) const {
+int Morphology::FormLike(const Reading& r, const Tag& target, uint8_t gender, uint8_t animacy,
+                         std::string_view near) const {
   Tag want = target;
   if (gender) want.values[static_cast<size_t>(Gram::Gender)] = gender;
   if (animacy) want.values[static_cast<size_t>(Gram::Animacy)] = animacy;
@@ -400,7 +402,15 @@ int Morphology::FormLike(const Reading& r, const Tag& target, uint8_t gender, ui
       if (w != v) fits = false;
     }
     if (!fits) continue;
-    const int score = std::popcount(t.rest ^ (want.rest & ~uint64_t{1})) + static_cast<int>(t.rest & 1) * 8;
+    int score = std::popcount(t.rest ^ (want.rest & ~uint64_t{1})) + static_cast<int>(t.rest & 1) * 8;
+    if (!near.empty()) {
+      // Forms of one word share its beginning but for the last letters or so.
+      const size_t cap = near.size() >= 4 ? near.size() - 2 : 1;
+      const std::string spelled = Spell(r, f);
+      size_t common = 0;
+      while (common < spelled.size() && common < near.size() && spelled[common] == near[common]) ++common;
+      score += static_cast<int>(cap - std::min(common, cap)) * 64;
+    }
     if (score < bestScore) best = f, bestScore = score;
   }
   return best;

@@ -34,6 +34,7 @@ struct Tag {
   std::array<uint8_t, static_cast<size_t>(Gram::Count)> values{};
   bool singularOnly = false;  // Sgtm
   bool pluralOnly = false;    // Pltm
+  bool abbreviation = false;  // Abbr, Init: "в" read as век, "А" as an initial
   uint64_t rest = 0;          // the other grammemes, one bit each, to prefer the plainest form
   uint8_t Of(Gram g) const { return values[static_cast<size_t>(g)]; }
   uint8_t PartOfSpeech() const { return Of(Gram::Pos); }
@@ -73,8 +74,10 @@ class Morphology {
   // (the categories that part of speech inflects for), the plainest when several do; -1
   // when the paradigm has none (a noun without plural for a plural, another part of speech).
   // `gender` and `animacy`, when not 0, replace the target's (an adjective agreeing with a
-  // noun of its own).
-  int FormLike(const Reading& r, const Tag& target, uint8_t gender = 0, uint8_t animacy = 0) const;
+  // noun of its own). Where a paradigm holds more than one word (один, первый), `near`, the
+  // word the reading came from, prefers the forms that begin as it does.
+  int FormLike(const Reading& r, const Tag& target, uint8_t gender = 0, uint8_t animacy = 0,
+               std::string_view near = {}) const;
 
   // Every form of the word's first reading as "form (tag)", for showing; empty when unknown.
   std::vector<std::string> FormsOf(std::string_view word) const;

@@ -91,6 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Expressions: the adjectives agree with the head noun, a verb phrase through its verb.
         InflectCase{"батона", "батон", "белый хлеб", "белого хлеба"},
         InflectCase{"бежал", "бежать", "дать деру", "дал деру"},
+        InflectCase{"любая", "любой", "первый встречный", "первая встречная"},
+        // A preposition is no head word, though the dictionary also reads "в" as век: a phrase
+        // without a noun in the nominative has no head and is left out.
+        InflectCase{"старостью", "старость", "в почтенных летах", ""},
         InflectCase{"быстро", "быстро", "в два счёта", "в два счёта"},
         // Words that do not inflect stay as they are.
         InflectCase{"быстро", "быстро", "скоро", "скоро"}));
