@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A marker must end where the occurrence ends: after a character that is no word
         // character but ends no macro name either (a no-break space, "»", a tab) the name would
         // read on into the text, so that occurrence stays unmarked.
-        Case{"глава", "см. Глава\xC2\xA07, глава.", '$', "см. Глава\xC2\xA07, $глава_5.", true},
+        Case{"глава", "см. Глава\xC2\xA0" "7, глава.", '$', "см. Глава\xC2\xA0" "7, $глава_5.", true},
         Case{"связь", "«Обратная связь» и связь", '$', "«Обратная связь» и $связь_5", true},
         Case{"хлеб", "хлеб\tхлеб", '$', "хлеб\t$хлеб_5", true},
         Case{"хлеб", "хлеб»", '$', "хлеб»", false},
