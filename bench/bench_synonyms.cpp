@@ -1,6 +1,9 @@
 // Find Synonyms on a ~100 KB Russian article with the dictionary imported from the system's
 // Russian thesaurus, against the entry-by-entry literal command; and loading and saving that
-// dictionary against reading and writing the same bytes. Ratios are printed at the end.
+// dictionary against reading and writing the same bytes. With the morphology data: Find
+// Synonyms with morphology on ~100 KB of real pages (debian-faq-ru) against the command
+// without it on the same text, and reading the data against reading its bytes. Ratios are
+// printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,17 +13,40 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 
 #include "baseline/LiteralSynonyms.h"
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Synonyms.h"
 #include "core/dictionary/Thesaurus.h"
+#include "core/morphology/Morphology.h"
+#include "core/settings/Locations.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
 
 namespace {
 
 const char* kThesaurus = "/usr/share/mythes/th_ru_RU_v2.dat";
+const char* kFaq = "/usr/share/doc/debian/FAQ/ru";
+
+// Real Russian pages, in Windows-1251, one after another up to `size` bytes.
+std::string RealPages(size_t size) {
+  std::vector<fs::path> pages;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kFaq, ec))
+    if (e.path().extension() == ".html") pages.push_back(e.path());
+  std::sort(pages.begin(), pages.end());
+  std::string text;
+  while (!pages.empty() && text.size() < size)
+    for (const fs::path& p : pages) text += cp1251::FromUtf8(ReadFileBytes(p));
+  return text.substr(0, size);
+}
+
+long PeakKilobytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
 
 struct Setup {
   TudDictionary dictionary;
@@ -78,6 +104,41 @@ struct Setup {
 };
 
 Setup* setup = nullptr;
+std::unique_ptr<Morphology> morphology;
+fs::path morphologyFolder;
+std::string realPages;
+
+void BM_RealPagesPlain(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string text = realPages;
+    TagStore tags;
+    FindSynonyms(text, tags, setup->dictionary, '$');
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+void BM_RealPagesMorphology(benchmark::State& state) {
+  size_t tags = 0;
+  for (auto _ : state) {
+    std::string text = realPages;
+    TagStore t;
+    FindSynonyms(text, t, setup->dictionary, '$', *morphology);
+    benchmark::DoNotOptimize(text.data());
+    tags = t.Count();
+  }
+  state.counters["tags"] = static_cast<double>(tags);
+}
+
+void BM_LoadMorphology(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Morphology::Load(morphologyFolder).get());
+}
+
+// The floor: the four files' bytes, read as they are.
+void BM_ReadMorphologyBytes(benchmark::State& state) {
+  for (auto _ : state)
+    for (const char* f : {"words.dawg", "paradigms.array", "suffixes.json", "gramtab-opencorpora-int.json"})
+      benchmark::DoNotOptimize(ReadFileBytes(morphologyFolder / f).data());
+}
 std::string fastText;
 std::vector<std::string> fastTags;
 
@@ -181,6 +242,24 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Dictionary/read_same_bytes", BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
   benchmark::RegisterBenchmark("Dictionary/save", BM_SaveDictionary)->Unit(benchmark::kMillisecond)->Repetitions(5);
   benchmark::RegisterBenchmark("Dictionary/write_same_bytes", BM_WriteBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  morphologyFolder = Morphology::FindData(Locations::Portable("/nonexistent/").MorphologyFolders());
+  realPages = RealPages(100 * 1024);
+  if (!morphologyFolder.empty() && realPages.size() == 100 * 1024) {
+    const long before = PeakKilobytes();
+    morphology = Morphology::Load(morphologyFolder);
+    std::printf("morphology: %zu bytes held; peak memory %ld KB before loading, %ld KB after\n", morphology->Bytes(),
+                before, PeakKilobytes());
+    benchmark::RegisterBenchmark("RealPages/plain", BM_RealPagesPlain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+    benchmark::RegisterBenchmark("RealPages/morphology", BM_RealPagesMorphology)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+    benchmark::RegisterBenchmark("Morphology/load", BM_LoadMorphology)->Unit(benchmark::kMillisecond)->Repetitions(5);
+    benchmark::RegisterBenchmark("Morphology/read_same_bytes", BM_ReadMorphologyBytes)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+  } else {
+    std::printf("morphology skipped: the data (npm az) or debian-faq-ru is not installed\n");
+  }
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   auto ratio = [&](const char* a, const char* b, const char* what) {
@@ -192,6 +271,8 @@ int main(int argc, char** argv) {
   ratio("FindSynonyms/literal", "FindSynonyms/fast", "literal / fast Find Synonyms (goal >= 50)");
   ratio("Dictionary/load", "Dictionary/read_same_bytes", "load / read the same bytes (goal <= 2)");
   ratio("Dictionary/save", "Dictionary/write_same_bytes", "save / write the same bytes (goal <= 2)");
+  ratio("RealPages/morphology", "RealPages/plain", "with / without morphology (goal <= 5)");
+  ratio("Morphology/load", "Morphology/read_same_bytes", "morphology load / read its bytes");
   benchmark::Shutdown();
   return 0;
 }

@@ -28,3 +28,12 @@ if [ ! -f "$spintax_lib/package.json" ] || ! grep -q '"version": "1.0.4"' "$spin
   echo "Installing node-spintax 1.0.4 from the npm registry"
   "${sudo_cmd[@]}" npm install -g --prefix /usr/local --no-audit --no-fund node-spintax@1.0.4
 fi
+
+# Russian morphology: OpenCorpora's dictionary as compiled in az's dicts/ (data CC BY-SA,
+# code MIT). The program reads the data files itself; the tests also run az under node as an
+# independent analyser to measure agreement.
+morph_lib=/usr/local/lib/node_modules/az
+if [ ! -f "$morph_lib/package.json" ] || ! grep -q '"version": "0.2.3"' "$morph_lib/package.json"; then
+  echo "Installing az 0.2.3 (Russian morphology data) from the npm registry"
+  "${sudo_cmd[@]}" npm install -g --prefix /usr/local --no-audit --no-fund az@0.2.3
+fi

@@ -1,5 +1,6 @@
 #include "baseline/LiteralSynonyms.h"
 
+#include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
 
 namespace {
@@ -24,7 +25,8 @@ std::string LiteralMarkInText(const TudDictionary& dictionary, int32_t position,
   while (p > 0) {
     // Positions are 1-based: text[p - 1] is the character at p.
     bool freeStart = p == 1 || (text[p - 2] != delimiter && !IsWordChar(text[p - 2]));
-    bool freeEnd = p + L - 1 == text.size() || !IsWordChar(text[p + L - 1]);
+    // The marker must end where the occurrence ends: at the text's end or a terminator.
+    bool freeEnd = p + L - 1 == text.size() || IsMacroTerminator(text[p + L - 1]);
     if (freeStart && freeEnd) {
       // A character that would end the macro name is written as "_".
       for (size_t k = p - 1; k < p - 1 + L; ++k)

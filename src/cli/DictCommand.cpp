@@ -12,8 +12,9 @@ int RunDict(const Args& args) {
   std::vector<std::string> positional;
   std::optional<std::string> dictFile;
   TextEncoding encoding = TextEncoding::Cp1251;
+  ThesaurusOptions importOptions;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli dict import DAT [--dict FILE]\n"
+      .usage = "Usage: scriptorix-cli dict import DAT [--dict FILE] [--keep-labelled]\n"
                "       scriptorix-cli dict list [--dict FILE]\n"
                "\n"
                "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
@@ -23,8 +24,10 @@ int RunDict(const Args& args) {
                "           (CR LF)\n",
       .options = {{"--dict", "FILE", "the dictionary file; the program's own base.dic when not given",
                    KeepIn(dictFile), "dict: --dict needs a file"},
+                  {"--keep-labelled", "", "import: keep synonyms labelled (прост.), (разг.), (устар.) …",
+                   SetTo(importOptions.keepLabelled, true)},
                   EncodingOption(encoding, "what list prints: cp1251 (default) or utf-8")},
-      .column = 16,
+      .column = 19,
       .unknown = "dict: unknown option",
       .positional = AddTo(positional)};
   if (std::optional<int> end = ReadArguments(table, args)) return *end;
@@ -39,9 +42,11 @@ int RunDict(const Args& args) {
     RemoveLeftoverTemporaryFiles(dictPath.parent_path(), dictPath.filename().string());
     dictionary.LoadFromFile(dictPath);
     const std::string bytes = ReadInput(positional[1]);
-    ThesaurusImport r = ImportThesaurus(dictionary, bytes);
+    ThesaurusImport r = ImportThesaurus(dictionary, bytes, {}, importOptions);
     dictionary.SaveToFile(dictPath);
-    std::cout << "added " << r.added << ", linked " << r.linked << ", skipped " << r.skipped << "\n";
+    std::cout << "added " << r.added << ", linked " << r.linked << ", skipped " << r.skipped;
+    if (r.labelled > 0) std::cout << ", labelled left out " << r.labelled;
+    std::cout << "\n";
     return kExitDone;
   }
   if (sub == "list") {

@@ -1,4 +1,4 @@
-// scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C]
+// scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C] [--morphology]
 #include <cstdio>
 #include <iostream>
 
@@ -7,14 +7,17 @@
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Synonyms.h"
 #include "core/macros/TagFile.h"
+#include "core/morphology/Morphology.h"
+#include "core/text/Errors.h"
 
 int RunSynonyms(const Args& args) {
   std::vector<std::string> positional;
   std::optional<std::string> dictFile, tagsPath;
   char delimiter = '$';
   TextEncoding encoding = TextEncoding::Cp1251;
+  bool morphology = false;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C]\n"
+      .usage = "Usage: scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C] [--morphology]\n"
                "\n"
                "Turns every free-standing occurrence of a dictionary entry that has synonyms into a\n"
                "macro and prints the marked template (CR LF).\n",
@@ -25,6 +28,9 @@ int RunSynonyms(const Args& args) {
                   {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
                    TakeDelimiter(delimiter, "synonyms: the delimiter must be one of $ * + %"),
                    "synonyms: --delimiter needs a value"},
+                  {"--morphology", "", "find every form of an entry and put its synonyms into that form\n"
+                                       "(needs the Russian morphology data: scripts/deps.sh)",
+                   SetTo(morphology, true)},
                   EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
                                            "an existing FILE keeps its own")},
       .column = 19,
@@ -42,7 +48,15 @@ int RunSynonyms(const Args& args) {
   TagStore tags;
   TextForm form = NewFileForm(encoding);
   if (tagsPath && fs::exists(*tagsPath)) tags.SetLines(ReadTagsToRewrite(*tagsPath, form));
-  FindSynonyms(text, tags, dictionary, delimiter);
+  if (morphology) {
+    const fs::path data = Morphology::FindData(ProgramLocations().MorphologyFolders());
+    if (data.empty())
+      throw AppError("Морфологический словарь не найден (нужны файлы words.dawg и другие из пакета npm az; "
+                     "их ставит scripts/deps.sh)");
+    FindSynonyms(text, tags, dictionary, delimiter, *Morphology::Load(data));
+  } else {
+    FindSynonyms(text, tags, dictionary, delimiter);
+  }
   if (tagsPath) WriteTagFile(*tagsPath, tags.Lines(), form);
   return PrintText(text, encoding) ? kExitDone : kExitFailed;
 }

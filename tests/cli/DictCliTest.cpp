@@ -37,6 +37,23 @@ TEST(DictCli, ImportThenListThenMarkATemplate) {
   EXPECT_EQ(r.out, W("Свежий %хлеб_0.\r\n%Белый_4 %батон_1\r\n"));
 }
 
+// With morphology every form of an entry is found, each form gets a tag of its own, and the
+// synonyms come in that form; the capital of the occurrence is the marker's.
+TEST(DictCli, SynonymsWithMorphologyPutTheSynonymsIntoTheFormOfTheText) {
+  TempDir dir;
+  const std::string dict = (dir / "my.dic").string();
+  ASSERT_EQ(RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dict}).exitCode, 0);
+  dir.Write("t.txt", W("Нет хлеба, есть Батоны.\nХлеба нет"));
+  CliResult r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string(),
+                        "--morphology"});
+  if (r.exitCode != 0 && r.err.find(W("Морфологический словарь не найден")) != std::string::npos)
+    GTEST_SKIP() << "the morphology data is not installed";
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, W("Нет $хлеба_0, есть $Батоны_1.\r\n$Хлеба_0 нет\r\n"));
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"), (std::vector<std::string>{W("хлеба_0|||1|||хлеба&батона&булки&каравая"),
+                                                                  W("батоны_1|||1|||батоны&хлеба&булки")}));
+}
+
 TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
   TempDir dir;
   fs::copy_file(kData / "dict_cut_in_third_record.dic", dir / "bad.dic");

@@ -2,6 +2,7 @@
 
 #include "core/dictionary/Dictionary.h"
 
+#include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
 
@@ -14,6 +15,10 @@ void WriteNameForm(std::string& text, size_t at, size_t length) {
 }
 
 }  // namespace
+
+bool OccurrenceEndsMarker(std::string_view text, size_t end) {
+  return end == text.size() || IsMacroTerminator(text[end]);
+}
 
 std::string MacroNameForm(std::string_view text) {
   std::string out(text);
@@ -35,7 +40,7 @@ bool MarkOccurrences(std::string& text, std::string& lower, std::string_view low
   size_t p = FindBytes(lower, lowerWord, 0);
   while (p != std::string::npos) {
     bool freeStart = p == 0 || (text[p - 1] != delimiter && !IsWordChar(text[p - 1]));
-    bool freeEnd = p + L == text.size() || !IsWordChar(text[p + L]);
+    bool freeEnd = OccurrenceEndsMarker(text, p + L);
     if (freeStart && freeEnd) {
       WriteNameForm(text, p, L);
       WriteNameForm(lower, p, L);

@@ -10,12 +10,19 @@
 // leave the rest of the marker in the article.
 std::string MacroNameForm(std::string_view text);
 
+// Whether a marker written for an occurrence that ends at `end` would end there too: at the
+// text's end or before a character that ends a macro name. After any other character that is
+// no word character (a no-break space, "»") the macro scan would read on, name a tag that does
+// not exist and leave the raw marker in every article, so such an occurrence stays unmarked.
+bool OccurrenceEndsMarker(std::string_view text, size_t end);
+
 // The tag name Find Synonyms gives the entry at `position`: MacroNameForm of its text, "_"
 // and the position. It matches the markers MarkInText writes, but for letter case.
 std::string SynonymTagName(std::string_view text, int32_t position);
 
 // The marking loop over a text and its lower-case copy, kept in step: every free-standing
 // occurrence of `lowerWord` (length L) is written in MacroNameForm, with the delimiter in
-// front and `suffix` behind. Returns whether anything was marked.
+// front and `suffix` behind; an occurrence that OccurrenceEndsMarker refuses is left as it is.
+// Returns whether anything was marked.
 bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
                      std::string_view suffix);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "core/dictionary/Marking.h"
+#include "core/morphology/Agreement.h"
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
 
@@ -68,6 +69,7 @@ class Marker {
     bool any = false;
     for (size_t q : it->second) {
       if (marked_[q] || (q > 0 && text_[q - 1] == delimiter_)) continue;
+      if (!OccurrenceEndsMarker(text_, q + lowerWord.size())) continue;
       marked_[q] = 1;
       pending_.push_back({q, lowerWord.size(), position});
       any = true;
@@ -156,7 +158,11 @@ class Marker {
 
 }  // namespace
 
-int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+namespace {
+
+// FindSynonyms over the entries `take` admits.
+template <typename Take>
+int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter, Take&& take) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
   Marker marker(text, delimiter);
   const bool wholeWords = !IsWordChar(delimiter);
@@ -165,7 +171,7 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
   int added = 0;
   for (int32_t i = 0; i < dictionary.Count(); ++i) {
     const TudWord& word = dictionary.GetWord(i);
-    if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
+    if (word.Synonyms().Count() < 1 || word.Text().empty() || !take(word)) continue;
     const std::string lowerWord = cp1251::Lower(word.Text());
     if (!marker.MayOccur(lowerWord)) continue;
     // An entry whose variants would not read back as one tag line (a line break or NUL in a
@@ -182,5 +188,132 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     ++added;
   }
   marker.Finish();
+  return added;
+}
+
+// An entry the word-by-word pass handles: one word, no apostrophe.
+bool IsWordEntry(const TudWord& word) { return AllWordChars(word.Text()); }
+
+// The text of an entry as a lemma: an apostrophe entry (лопат'а) without its apostrophe.
+std::string LemmaText(const TudWord& word) {
+  std::string t = cp1251::Lower(word.Text());
+  std::erase(t, '\'');
+  return t;
+}
+
+bool AllUpper(std::string_view w) {
+  if (w.size() < 2) return false;
+  bool letters = false;
+  for (char c : w) {
+    if (cp1251::Lower(c) != c) letters = true;
+    else if (cp1251::Upper(c) != c) return false;
+  }
+  return letters;
+}
+
+}  // namespace
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  return FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord&) { return true; });
+}
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology) {
+  if (dictionary.Count() == 0 || text.empty()) return 0;
+  // Expressions and apostrophe entries first, as the plain command marks them.
+  int added = FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord& w) { return !IsWordEntry(w); });
+
+  // The entries by their text as a lemma, first position first; only those that can be marked.
+  std::unordered_map<std::string, int32_t> byLemma;
+  for (int32_t i = 0; i < dictionary.Count(); ++i) {
+    const TudWord& word = dictionary.GetWord(i);
+    if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
+    const std::string lemma = LemmaText(word);
+    if (!AllWordChars(lemma)) continue;
+    byLemma.try_emplace(lemma, i);
+  }
+  std::unordered_set<std::string> names;
+  for (const std::string& line : tags.Lines()) names.emplace(TagStore::NameField(line));
+
+  struct Found {
+    int32_t position = -1;
+    std::string variants;
+  };
+  std::unordered_map<std::string, Found> cache;  // by the lower-case word
+  auto decide = [&](const std::string& lower) -> Found {
+    Found found;
+    const std::vector<Reading> readings = morphology.Analyse(lower);
+    if (readings.empty()) {
+      // A word the morphology does not know is marked as the plain command marks it.
+      auto it = byLemma.find(lower);
+      if (it != byLemma.end() && IsWordEntry(dictionary.GetWord(it->second)) &&
+          cp1251::Lower(dictionary.GetWord(it->second).Text()) == lower)
+        found = {it->second, dictionary.Variants(dictionary.GetWord(it->second))};
+      return found;
+    }
+    // The first reading whose lemma is an entry of a kind that admits it decides the entry;
+    // the occurrence's readings are then those of that lemma the entry admits.
+    int32_t position = -1;
+    std::string lemma;
+    for (const Reading& r : readings) {
+      auto it = byLemma.find(morphology.Lemma(r));
+      if (it == byLemma.end()) continue;
+      if (!KindAdmits(dictionary.GetWord(it->second).Morphology, morphology.TagOf(r).PartOfSpeech())) continue;
+      position = it->second;
+      lemma = it->first;
+      break;
+    }
+    if (position < 0) return found;
+    const TudWord& entry = dictionary.GetWord(position);
+    std::vector<Reading> own;
+    for (const Reading& r : readings)
+      if (morphology.Lemma(r) == lemma && KindAdmits(entry.Morphology, morphology.TagOf(r).PartOfSpeech()))
+        own.push_back(r);
+    std::vector<std::string> variants = {lower};
+    for (int32_t id : entry.Synonyms().Items) {
+      const TudWord* other = dictionary.FindById(id);
+      if (!other) continue;
+      std::optional<std::string> form = InflectLike(morphology, other->Text(), own);
+      if (!form || std::find(variants.begin(), variants.end(), *form) != variants.end()) continue;
+      variants.push_back(std::move(*form));
+    }
+    if (variants.size() < 2) return found;
+    std::string joined = variants[0];
+    for (size_t k = 1; k < variants.size(); ++k) joined += "&" + variants[k];
+    if (!TagStore::VariantsFitLine(joined)) return found;
+    return {position, std::move(joined)};
+  };
+
+  struct Mark {
+    size_t pos, length;
+    std::string suffix;
+  };
+  std::vector<Mark> marks;
+  ForEachWord(text, [&](size_t start, std::string_view w) {
+    if (start > 0 && text[start - 1] == delimiter) return;  // a macro already
+    if (!OccurrenceEndsMarker(text, start + w.size()) || AllUpper(w)) return;
+    const std::string lower = cp1251::Lower(w);
+    auto it = cache.find(lower);
+    if (it == cache.end()) it = cache.emplace(lower, decide(lower)).first;
+    const Found& found = it->second;
+    if (found.position < 0) return;
+    const std::string suffix = "_" + std::to_string(found.position);
+    marks.push_back({start, w.size(), suffix});
+    const std::string name = lower + suffix;
+    if (names.insert(name).second) {
+      tags.AddTag(name, found.variants, static_cast<int>(TagOrder::Random));
+      ++added;
+    }
+  });
+  if (marks.empty()) return added;
+  std::string out;
+  out.reserve(text.size() + marks.size() * 8);
+  size_t last = 0;
+  for (const Mark& m : marks) {
+    out.append(text, last, m.pos - last).append(1, delimiter).append(text, m.pos, m.length).append(m.suffix);
+    last = m.pos + m.length;
+  }
+  out.append(text, last, std::string::npos);
+  text = std::move(out);
   return added;
 }

@@ -6,6 +6,7 @@
 
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagStore.h"
+#include "core/morphology/Morphology.h"
 
 // Runs MarkInText for every entry in position order over `text` (changed in place) and
 // appends a tag SynonymTagName (order 1) for every entry marked at least once whose tag
@@ -16,3 +17,14 @@
 // occur as one whole word; both are settled from a word index of the text instead of a
 // search, so the result is the one the entry-by-entry marking gives, at a fraction of its cost.
 int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter);
+
+// Find Synonyms with morphology. Expressions and apostrophe entries are marked first as above.
+// Then every word of the text not already a macro is marked when it or one of its lemmas is
+// an entry with synonyms (the entry's Morphology kind, when set, limits the readings): the
+// marker is the word as written, "_" and the entry's position, and its tag, named by the
+// lower-case word, "_" and the position (so each form gets its own), has the lower-case word
+// first and then each synonym that can take the word's form, in that form (InflectLike).
+// A word whose synonyms can take none of its forms, a word in capitals and a word the macro
+// name would not end after are left unmarked. Returns the number of tags added.
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/text/CodePage.h"
@@ -91,17 +92,62 @@ std::vector<std::string_view> SplitBars(std::string_view line) {
   return fields;
 }
 
+// The labels of register and usage the Russian thesaurus writes after a synonym.
+bool IsUsageLabel(std::string_view lowerLabel) {
+  static const char* const kLabels[] = {"прост.", "простор.", "разг.", "устар.", "бран.", "бранн.", "ирон.",
+                                        "шуточн.", "шутл.", "груб.", "вульг.", "жарг.", "презр.", "пренебр.",
+                                        "неодобр.", "фам.", "обл.", "уничиж.", "арго"};
+  for (const char* l : kLabels)
+    if (lowerLabel == W(l)) return true;
+  return false;
+}
+
+// A field without its notes in parentheses; `usage` tells whether one was a usage label.
+std::string WithoutNotes(std::string_view text, bool& usage) {
+  usage = false;
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t open = text.find('(', i);
+    const size_t close = open == std::string_view::npos ? open : text.find(')', open);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, open - i));
+    std::string label = cp1251::Lower(Trim(text.substr(open + 1, close - open - 1)));
+    if (IsUsageLabel(label)) usage = true;
+    i = close + 1;
+  }
+  // The spaces the notes stood between.
+  std::string squeezed;
+  for (char c : Trim(out))
+    if (c != ' ' || squeezed.empty() || squeezed.back() != ' ') squeezed += c;
+  return squeezed;
+}
+
 class Importer {
  public:
-  Importer(TudDictionary& dictionary, Encoding enc) : dict_(dictionary), enc_(enc) {
+  Importer(TudDictionary& dictionary, Encoding enc, const ThesaurusOptions& options)
+      : dict_(dictionary), enc_(enc), options_(options) {
     for (int32_t p = 0; p < dict_.Count(); ++p) byText_.try_emplace(cp1251::Lower(dict_.GetWord(p).Text()), p);
   }
 
   // The position of the entry for a field, made when missing; -1 when the field is left out.
-  int32_t Entry(std::string_view field) {
+  // A headword is kept whatever its label.
+  int32_t Entry(std::string_view field, bool head = false) {
     field = Trim(field);
     if (field.empty()) return -1;
     std::optional<std::string> text = To1251(field, enc_);
+    if (text && text->find('(') != std::string::npos) {
+      bool usage = false;
+      *text = WithoutNotes(*text, usage);
+      if (text->empty()) return -1;
+      if (usage && !head && !options_.keepLabelled) {
+        ++result.labelled;
+        return -1;
+      }
+    }
     if (!text || text->size() > TudWord::kMaxText) {
       ++result.skipped;
       return -1;
@@ -118,8 +164,14 @@ class Importer {
     if (from < 0 || to < 0 || from == to) return;
     TudWord& head = dict_.GetWord(from);
     const int32_t id = dict_.GetWord(to).Id();
-    const auto& items = head.Synonyms().Items;
-    if (std::find(items.begin(), items.end(), id) != items.end()) return;
+    // The links of the head being read are kept in a set, so a line of many synonyms costs
+    // one look-up per synonym instead of a scan of the list grown so far.
+    if (from != linksOf_) {
+      linksOf_ = from;
+      links_.clear();
+      links_.insert(head.Synonyms().Items.begin(), head.Synonyms().Items.end());
+    }
+    if (!links_.insert(id).second) return;
     head.AddSynonym(id);
     ++result.linked;
   }
@@ -136,15 +188,19 @@ class Importer {
  private:
   TudDictionary& dict_;
   Encoding enc_;
+  const ThesaurusOptions& options_;
   std::unordered_map<std::string, int32_t> byText_;
+  int32_t linksOf_ = -1;  // the entry whose links links_ holds
+  std::unordered_set<int32_t> links_;
 };
 
 }  // namespace
 
-ThesaurusImport ImportThesaurus(TudDictionary& dictionary, std::string_view bytes, const ThesaurusProgress& progress) {
+ThesaurusImport ImportThesaurus(TudDictionary& dictionary, std::string_view bytes, const ThesaurusProgress& progress,
+                                const ThesaurusOptions& options) {
   const std::vector<std::string> lines = SplitLines(bytes);
   if (lines.empty()) throw AppError("Файл тезауруса пуст");
-  Importer importer(dictionary, ParseEncoding(lines[0]));
+  Importer importer(dictionary, ParseEncoding(lines[0]), options);
   const size_t total = lines.size();
   size_t i = 1;
   size_t nextReport = 0;
@@ -166,7 +222,7 @@ ThesaurusImport ImportThesaurus(TudDictionary& dictionary, std::string_view byte
     if (bar == std::string::npos || !ParseDecimalInt32(Trim(std::string_view(head).substr(bar + 1)), count) ||
         count < 0)
       throw AppError("Тезаурус, строка " + std::to_string(i + 1) + ": ожидалось «слово|число значений»");
-    const int32_t headEntry = importer.Entry(std::string_view(head).substr(0, bar));
+    const int32_t headEntry = importer.Entry(std::string_view(head).substr(0, bar), true);
     ++i;
     for (int k = 0; k < count && i < total; ++k, ++i) {
       std::vector<std::string_view> fields = SplitBars(lines[i]);

@@ -28,6 +28,7 @@ const ProfileSetting kSettings[] = {
     {"16#", &C::FileEncoding,    0,     0,        0, false, std::nullopt, true},
     // Written, like 16#, only when on, and skipped as unknown by readers that predate it.
     {"17#", &C::AgainstAll,      0,     0,        0, false, std::nullopt, true},
+    {"20#", &C::SynonymMorphology, 0,   0,        0, false, std::nullopt, true},
 };
 
 // Sets the member of the row to a value (a path: empties it).

@@ -144,3 +144,12 @@ void Locations::Prepare(PreparedFolders folders) const {
     ThrowWriteFailed(sample, ec.value());
   }
 }
+
+std::vector<std::string> Locations::MorphologyFolders() const {
+  std::vector<std::string> folders = {programDir + "morphology/"};
+  if (dataDir != programDir) folders.push_back(dataDir + "morphology/");
+  if (!shareDir.empty()) folders.push_back(shareDir + "morphology/");
+  folders.push_back("/usr/local/lib/node_modules/az/dicts/");
+  folders.push_back("/usr/lib/node_modules/az/dicts/");
+  return folders;
+}

@@ -68,6 +68,11 @@ struct Locations {
   std::filesystem::path ArticlesFolder() const { return articlesDir; }
   std::string SampleFolder() const { return dataDir + "demo/"; }
 
+  // Where the Russian morphology data may lie, first found first: "morphology/" beside the
+  // program or in its data folder (a copy the user put there), the installed share folder, and
+  // the npm package az's dicts/ in the global node folders (scripts/deps.sh installs it there).
+  std::vector<std::string> MorphologyFolders() const;
+
   // The folders and file names whose saves go through temporary files, which start-up clears
   // of what killed saves left behind.
   std::vector<std::pair<std::string, std::string>> SavedFiles() const;

@@ -1,6 +1,7 @@
 // Importing a thesaurus on the dictionary page: the work runs on a worker thread over a copy
 // of the dictionary while a progress dialog keeps the window responsive; the copy replaces
 // the dictionary only when the import completes.
+#include <QCheckBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressDialog>
@@ -24,6 +25,7 @@ void DictionaryPage::bImportThesClick() {
   }
 
   TudDictionary work = state_.dictionary;
+  const ThesaurusOptions options{.keepLabelled = bImportLabelled_->isChecked()};
   std::atomic<size_t> done{0}, total{1};
   std::atomic<bool> cancel{false};
   ThesaurusImport result;
@@ -34,7 +36,7 @@ void DictionaryPage::bImportThesClick() {
         done = d;
         total = t ? t : 1;
         return !cancel.load();
-      });
+      }, options);
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -69,10 +71,12 @@ void DictionaryPage::bImportThesClick() {
   }
   if (result.cancelled) return;
   state_.dictionary = std::move(work);
-  sImport_->setText(QStringLiteral("Добавлено слов: %1, связей: %2, пропущено: %3")
+  QString summary = QStringLiteral("Добавлено слов: %1, связей: %2, пропущено: %3")
                         .arg(result.added)
                         .arg(result.linked)
-                        .arg(result.skipped));
+                        .arg(result.skipped);
+  if (result.labelled > 0) summary += QStringLiteral(", с пометами не взято: %1").arg(result.labelled);
+  sImport_->setText(summary);
   if (!Save()) return;
   RefreshWordList();
 }

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 
 #include "core/dictionary/Synonyms.h"
+#include "core/morphology/SharedMorphology.h"
+#include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
 #include "gui/common/QtText.h"
@@ -87,6 +89,7 @@ void DictionaryPage::ShowCurrentWord() {
     eEditWord_->clear();
     bEditWord_->setEnabled(false);
     BoxSyn_->clear();
+    BoxWordForms_->clear();
     return;
   }
   const TudWord& word = state_.dictionary.GetWord(CurrentWord());
@@ -94,6 +97,22 @@ void DictionaryPage::ShowCurrentWord() {
   bEditWord_->setEnabled(true);
   if (word.Morphology >= 0 && word.Morphology <= 3) ewMorph_->button(word.Morphology)->setChecked(true);
   RefreshWordSynonyms();
+  ShowWordForms(word);
+}
+
+void DictionaryPage::ShowWordForms(const TudWord& word) {
+  BoxWordForms_->clear();
+  const MorphologyAccess access = SharedMorphology(state_.locations.MorphologyFolders());
+  if (!access.morphology) {
+    BoxWordForms_->addItem(QString::fromStdString(access.reason));
+    return;
+  }
+  // An apostrophe entry names its root; the forms are those of the word without it.
+  std::string lemma = cp1251::Lower(word.Text());
+  std::erase(lemma, '\'');
+  const std::vector<std::string> forms = access.morphology->FormsOf(lemma);
+  if (forms.empty()) BoxWordForms_->addItem(QStringLiteral("Морфологии это слово неизвестно"));
+  for (const std::string& f : forms) BoxWordForms_->addItem(QFrom1251(f));
 }
 
 void DictionaryPage::RefreshWordSynonyms() {
@@ -277,7 +296,17 @@ void DictionaryPage::bDelSynClick() {
 
 void DictionaryPage::bGetSynsClick() {
   std::string text = ws_.TemplateText();
-  FindSynonyms(text, state_.tags, state_.dictionary, state_.config.Delimiter);
+  if (state_.config.SynonymMorphology) {
+    // Read the first time it is needed; without it the command says why and changes nothing.
+    const MorphologyAccess access = SharedMorphology(state_.locations.MorphologyFolders());
+    if (!access.morphology) {
+      ws_.ShowError(access.reason);
+      return;
+    }
+    FindSynonyms(text, state_.tags, state_.dictionary, state_.config.Delimiter, *access.morphology);
+  } else {
+    FindSynonyms(text, state_.tags, state_.dictionary, state_.config.Delimiter);
+  }
   ws_.SetTemplateText(text);
   try {
     ws_.RefreshTagGrid();

@@ -66,6 +66,8 @@ class DictionaryPage : public QWidget {
   int32_t& CurrentWord() { return state_.config.CurrentWord; }
   bool HasCurrent() const { return state_.dictionary.IsPosition(state_.config.CurrentWord); }
   static int SelectedRow(QListWidget* box);
+  // The forms the morphology knows of the entry, in BoxWordForms (read only).
+  void ShowWordForms(const TudWord& word);
 
   AppState& state_;
   Workspace& ws_;
@@ -81,6 +83,7 @@ class DictionaryPage : public QWidget {
   QLabel* sDicSearch_ = nullptr;
   QLabel* sDicCount_ = nullptr;
   QLabel* sImport_ = nullptr;
+  QCheckBox* bImportLabelled_ = nullptr;  // the import keeps labelled synonyms
   QTabWidget* PageDic_ = nullptr;
   QLineEdit* eNewWord_ = nullptr;
   QButtonGroup* nwMorph_ = nullptr;
@@ -88,6 +91,7 @@ class DictionaryPage : public QWidget {
   QButtonGroup* ewMorph_ = nullptr;
   QPushButton* bEditWord_ = nullptr;
   QListWidget* BoxWordSyn_ = nullptr;
+  QListWidget* BoxWordForms_ = nullptr;
   QLineEdit* eFindSyn_ = nullptr;
   QListWidget* BoxSyn_ = nullptr;
   QPlainTextEdit* eNewWords_ = nullptr;

@@ -97,6 +97,10 @@ void DictionaryPage::BuildPage() {
   left->addWidget(sDicCount_);
   auto* importButton = Button(this, "bImportThes", QStringLiteral("Импорт тезауруса.."));
   left->addWidget(importButton);
+  bImportLabelled_ = Named(new QCheckBox(QStringLiteral("С пометами (прост.), (разг.), (устар.) …"), this),
+                           "bImportLabelled");
+  bImportLabelled_->setToolTip(QStringLiteral("Импортировать и синонимы с пометами стиля и употребления"));
+  left->addWidget(bImportLabelled_);
   sImport_ = Named(new QLabel(this), "sImport");
   sImport_->setWordWrap(true);
   left->addWidget(sImport_);
@@ -133,6 +137,16 @@ void DictionaryPage::BuildPage() {
     buttons->addWidget(del);
     buttons->addStretch(1);
     h->addLayout(buttons);
+    // The entry's forms as the morphology knows them: shown, never edited.
+    auto* forms = new QGroupBox(QStringLiteral(" Формы слова "), editPage);
+    forms->setObjectName(QStringLiteral("GroupWordForms"));
+    auto* fv = new QVBoxLayout(forms);
+    BoxWordForms_ = List(forms, "BoxWordForms");
+    BoxWordForms_->setSelectionMode(QAbstractItemView::NoSelection);
+    BoxWordForms_->setAccessibleName(QStringLiteral("Формы слова"));
+    BoxWordForms_->setMaximumHeight(110);
+    fv->addWidget(BoxWordForms_);
+    h->addWidget(forms, 1);
     v->addLayout(h);
 
     auto* syn = new QGroupBox(QStringLiteral(" Синонимы "), editPage);

@@ -211,8 +211,9 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   row->addWidget(Spacer(toolbar, "ToolButton1", true));
   connect(text("bGetTags", QStringLiteral("Собрать Метки"), QStringLiteral("Собрать все макросы из текста")),
           &QToolButton::clicked, this, &TemplateEditor::bGetTagsClicked);
-  connect(text("bGetSyns", QStringLiteral("Найти Синонимы"), {}), &QToolButton::clicked, this,
-          &TemplateEditor::bGetSynsClicked);
+  QToolButton* getSyns = text("bGetSyns", QStringLiteral("Найти Синонимы"), {});
+  connect(getSyns, &QToolButton::clicked, this, &TemplateEditor::bGetSynsClicked);
+  AddMorphologyOption(getSyns);
   // Both spintax commands behind one button, so the row fits the designed width.
   QToolButton* spintax = text("bSpintax", QStringLiteral("Spintax"), QStringLiteral("Импорт и экспорт spintax"));
   spintax->setPopupMode(QToolButton::InstantPopup);

@@ -77,6 +77,8 @@ class TemplateEditor : public QWidget {
   // A path chosen in a file dialog, as the file system takes it.
   static std::string FsPath(const QString& chosen);
   void BuildToolbar(QWidget* toolbar);
+  // The "Учитывать морфологию" option in the drop-down of Find Synonyms' button.
+  void AddMorphologyOption(class QToolButton* getSyns);
   // Appends the next piece of a long text; the last one ends the loading.
   void TakeNextPiece();
   void StopLoading();

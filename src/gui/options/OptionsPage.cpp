@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/morphology/SharedMorphology.h"
 #include "core/settings/Profile.h"
 #include "core/text/Lines.h"
 
@@ -95,6 +96,8 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   bHighlight_ = Check(g10, "bHighlight",
                       QStringLiteral("Подсвечивать макросы в тексте (может замедлить работу с текстами большого объема)"));
   col10->addWidget(bHighlight_);
+  bSynMorph_ = Check(g10, "bSynMorph", QStringLiteral("«Найти Синонимы» учитывает морфологию"));
+  col10->addWidget(bSynMorph_);
   page->addWidget(g10);
 
   auto* g4 = Group(this, "GroupBox4", QStringLiteral(" Параметры сохранения  текстов "));
@@ -175,6 +178,12 @@ void OptionsPage::ShowOptions() {
   eUnikVal_->SetValue(c.UniqueLimit);
   bCheckLemma_->setChecked(c.Lemmatize != 0);
   bUnikAll_->setChecked(c.AgainstAll != 0);
+  // Without the morphology data the option cannot work: shown off, disabled, and why.
+  const std::string unavailable = MorphologyUnavailable(state_.locations.MorphologyFolders());
+  bSynMorph_->setEnabled(unavailable.empty());
+  bSynMorph_->setChecked(unavailable.empty() && c.SynonymMorphology != 0);
+  bSynMorph_->setToolTip(unavailable.empty() ? QStringLiteral("Синонимы ставятся в форму слова текста")
+                                             : QString::fromStdString(unavailable));
   lArticlesFolder_->setText(QStringLiteral("Тексты сохраняются в папку ") +
                             QString::fromStdString(state_.locations.ArticlesFolder().string()));
 }
@@ -201,6 +210,7 @@ void OptionsPage::ApplyOptions() {
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
   c.AgainstAll = bUnikAll_->isChecked();
+  if (bSynMorph_->isEnabled()) c.SynonymMorphology = bSynMorph_->isChecked();
   ws_.HighlightMacros();
 }
 

@@ -56,5 +56,6 @@ class OptionsPage : public QWidget {
   NumberField* eUnikVal_ = nullptr;
   QCheckBox* bCheckLemma_ = nullptr;
   QCheckBox* bUnikAll_ = nullptr;
+  QCheckBox* bSynMorph_ = nullptr;
   QLabel* lArticlesFolder_ = nullptr;
 };

@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ха-ха", "ха-ха-ха", '$', "$ха_ха_5-ха", true},
         Case{"-то", "кто-то кто -то", '$', "кто-то кто $_то_5", true},
         Case{"хлеб.", "хлеб.хлеб.", '$', "хлеб.$хлеб__5", true},
+        // A marker must end where the occurrence ends: after a character that is no word
+        // character but ends no macro name either (a no-break space, "»", a tab) the name would
+        // read on into the text, so that occurrence stays unmarked.
+        Case{"глава", "см. Глава\xC2\xA0" "7, глава.", '$', "см. Глава\xC2\xA0" "7, $глава_5.", true},
+        Case{"связь", "«Обратная связь» и связь", '$', "«Обратная связь» и $связь_5", true},
+        Case{"хлеб", "хлеб\tхлеб", '$', "хлеб\t$хлеб_5", true},
+        Case{"хлеб", "хлеб»", '$', "хлеб»", false},
+        Case{"белый хлеб", "белый хлеб№", '$', "белый хлеб№", false},
         Case{"", "что угодно", '$', "что угодно", false},
         Case{"хлеб", "", '$', "", false}));
 

@@ -62,6 +62,36 @@ TEST(Thesaurus, ReusesEntriesOfTheSameTextIgnoringCaseAndAddsNoLinkTwice) {
   EXPECT_EQ(result.linked, 0);
 }
 
+TEST(Thesaurus, AHeadwordMetAgainAfterOthersKeepsEachLinkOnce) {
+  TudDictionary d;
+  const std::string bytes = W("UTF-8\nхлеб|1\n(с)|батон|батон\nбатон|1\n(с)|хлеб\nхлеб|2\n(с)|булка|батон\n(с)|Батон|булка\n");
+  ThesaurusImport result = ImportThesaurus(d, cp1251::ToUtf8(bytes));
+  EXPECT_EQ(result.linked, 3);
+  EXPECT_EQ(Describe(d)[0], "хлеб: батон,булка");
+}
+
+// Notes in parentheses never reach an entry's text; synonyms labelled with a register or
+// usage are left out unless the import keeps them.
+TEST(Thesaurus, LabelledSensesAreLeftOutByDefaultAndNotesNeverReachTheText) {
+  struct Row {
+    bool keep;
+    std::vector<std::string> described;
+    int labelled;
+  };
+  for (const Row& r : std::vector<Row>{
+           {false, {"напиток: питье,сусло,жидкость", "питье: ", "сусло: ", "жидкость: ", "почитай: почти", "почти: "}, 3},
+           {true,
+            {"напиток: питье,пойло,сусло,жидкость,квасок", "питье: ", "пойло: ", "сусло: ", "жидкость: ", "квасок: ",
+             "почитай: почти,почитай что", "почти: ", "почитай что: "},
+            0}}) {
+    TudDictionary d;
+    ThesaurusImport result =
+        ImportThesaurus(d, ReadAll(kData / "thes_labelled_senses.dat"), {}, ThesaurusOptions{.keepLabelled = r.keep});
+    EXPECT_EQ(Describe(d), r.described) << r.keep;
+    EXPECT_EQ(result.labelled, r.labelled);
+  }
+}
+
 TEST(Thesaurus, RejectsAnUnknownEncodingAndAMalformedHeadword) {
   TudDictionary d;
   EXPECT_THROW(ImportThesaurus(d, "ISO-8859-5\nword|1\n(x)|y\n"), AppError);

@@ -352,6 +352,21 @@ TEST(ProfileKeys, TheCheckAgainstEveryTextReadsOffFromOlderProfilesAndIsSkippedB
   EXPECT_EQ(ProfileText(skipped), ProfileText(on));
 }
 
+// Find Synonyms with morphology: its key is written only when it is on, so a profile of a
+// user who never turned it on reads the same in a version without it.
+TEST(ProfileKeys, FindSynonymsWithMorphologyIsWrittenOnlyWhenOn) {
+  TmyConfig c;
+  SetDefaultFields(c);
+  EXPECT_EQ(c.SynonymMorphology, 0);
+  EXPECT_EQ(ProfileText(c).find("20#"), std::string::npos);
+  c.SynonymMorphology = 1;
+  const std::vector<std::string> lines = SplitLines(ProfileText(c));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "20#1"), lines.end());
+  TmyConfig read;
+  ApplyProfileLines(lines, read, nullptr);
+  EXPECT_EQ(read.SynonymMorphology, 1);
+}
+
 TEST(ProfileSave, AFileThatCannotBeWrittenThrowsAndLeavesNoTrace) {
   TempDir dir;
   std::filesystem::create_directory(dir / "profile.txt");

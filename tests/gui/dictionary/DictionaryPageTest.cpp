@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/morphology/SharedMorphology.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "gui/Mainform.h"
@@ -394,4 +395,39 @@ TEST_F(DictionaryPageTest, ImportingAThesaurusAddsItsWordsAndSaves) {
   Click("bImportThes");
   EXPECT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(Dict().Count(), 8);
+}
+
+// Labelled synonyms are left out of an import unless its check box keeps them.
+TEST_F(DictionaryPageTest, TheImportKeepsLabelledSynonymsOnlyWhenAsked) {
+  auto* keep = Get<QCheckBox>("bImportLabelled");
+  EXPECT_TRUE(keep->isVisible());
+  EXPECT_FALSE(keep->isChecked());
+  platform.dialogs.answers.push_back(QString::fromStdString((kData / "thes_labelled_senses.dat").string()));
+  Click("bImportThes");
+  EXPECT_EQ(Dict().SynonymsText(Dict().GetWord(0), ','), W("питье,сусло,жидкость"));
+  EXPECT_EQ(Get<QLabel>("sImport")->text(), "Добавлено слов: 6, связей: 4, пропущено: 0, с пометами не взято: 3");
+
+  Click("bImportLabelled");
+  ASSERT_TRUE(keep->isChecked());
+  platform.dialogs.answers.push_back(QString::fromStdString((kData / "thes_labelled_senses.dat").string()));
+  Click("bImportThes");
+  EXPECT_EQ(Dict().SynonymsText(Dict().GetWord(0), ','), W("питье,сусло,жидкость,пойло,квасок"));
+}
+
+// The edit page lists the current entry's forms as the morphology knows them, read only.
+TEST_F(DictionaryPageTest, TheEditPageShowsTheFormsOfTheCurrentEntry) {
+  if (!MorphologyUnavailable(form->State().locations.MorphologyFolders()).empty())
+    GTEST_SKIP() << "the morphology data is not installed";
+  AddWord("хлеб");
+  AddWord("кврхщ");
+  Open(0);
+  auto* forms = Get<QListWidget>("BoxWordForms");
+  EXPECT_TRUE(forms->isVisible());
+  EXPECT_EQ(forms->selectionMode(), QAbstractItemView::NoSelection);
+  EXPECT_FALSE(forms->accessibleName().isEmpty());
+  const QStringList rows = Rows("BoxWordForms");
+  EXPECT_TRUE(rows.contains("хлеба (NOUN,inan,masc sing,gent)")) << rows.join("\n").toStdString();
+  EXPECT_TRUE(rows.contains("хлебом (NOUN,inan,masc sing,ablt)"));
+  Open(1);
+  EXPECT_EQ(Rows("BoxWordForms"), QStringList{"Морфологии это слово неизвестно"});
 }

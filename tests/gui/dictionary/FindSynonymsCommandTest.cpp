@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
+#include "core/dictionary/Thesaurus.h"
+#include "core/macros/TagFile.h"
+#include "core/morphology/SharedMorphology.h"
 #include "core/text/CodePage.h"
 #include "gui/Mainform.h"
 #include "support/FakePlatform.h"
+#include "support/RunCli.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -59,4 +65,43 @@ TEST_F(FindSynonymsCommand, PositionsFollowDeletionsAndEarlierTagsStay) {
   EXPECT_EQ(form->TemplateText(), W("$хлеб_4\r\n"));
   EXPECT_EQ(Tags(), (std::vector<std::string>{"h1|||0|||a&b", W("хлеб_5|||1|||хлеб&батон&булка"),
                                               W("хлеб_4|||1|||хлеб&батон&булка")}));
+}
+
+// The option beside the button: a checkable item of its drop-down, the setting the options
+// page shows; with it the command inflects, and it is the same command the CLI runs.
+TEST_F(FindSynonymsCommand, WithTheMorphologyOptionTheWindowGivesWhatTheCommandLineGives) {
+  if (!MorphologyUnavailable(form->State().locations.MorphologyFolders()).empty())
+    GTEST_SKIP() << "the morphology data is not installed";
+  auto* button = form->findChild<QToolButton*>("bGetSyns");
+  ASSERT_NE(button->menu(), nullptr);
+  auto* option = button->menu()->findChild<QAction*>("bGetSynsMorph");
+  ASSERT_NE(option, nullptr);
+  emit button->menu()->aboutToShow();
+  EXPECT_TRUE(option->isEnabled());
+  EXPECT_FALSE(option->isChecked());
+  option->trigger();
+  EXPECT_EQ(form->State().config.SynonymMorphology, 1);
+
+  // A real page and the thesaurus, when the machine has them; else the small dictionary.
+  const fs::path page = "/usr/share/doc/debian/FAQ/ru/basic-defs.ru.html";
+  const fs::path thesaurus = "/usr/share/mythes/th_ru_RU_v2.dat";
+  std::string pageText = W("Свежего хлеба нет.\r\nХлебом и батонами.\r\n");
+  if (fs::exists(page) && fs::exists(thesaurus)) {
+    form->State().dictionary = TudDictionary();
+    ImportThesaurus(form->State().dictionary, ReadAll(thesaurus));
+    pageText = cp1251::FromUtf8(ReadAll(page));
+  }
+  dir.Write("page.txt", pageText);
+  form->State().dictionary.SaveToFile(dir / "cli.dic");
+  form->State().tags.Clear();
+  form->SetTemplateText(pageText);
+  RunCommand();
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  CliResult cli = RunCli({"synonyms", (dir / "page.txt").string(), "--dict", (dir / "cli.dic").string(), "--tags",
+                          (dir / "cli.tag").string(), "--morphology"});
+  ASSERT_EQ(cli.exitCode, 0) << cli.err;
+  EXPECT_EQ(form->TemplateText(), cli.out);
+  EXPECT_EQ(Tags(), ReadTagFile(dir / "cli.tag"));
+  EXPECT_GT(Tags().size(), 1u);
 }

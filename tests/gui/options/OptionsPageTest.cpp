@@ -278,3 +278,30 @@ TEST_F(OptionsPageTest, FileEncodingIsShownAppliedAndKeptInTheProfile) {
   EXPECT_EQ(ReadAll(dir / "profile.txt").find("16#"), std::string::npos);
   EXPECT_TRUE(platform.errors.shown.empty());
 }
+
+// Find Synonyms with morphology on the options page: the same setting as the editor's option,
+// written to the profile only when on.
+TEST_F(OptionsPageTest, TheMorphologyOptionIsShownAppliedAndSavedOnlyWhenOn) {
+  Open();
+  auto* box = Find<QCheckBox>("bSynMorph");
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible() || !form->isVisible());
+  EXPECT_EQ(box->parentWidget()->objectName(), "GroupBox10");
+  EXPECT_FALSE(box->toolTip().isEmpty());
+  if (!box->isEnabled()) {
+    // Without the data: off, and the tooltip says why.
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_NE(box->toolTip().indexOf(QStringLiteral("Морфологический словарь")), -1);
+    return;
+  }
+  EXPECT_FALSE(box->isChecked());
+  box->setChecked(true);
+  Apply();
+  EXPECT_EQ(Config().SynonymMorphology, 1);
+  EXPECT_NE(ReadAll(dir / "profile.txt").find("20#1\r\n"), std::string::npos);
+  Open();
+  EXPECT_TRUE(Find<QCheckBox>("bSynMorph")->isChecked());
+  Find<QCheckBox>("bSynMorph")->setChecked(false);
+  Apply();
+  EXPECT_EQ(ReadAll(dir / "profile.txt").find("20#"), std::string::npos);
+}
