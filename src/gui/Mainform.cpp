@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/Version.h"
 #include "core/text/Errors.h"
 #include "gui/common/QtText.h"
 #include "gui/compare/ComparePage.h"
@@ -52,7 +53,7 @@ Tmainform::~Tmainform() { FormDestroy(); }
 
 void Tmainform::BuildWindow() {
   setObjectName(QStringLiteral("mainform"));
-  setWindowTitle(QStringLiteral("Scriptorix v1.09"));
+  setWindowTitle(QStringLiteral("Scriptorix v" SCRIPTORIX_VERSION));
   setFont(WindowFont(11));
   setGeometry(192, 108, 994, 810);
 
