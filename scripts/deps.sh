@@ -6,7 +6,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libgumbo-dev libgtest-dev
           fonts-dejavu-core mythes-ru qt6-translations-l10n debian-faq-ru
-          dpkg-dev file desktop-file-utils appstream "$@")
+          dpkg-dev file desktop-file-utils appstream lintian
+          xvfb xauth xdotool x11-apps x11-utils netpbm librsvg2-bin "$@")
 # node runs the independent spintax library in a test; a node already on the machine will do.
 command -v node >/dev/null || packages+=(nodejs npm)
 missing=()

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "core/Version.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
       return kExitDone;
     }
     if (command == "--version") {
-      std::cout << "scriptorix-cli 1.09\n";
+      std::cout << "scriptorix-cli " SCRIPTORIX_VERSION "\n";
       return kExitDone;
     }
     for (const Command& c : Commands())

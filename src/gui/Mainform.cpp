@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Version.h"
 #include "core/text/Errors.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
@@ -56,7 +57,7 @@ Tmainform::~Tmainform() { FormDestroy(); }
 
 void Tmainform::BuildWindow() {
   setObjectName(QStringLiteral("mainform"));
-  setWindowTitle(QStringLiteral("Scriptorix v1.09"));
+  setWindowTitle(QStringLiteral("Scriptorix v" SCRIPTORIX_VERSION));
   setFont(WindowFont(11));
   setGeometry(192, 108, 994, 810);
   if (const QScreen* s = screen()) setGeometry(FittedGeometry(s->availableGeometry(), {}));

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Checks of the installed program, run by CTest:
-#   installed-package.sh desktop SOURCE_DIR   the desktop entry and the AppStream metainfo pass
-#                                              their validators and say what they must
+#   installed-package.sh desktop SOURCE_DIR BUILD_DIR
+#                                              the desktop entry and the AppStream metainfo (as
+#                                              the build writes it) pass their validators without
+#                                              a hint and say what they must
+#   installed-package.sh lintian DEB_DIR      lintian finds no error and no warning in the package
+#                                              (skipped, code 77, where lintian is missing)
 #   installed-package.sh cli DEB_DIR DATA     the package's CLI, unpacked into a temporary root
 #                                              (DATA: the tests' fixture folder)
 #   installed-package.sh window DEB_DIR       the package's window on the offscreen platform
@@ -15,23 +19,42 @@ expect_line() { grep -qxF -- "$2" "$1" || fail "$1 lacks the line: $2"; }
 
 mode=$1
 if [ "$mode" = desktop ]; then
-  dist=$2/dist
-  desktop=$dist/org.scriptorix.Scriptorix.desktop
-  desktop-file-validate "$desktop"
-  appstreamcli validate --no-net "$dist/org.scriptorix.Scriptorix.metainfo.xml"
-  for line in 'Exec=scriptorix %f' 'Categories=Office;TextTools;' 'MimeType=text/plain;text/html;' \
-              'Icon=org.scriptorix.Scriptorix'; do
+  desktop=$2/dist/org.scriptorix.scriptorix.desktop
+  metainfo=$3/dist/org.scriptorix.scriptorix.metainfo.xml
+  hints=$(desktop-file-validate "$desktop") || fail "desktop-file-validate: $hints"
+  [ -z "$hints" ] || fail "desktop-file-validate: $hints"
+  report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli: $report"
+  ! grep -qE '^[EWIP]: ' <<<"$report" || fail "appstreamcli: $report"
+  for line in 'Exec=scriptorix %f' 'TryExec=scriptorix' 'StartupWMClass=scriptorix' \
+              'Categories=Utility;TextTools;' 'MimeType=text/plain;text/html;' \
+              'Icon=org.scriptorix.scriptorix'; do
     expect_line "$desktop" "$line"
   done
-  for key in Name Comment; do
+  for key in Name Comment Keywords; do
     grep -q "^$key=." "$desktop" || fail "$desktop has no English $key"
     grep -q "^$key\[ru\]=." "$desktop" || fail "$desktop has no Russian $key"
   done
+  # What a software centre shows beside the description, and the release this build is.
+  version=$("$2/dist/changelog.sh" version "$2/CHANGELOG.md")
+  for element in '<project_license>MIT</project_license>' '<developer_name>' '<url type="homepage">' \
+                 '<content_rating type="oars-1.1"' '<screenshot type="default">' \
+                 "<release version=\"$version\""; do
+    grep -qF -- "$element" "$metainfo" || fail "$metainfo lacks $element"
+  done
+  [ "$(grep -c '<image' "$metainfo")" -ge 2 ] || fail "$metainfo has fewer than two screenshots"
   exit 0
 fi
 
 debs=("$2"/scriptorix_*.deb)
 [ -f "${debs[0]}" ] || fail "no package in $2"
+if [ "$mode" = lintian ]; then
+  command -v lintian >/dev/null || { echo "lintian is not installed: skipped"; exit 77; }
+  # Errors and warnings fail; the informational tags are printed for the log.
+  report=$(lintian --display-info "${debs[0]}" 2>&1) || true
+  echo "$report"
+  ! grep -qE '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
+  exit 0
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
@@ -40,9 +63,12 @@ mkdir -p "$home"
 dpkg-deb -x "${debs[0]}" "$root"
 for f in usr/bin/scriptorix usr/bin/scriptorix-cli usr/share/scriptorix/demo/text.txt \
          usr/share/scriptorix/demo/tags.tag usr/share/scriptorix/demo/intro.txt \
-         usr/share/applications/org.scriptorix.Scriptorix.desktop \
-         usr/share/icons/hicolor/scalable/apps/org.scriptorix.Scriptorix.svg \
-         usr/share/metainfo/org.scriptorix.Scriptorix.metainfo.xml usr/share/man/man1/scriptorix-cli.1; do
+         usr/share/applications/org.scriptorix.scriptorix.desktop \
+         usr/share/icons/hicolor/scalable/apps/org.scriptorix.scriptorix.svg \
+         usr/share/metainfo/org.scriptorix.scriptorix.metainfo.xml usr/share/man/man1/scriptorix-cli.1.gz \
+         usr/share/man/man1/scriptorix.1.gz usr/share/doc/scriptorix/copyright \
+         usr/share/doc/scriptorix/changelog.gz usr/share/doc/scriptorix/README.md \
+         usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/org.scriptorix.scriptorix.png; do
   expect_file "$root/$f"
 done
 snapshot() { (cd "$root" && find . -printf '%p %s %T@\n' | sort); }
