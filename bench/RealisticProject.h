@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A project as users write them, built at benchmark time from real Russian sentences: the HTML
 // pages of the Debian FAQ in Russian (package debian-faq-ru). A 5 KB HTML template of fixed

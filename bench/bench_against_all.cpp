@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The uniqueness checks on a realistic project (RealisticProject.h: real Russian sentences,
 // texts of about 9 KB) at 1,000 to 100,000 texts, limit 75.
 //

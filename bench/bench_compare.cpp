@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CompareTexts on two ~20 KB HTML articles sharing 70% of their sentences, against
 // - the literal algorithm (lists of strings, pairwise shingle comparison), and
 // - the floor: gumbo parsing the same two texts and nothing more.

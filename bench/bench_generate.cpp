@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole generation run: 10,000 texts of a 5 KB HTML template with 40 macros.
 //
 //   bench_generate                        the timings (floor, runs without and with the check,

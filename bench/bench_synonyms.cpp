@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find Synonyms on a ~100 KB Russian article with the dictionary imported from the system's
 // Russian thesaurus, against the entry-by-entry literal command; and loading and saving that
 // dictionary against reading and writing the same bytes. With the morphology data: Find

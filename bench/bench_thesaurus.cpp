@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thesaurus import of one headword with very many synonyms, against the same synonyms under
 // as many headwords of one synonym each: the time per synonym should not grow with the line.
 #include <benchmark/benchmark.h>

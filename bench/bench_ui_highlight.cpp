@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of macro highlighting in the template editor, on a 2 MB template:
 // typing one character (with its key press and release) with Highlight on against off, and
 // loading the template with the pass against without it. Also the floors: reading the file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a long variants file of short lines: the count of possible texts (which counts the
 // lines as they stream by) against the lists a run builds, with reading the file's bytes as
 // the floor. "held_MB" is the heap the result still holds when the call returns.

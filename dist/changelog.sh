@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes what the build takes from CHANGELOG.md (its format is described at its top):
 #   changelog.sh version   CHANGELOG   the newest release's version
 #   changelog.sh appstream CHANGELOG   the <release> elements of the AppStream metainfo

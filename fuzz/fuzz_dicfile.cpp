@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // base.dic as start-up reads it, from memory and from a file: both readers agree, whatever
 // they read keeps the format's bounds, no entries with bytes behind the header is damage,
 // NextId ends above every id read, and what they read is written and read back the same.

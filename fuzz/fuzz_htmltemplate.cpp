@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A template's texts read from its one parse, as the run's uniqueness check reads them: the
 // displayed text must be what the parser gives for the whole text, or the template must
 // decline; the comparison from the cut runs must equal CompareTexts.

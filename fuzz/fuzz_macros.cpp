@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The macro scan over a template, collecting its macros into tags, and the substitution of
 // the run's first texts, held to a plain positional reading of the same rules.
 // Input: one byte choosing the delimiter, the template up to the first 0x1E byte, then a tag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marking dictionary entries in a text, one entry at a time and as Find Synonyms does it for
 // the whole dictionary, held to the literal entry-by-entry algorithm.
 // Input: one byte choosing the delimiter, the dictionary as lines up to the first 0x1E byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The morphology reader given any words.dawg (with small valid tables beside it), and any
 // word to analyse: a file is refused with AppError or read; every reading names a form of
 // its paradigm, and spelling and inflecting it stay inside the data.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // profile.txt as start-up reads it: the lines applied to a fresh record, then written and
 // read again. The record must stay usable whatever the file holds, and a saved profile
 // must read back into the same record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Rich Text Format reader on any bytes: it never fails, gives Windows-1251 text with
 // CR LF line ends and no other control bytes but the tab, and style runs that lie inside the
 // text, in order, without overlap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTML step and the shingle comparison on two texts.
 // Input: one byte of flags (bit 0: drop stop words, bit 1: lemmatize), then text A up to the
 // first 0x1E byte, then text B.

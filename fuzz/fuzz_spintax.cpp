@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spintax reader: whatever it reads, it refuses with SpintaxError or gives tags that a
 // tag holds (two to 1,000 one-line variants, fresh names) and one macro per group; and for
 // text without markup, the export of the import reads back into the same template and tags.

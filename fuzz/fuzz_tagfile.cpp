@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tag file as loading reads it: lines up to the first NUL, the first-line check the tag
 // table makes, every line parsed, and what the reading left out or will cut told.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text file as every reader takes it in: UTF-8 or Windows-1251, told apart and converted to
 // the core's Windows-1251 by DecodeText, and written back by EncodeText.
 #include <cstddef>

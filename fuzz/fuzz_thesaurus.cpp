@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thesaurus file imported into a dictionary that already holds a few entries: the import
 // ends with the dictionary whole (or the documented error), entries within the format's
 // bounds and each text once, links only to entries that exist.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks (Release) and runs them; extra arguments go to every benchmark
 # program, e.g. scripts/bench.sh --benchmark_filter=Compare
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian 12 packages the build needs, only those that are missing, and the spintax
 # library from the npm registry that the tests hold the spintax export to.
 # Usage: scripts/deps.sh [extra-package ...]   (as root, or with sudo available)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer + UBSan) and runs each for a set
 # time, starting from its seed corpus. Prints executions and findings per target.
 # Usage: scripts/fuzz.sh [seconds-per-target=60] [target-name-filter]

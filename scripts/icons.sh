@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the PNG icons of dist/icons/<size>/ from the SVGs: 16 and 24 px from the drawings made
 # for those sizes (whole pixels, fewer lines), the larger sizes from the scalable icon.
 # The PNGs are kept in the repository, so a build needs no SVG renderer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The include graph of src/ between folders: how many folders, which of them include each other
 # in a circle, and which includes run against the layers. A folder's layer comes from its path:
 #   src/core/<subsystem>   core        (no Qt; may include core only)

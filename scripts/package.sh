@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package scriptorix_<version>_<arch>.deb into build-package/ (or
 # $BUILD_DIR): a Release build without tests, laid out for /usr, its dependencies worked out
 # from the binaries by dpkg-shlibdeps. Install it with: apt install ./build-package/scriptorix_*.deb

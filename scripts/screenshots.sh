@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Takes the pictures of the window that the README and the AppStream metainfo show, from the
 # program as it is installed, with the sample project of a first start:
 #   docs/editor.png      the editor page with the sample's template and tags

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds and runs every test. Needs no display: the window
 # tests run on Qt's offscreen platform.
 #   scripts/test.sh              the normal build, in build/

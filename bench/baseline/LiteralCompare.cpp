@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "baseline/LiteralCompare.h"
 
 #include "core/similarity/HtmlToText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shingle comparison exactly as first described: lists of strings, every shingle of A
 // compared with every shingle of B, and the percentage formed in extended floating point as

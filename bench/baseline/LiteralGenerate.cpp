@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "baseline/LiteralGenerate.h"
 
 #include "baseline/LiteralCompare.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The generation run with the substitution taken literally: each macro of the template, in
 // template order, replaces the first occurrence of the delimiter and its name (compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "baseline/LiteralMacros.h"
 
 #include "core/macros/MacroSyntax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a macro name ends, in the 1-based form it was first described in: the reference the
 // one macro scan (ScanMacros) is held to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Find Synonyms by the literal algorithm: for every entry, MarkInText over the whole text,
 // lower-casing the changed text afresh and searching it again from one character on after

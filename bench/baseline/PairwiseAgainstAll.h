@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The check against every accepted text in its plain quadratic form: each text measured
 // against each accepted text in turn, one shingle set per accepted text.

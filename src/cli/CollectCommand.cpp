@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli collect TEMPLATE [--tags FILE] [--delimiter C]
 //
 // Prints the tag file that collecting the template's macros gives. With --tags the tags of

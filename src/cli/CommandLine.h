@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reading scriptorix-cli's arguments: each command lists its options in one table, from
 // which its arguments are read and its --help is written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/Commands.h"
 
 // Each defined in a file of its own, <Name>Command.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The commands of scriptorix-cli. Each takes the arguments after its own name and returns
 // the process exit code (kExitDone, or kExitFailed after a message on stderr).

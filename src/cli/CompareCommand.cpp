@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli compare A B [--stops] [--no-lemma]
 #include <exception>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli dict import DAT [--dict FILE] | dict list [--dict FILE]
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The files named on the command line, read as the commands need them, and what a command
 // prints. A text file may be UTF-8 or Windows-1251 (DecodeText); the characters that became

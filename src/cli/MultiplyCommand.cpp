@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli multiply: the generation run of the window, driven from the command line.
 #include <unistd.h>
 

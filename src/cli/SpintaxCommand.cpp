@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli spintax import FILE [--tags OUT] [--delimiter C]
 // scriptorix-cli spintax export --template FILE --tags FILE [--out FILE]
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C] [--morphology]
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window: owns the long-lived state, assembles the pages and wires them together.
 

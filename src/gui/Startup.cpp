@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shutdown of the main window, and the window's side of the settings file.
 #include <QSplitter>
 #include <QStackedWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps of the literal comparison, one by one: the reference the fast comparison is
 // held to.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The literal choice of a variant, with its capital, which the run's positional substitution
 // is held to.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scriptorix-cli on files that are missing, binary, damaged or cannot be written: every
 // command ends with exit code 0 or with 2 and a message, never with a crash.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line never loses a user's file: what is no tag file or no dictionary is refused
 // rather than rewritten, a link stays a link, a run never writes over its own inputs or into a
 // folder another run holds, and what a file loses or will cut is told.

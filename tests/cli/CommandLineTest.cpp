@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the command line says about its own use: the help of the program and of each command,
 // and the message and exit code of every argument it refuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text files in UTF-8 on the command line: every input is read as UTF-8 when it is one, what
 // had no Windows-1251 form is told on stderr without failing, and --encoding decides what the
 // commands write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line reads only regular files, and standard input only when it is named as "-".
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as installed (program in <prefix>/bin, data in <prefix>/share/scriptorix)
 // for a user whose home cannot be written.
 #include <gtest/gtest.h>

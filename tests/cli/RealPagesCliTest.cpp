@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find Synonyms and Multiply on real Russian pages with LibreOffice's Russian
 // thesaurus, when the machine has them (scripts/deps.sh installs both).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Under a dark theme, every background the program fixes keeps text and selection readable.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window of an installed program: its files in the user's folders, never beside the
 // executable; the articles folder shown and opened; a file named at start as the template.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window on whatever screen the test runs with: CTest runs this on a desktop's screen and
 // again on a laptop's (1366 x 768), smaller than the designed size.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and shutdown of the main window, each run in a fresh program folder.
 #include <gtest/gtest.h>
 

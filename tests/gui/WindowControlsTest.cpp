@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every control of every page, shown at the designed size with the tag panel at each width the
 // program is known to start with: in sight, whole, inside its parent, and named for a screen
 // reader. Finding a control by its name cannot tell whether a user can see it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks of the installed program, run by CTest:
 #   installed-package.sh desktop SOURCE_DIR BUILD_DIR
 #                                              the desktop entry and the AppStream metainfo (as

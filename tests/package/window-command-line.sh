@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window program's command line, its end on a signal and what a taskbar reads of its
 # window, run by CTest:
 #   window-command-line.sh PROGRAM VERSION DATA

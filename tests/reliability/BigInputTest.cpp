@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs far outside the usual: a 50 MB template, binary files chosen in error, files too
 // large to hold. Each works or is refused with a clear message; none brings the program down.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dictionary of a million entries: saved, read back and searched without trouble.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generation run against a failing disk and outsized inputs: it stops with an error that
 // names the file, the texts written before stay whole, and big inputs go through.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Only regular files are read: a FIFO would block its reader forever and a device such as
 // /dev/zero never ends. A file over the stated bound is refused before a byte of it is read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output folder may hold the user's own files: a run clears only what runs write, and
 // only once every input is read and checked; it never writes over its own inputs; it keeps
 // the folder to itself; and whatever stops it, each file is the old one or the new one whole.

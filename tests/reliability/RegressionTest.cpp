@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inputs that once did harm, kept as files in tests/data and read back here.
 #include <gtest/gtest.h>
 

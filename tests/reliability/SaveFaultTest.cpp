@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every save of a user file under a failing write: the old file stays whole, the error
 // names the file, and no temporary file is left beside it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's commands that write files, on a disk that is full: each shows an error box
 // naming the file, keeps the old file whole, keeps the program running, and works again once
 // there is room.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window never loses a user's file either: a damaged dictionary is kept before the first
 // save over it, a profile that is no profile is told, a tag file that is none is refused and
 // one that loses or cuts text is told, and a run keeps off a busy folder and its own template.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Platform pieces that tests answer: queued dialog answers, recorded errors and addresses.
 

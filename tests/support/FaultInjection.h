@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a piece of work in a forked child under a file-size limit, so that every write past
 // the limit fails with EFBIG as on a full disk. The tests run as root, which ignores

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs the built scriptorix-cli (its path comes from the build as SCX_CLI) as a user runs it
 // and collects what it printed and its exit code. The arguments go to the program as they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent reading of a marked template: the az library (OpenCorpora's dictionary with
 // its own analyser) under node. Arguments: the page as it was (UTF-8), the marked template and
 // the tag file (both UTF-8), the delimiter. Prints one line of JSON:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The synonym dictionary (base.dic): entries linked one-way to the entries that count as
 // their synonyms. Texts are Windows-1251 bytes.

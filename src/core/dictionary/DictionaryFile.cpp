@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // base.dic: the dictionary's file.
 #include "core/dictionary/Dictionary.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dictionary/Marking.h"
 
 #include "core/dictionary/Dictionary.h"

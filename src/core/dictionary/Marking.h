@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Dictionary entries marked in a text as macros: the rule Find Synonyms and MarkInText share.
 

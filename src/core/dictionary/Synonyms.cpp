@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/dictionary/Synonyms.h"
 
 #include <algorithm>

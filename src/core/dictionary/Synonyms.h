@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Find Synonyms: dictionary entries that have synonyms become macros of the template, each
 // with a random-order tag whose variants are the entry and its synonyms.

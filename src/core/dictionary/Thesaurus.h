@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Import of a thesaurus in the MyThes text format into the synonym dictionary.
 //

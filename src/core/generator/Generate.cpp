@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/generator/Generate.h"
 
 #include <array>

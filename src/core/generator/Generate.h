@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The generation run: one template, the tag store and the run's options turned into
 // TextCount texts, each written as soon as it passes the uniqueness check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/generator/PossibleTexts.h"
 
 #include <cmath>

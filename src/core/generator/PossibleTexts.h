@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How many different texts a template and its tags can make: the number shown under the tag
 // table and printed by `multiply --count`.

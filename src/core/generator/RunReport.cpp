@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/generator/RunReport.h"
 
 #include <sys/stat.h>

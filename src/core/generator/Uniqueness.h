@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a generation run measures a text against the first text of the run, or against every
 // text it has accepted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/generator/Variants.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The variants of every tag for one generation run, and the choice of one variant per macro.
 

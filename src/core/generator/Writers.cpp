@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/generator/Writers.h"
 
 #include <dirent.h>

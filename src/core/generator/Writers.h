@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The output of a generation run: one text file per text, the combined file, or HTML pages.
 // Texts are Windows-1251 bytes; they are written as they are, or converted to UTF-8 when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // "Собрать Метки": every macro of the template that has no tag yet becomes a new tag.
 

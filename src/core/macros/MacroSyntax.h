@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where a macro begins and where its name ends: the one rule by which collecting,
 // highlighting and generation find macros.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/macros/TagFile.h"
 
 #include "core/text/CodePage.h"

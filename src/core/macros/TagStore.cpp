@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/macros/TagStore.h"
 
 #include "core/text/CodePage.h"

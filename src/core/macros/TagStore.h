@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The tag store: one text line per tag, "name|||order|||variants".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/morphology/Agreement.h"
 
 #include "core/text/CodePage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Synonyms put into the grammatical form of a word of the text.
 

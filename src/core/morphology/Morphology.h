@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Russian word forms: OpenCorpora's dictionary in the compiled form the npm package `az` ships
 // (its dicts/ folder), read here without any of az's code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/morphology/SharedMorphology.h"
 
 #include <memory>

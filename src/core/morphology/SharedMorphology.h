@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The morphology the program shares: found in the first of its folders that holds it, read
 // the first time a command needs it (not at start-up, so the window's first paint does not

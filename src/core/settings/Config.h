@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings record: every option of the program, in one place, and the table of the
 // profile's keys, each in one row, from which the record starts, reads, writes and takes its

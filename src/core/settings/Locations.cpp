@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/settings/Locations.h"
 
 #include <pwd.h>

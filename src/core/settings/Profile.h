@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // profile.txt: the settings file, in the folder Locations names.
 //

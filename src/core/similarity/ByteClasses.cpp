@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/ByteClasses.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the bytes of a text can do to the way the parser reads it: the shortcut of the HTML
 // step for a text with no markup, and the test of a template's fill.

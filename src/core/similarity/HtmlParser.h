@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HTML parser's edge, shared by the files of the HTML step: the Windows-1251 text goes in
 // as UTF-8, the parser's memory is held to a budget, and code points come back as

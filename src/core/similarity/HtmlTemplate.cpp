@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/HtmlTemplate.h"
 
 #include <algorithm>

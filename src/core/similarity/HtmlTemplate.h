@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A template's texts read through the HTML step without parsing each of them: the uniqueness
 // check's way to read a run's texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text the body of an HTML document displays, for the shingle comparison.
 

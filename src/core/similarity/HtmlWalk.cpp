@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/HtmlWalk.h"
 
 #include <algorithm>

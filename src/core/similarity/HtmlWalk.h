@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The walk over the parser's tree that writes what a document's body displays, shared by the
 // files of the HTML step.

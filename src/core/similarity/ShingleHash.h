@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The rolling hash of a text's shingles, shared by the set of one text and the index of many.
 

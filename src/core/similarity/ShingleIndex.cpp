@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/ShingleIndex.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shingles of many texts B, so that a text A is measured against all of them at once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/ShingleSet.h"
 
 #include <array>

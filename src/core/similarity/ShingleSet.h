@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One text reduced once to its shingles, then measured against many texts.
 

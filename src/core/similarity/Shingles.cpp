@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/similarity/Shingles.h"
 
 #include <optional>

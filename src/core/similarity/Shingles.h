@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // udShingles: how much of one text occurs in another, by runs of 10 words.
 //

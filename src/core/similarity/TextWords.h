@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The compared words of one text in the compact form the fast comparison works on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Spintax, the {choice|other choice} notation of other text tools, turned into a template
 // with tags and back. Texts are Windows-1251.

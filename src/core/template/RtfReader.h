@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Rich Text Format to plain Windows-1251 text, for loading templates saved by word processors.
 // Only the text matters to the program; bold, italic and underline runs are kept so the editor

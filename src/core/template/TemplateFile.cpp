@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/template/TemplateFile.h"
 
 #include "core/template/RtfReader.h"

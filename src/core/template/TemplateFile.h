@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A template file's text as the editor holds it once loaded, for the command line.
 

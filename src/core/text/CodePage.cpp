@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/text/CodePage.h"
 
 #include "core/text/Utf8.h"

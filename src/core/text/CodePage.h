@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows-1251, the one code page of every text the program reads, shows and writes.
 // The core keeps texts as Windows-1251 bytes in std::string; conversion happens only at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/text/FileIo.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File access for the core. Paths given as std::string are file-system paths (UTF-8 on
 // Linux); FsPathFromText turns a Windows-1251 name found inside a text into one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The encoding of a text file: every text file the program reads comes in through DecodeText
 // and every one it writes goes out through EncodeText, so texts inside stay Windows-1251

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's one reading of UTF-8: the widgets' text, file names, thesauri and the HTML
 // parser's output all come through it.

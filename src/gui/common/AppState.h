@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The long-lived state the main window owns and hands to its pages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Backgrounds the program fixes, with the colours that must go with them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/common/Platform.h"
 
 #include <QCoreApplication>

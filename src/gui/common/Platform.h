@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The platform pieces a test must be able to answer, handed to the window in its constructor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the pages ask of each other, answered by the main window. Texts are Windows-1251.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/common/WrapLayout.h"
 
 #include <QWidget>

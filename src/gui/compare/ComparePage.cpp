@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/compare/ComparePage.h"
 
 #include <algorithm>

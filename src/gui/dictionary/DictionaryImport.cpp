@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Importing a thesaurus on the dictionary page: the work runs on a worker thread over a copy
 // of the dictionary while a progress dialog keeps the window responsive; the copy replaces
 // the dictionary only when the import completes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/dictionary/DictionaryPage.h"
 
 #include <algorithm>

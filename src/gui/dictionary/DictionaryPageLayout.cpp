@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls of the dictionary page and their wiring.
 #include <QButtonGroup>
 #include <QCheckBox>

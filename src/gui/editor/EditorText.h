@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The editor's text and Windows-1251, converted directly: the template can run to megabytes,
 // and the highlighter needs one byte per UTF-16 unit so that byte positions are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's spintax commands: "Импорт spintax.." and "Экспорт spintax..".
 #include <exception>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The option of Find Synonyms beside its button: "Учитывать морфологию", a checkable item of
 // the button's drop-down, the same setting as on the options page.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/options/OptionsPage.h"
 
 #include <QCheckBox>

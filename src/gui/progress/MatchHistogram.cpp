@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/progress/MatchHistogram.h"
 
 #include <QHelpEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture of a run: how many texts matched by how much, written and dropped.
 

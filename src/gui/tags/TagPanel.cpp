@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gui/tags/TagPanel.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Find Synonyms with morphology, on the installed data (skipped without it).
 #include <gtest/gtest.h>
 

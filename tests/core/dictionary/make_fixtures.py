@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the base.dic and thesaurus fixtures of the dictionary tests into tests/data.
 
 base.dic: little-endian int32 Version, NextId, WordCount; then per entry Id, a length byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check against every accepted text: its index counts what CompareTexts counts for each
 // pair, and a run with it decides and reports every text as comparing each pair would; the
 // report lists what became of each text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run with the uniqueness check on gives the same files, statistics, captions and random
 // draws whether the check reads texts from the template and compares ahead on a second
 // thread, or calls CompareTexts for every text in step with the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a tag file: what is no tag file is refused, and what the reading leaves out (text
 // after a NUL byte) or will cut (variants past 255 characters) is told.
 #include <gtest/gtest.h>

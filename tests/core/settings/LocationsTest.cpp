@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program keeps its files: beside itself as a portable folder, in the user's XDG
 // folders when installed.
 #include "core/settings/Locations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample project shipped in demo/: a template and a tag file that multiply into
 // readable articles out of the box.
 #include <gtest/gtest.h>

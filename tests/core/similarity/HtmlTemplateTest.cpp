@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the texts of a template from its one parse must give exactly what the parser gives
 // for each text, or decline. Checked on awkward rows and on thousands of generated templates
 // and fills; the plain-text shortcut of HtmlToText is checked against the parser too.

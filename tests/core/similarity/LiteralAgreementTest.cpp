@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast comparison against the literal one on generated texts: same words, same shingle
 // counts, and percentages that differ only where the literal formula truncates a whole
 // number to the one below.

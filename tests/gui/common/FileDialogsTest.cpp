@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real shared file dialogs, driven as a user would: a name typed without an extension.
 #include <gtest/gtest.h>
 

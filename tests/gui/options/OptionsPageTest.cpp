@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options page: showing the record, applying and abandoning changes.
 #include <gtest/gtest.h>
 
