@@ -196,7 +196,10 @@ int RunMultiply(const Args& args) {
     for (const std::string& notice : result.notices) Warn(notice);
     std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
               << out.string();
-    if (options.UniqueCheck && result.textCount > 1)
+    if (options.UniqueCheck && result.textCount > 1 && options.AgainstAll && stats.AcceptedCount <= 1)
+      // No figure to give: 0% would read as texts that share nothing.
+      std::cout << " (no text after the first was accepted, limit " << options.UniqueLimit << "%)";
+    else if (options.UniqueCheck && result.textCount > 1)
       std::cout << (options.AgainstAll ? " (highest match of each written text with those before it: min "
                                        : " (match with the first text: min ")
                 << stats.MinMatch << "%, max " << stats.MaxMatch << "%, limit " << options.UniqueLimit << "%)";

@@ -179,6 +179,20 @@ TEST(MultiplyCommand, AgainstAllDropsATextLikeAnEarlierOneAndTheReportSaysSo) {
   }
 }
 
+// Every text the same as the first: against every accepted text none is accepted after it, and
+// the summary says so instead of figures of 0% that read as texts sharing nothing.
+TEST(MultiplyCommand, AgainstAllWithNoTextAcceptedAfterTheFirstGivesNoFigures) {
+  TempDir dir;
+  dir.Write("t.txt", "one two three four five six seven eight nine ten eleven $missing\r\n");
+  dir.Write("t.tag", "other|||0|||1&2&3&4\r\n");
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
+                        "--program-dir", dir.Dir(), "--unique-limit", "50", "--against-all"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("4 texts generated, 1 written"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("no text after the first was accepted, limit 50%"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("min 0%"), std::string::npos) << r.output;
+}
+
 TEST(MultiplyCommand, ReportNeedsAFileAndTheHelpNamesTheNewOptions) {
   CliResult missing = RunCli({"multiply", "--template", "t", "--tags", "t", "--report"});
   EXPECT_EQ(missing.exitCode, 2);

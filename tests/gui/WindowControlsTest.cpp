@@ -50,12 +50,12 @@ const std::vector<PageRow>& Pages() {
        2,
        0,
        {"Label16", "eFindWord", "bFindWord", "bShowDic", "BoxWords", "SpeedButton2", "SpeedButton3", "sDicCount",
-        "bImportThes", "PageDic", "eNewWord", "bNWmorph1", "bNWmorph2", "bNWmorph3", "bNWmorph4", "bAddWord"}},
+        "bImportThes", "bImportLabelled", "PageDic", "eNewWord", "bNWmorph1", "bNWmorph2", "bNWmorph3", "bNWmorph4", "bAddWord"}},
       {"dictionary, edit entry",
        0,
        2,
        1,
-       {"eEditWord", "bEWMorph1", "bEWMorph2", "bEWMorph3", "bEWMorph4", "bEditWord", "bDelWord", "BoxWordSyn",
+       {"eEditWord", "bEWMorph1", "bEWMorph2", "bEWMorph3", "bEWMorph4", "bEditWord", "bDelWord", "GroupWordForms", "BoxWordForms", "BoxWordSyn",
         "bDelSyn", "bLinkSyn", "bAddSyn", "eFindSyn", "bSearchSyn", "BoxSyn"}},
       {"dictionary, group",
        0,
@@ -74,7 +74,7 @@ const std::vector<PageRow>& Pages() {
        -1,
        {"GroupBox6", "bApplyOptions", "bCancelOptions", "GroupBox10", "Label4", "DelBox", "bHighlight", "GroupBox4",
         "bSaveOne", "bClearFiles", "bOneLine", "LabelEncoding", "EncodingBox", "lArticlesFolder", "GroupBox7",
-        "bSetHTML", "GroupBox14", "bUnikCheck", "Label9", "eUnikVal", "Label10", "bUnikAll", "bCheckLemma"}},
+        "bSetHTML", "GroupBox14", "bUnikCheck", "Label9", "eUnikVal", "Label10", "bUnikAll", "bCheckLemma", "bSynMorph"}},
   };
   return rows;
 }

@@ -142,9 +142,8 @@ void DictionaryPage::BuildPage() {
     auto* forms = new QGroupBox(QStringLiteral(" Формы слова "), editPage);
     forms->setObjectName(QStringLiteral("GroupWordForms"));
     auto* fv = new QVBoxLayout(forms);
-    BoxWordForms_ = List(forms, "BoxWordForms");
+    BoxWordForms_ = List(forms, "BoxWordForms", QStringLiteral("Формы слова"));
     BoxWordForms_->setSelectionMode(QAbstractItemView::NoSelection);
-    BoxWordForms_->setAccessibleName(QStringLiteral("Формы слова"));
     BoxWordForms_->setMaximumHeight(110);
     fv->addWidget(BoxWordForms_);
     h->addWidget(forms, 1);

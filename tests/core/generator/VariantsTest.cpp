@@ -236,7 +236,7 @@ TEST(CountVariantLists, CountsWhatTheRunReads) {
   }
   lines.push_back("text|||0|||a&b&&c");
   lines.push_back("folder|||0|||" + dir.Dir());  // a folder's name is split as text
-  lines.push_back("nofile|||1|||\\missing.txt");
+  lines.push_back("nofile|||1|||missing.txt");  // no file: split as text
   lines.push_back("bare|||1|||");
   TagStore tags;
   tags.SetLines(lines);
@@ -250,6 +250,10 @@ TEST(CountVariantLists, CountsWhatTheRunReads) {
   TagStore outside;
   outside.SetLines({"x|||1|||\\..\\secret.txt"});
   EXPECT_THROW(CountVariantLists(outside, dir.Dir()), AppError);
+  TagStore missing;
+  missing.SetLines({"x|||1|||\\missing.txt"});
+  EXPECT_THROW(BuildVariantLists(missing, dir.Dir()), AppError);
+  EXPECT_THROW(CountVariantLists(missing, dir.Dir()), AppError);
   TagStore badOrder;
   badOrder.SetLines({"x|||z|||a&b"});
   EXPECT_THROW(CountVariantLists(badOrder, dir.Dir()), TagLineError);
