@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshFolders.h"
 #include "RealisticProject.h"
 #include "core/generator/Generate.h"
 
@@ -68,30 +69,6 @@ GenerationStats Generate(const realistic::Project& p, const GenerateOptions& cfg
   GenerateTexts(p.templ, job, stats);
   return stats;
 }
-
-// Each timed run writes into a new empty folder, with the dirty pages of the one before
-// written out before the clock starts.
-class FreshFolders {
- public:
-  FreshFolders(benchmark::State& state, std::string base) : state_(state), base_(std::move(base)) {}
-  ~FreshFolders() {
-    if (!current_.empty()) stdfs::remove_all(current_);
-  }
-  std::string Next() {
-    state_.PauseTiming();
-    if (!current_.empty()) stdfs::remove_all(current_);
-    ::sync();
-    current_ = base_ + "-" + std::to_string(++count_) + "/";
-    state_.ResumeTiming();
-    return current_;
-  }
-
- private:
-  benchmark::State& state_;
-  std::string base_;
-  std::string current_;
-  int count_ = 0;
-};
 
 double CpuSeconds() {
   rusage u{};

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "FreshFolders.h"
 #include "baseline/LiteralGenerate.h"
 #include "baseline/PairwiseAgainstAll.h"
 #include "core/generator/Generate.h"
@@ -142,33 +143,6 @@ GenerationStats Generate(const Workload& w, const GenerateOptions& cfg, const st
   GenerateTexts(w.templ, job, stats);
   return stats;
 }
-
-// Each timed run writes new files into an empty folder of its own, with the file system's
-// dirty pages written out before the clock starts. Overwriting the files of an earlier run,
-// or writing while its pages are still being flushed, costs the file system several times
-// more than writing new files, and would make every figure depend on what ran before it.
-class FreshFolders {
- public:
-  FreshFolders(benchmark::State& state, std::string base) : state_(state), base_(std::move(base)) {}
-  ~FreshFolders() {
-    if (!current_.empty()) stdfs::remove_all(current_);
-  }
-  // The folder for the next run; call it first thing in the loop.
-  std::string Next() {
-    state_.PauseTiming();
-    if (!current_.empty()) stdfs::remove_all(current_);
-    ::sync();
-    current_ = base_ + "-" + std::to_string(++count_) + "/";
-    state_.ResumeTiming();
-    return current_;
-  }
-
- private:
-  benchmark::State& state_;
-  std::string base_;
-  std::string current_;
-  int count_ = 0;
-};
 
 // The sizes of the texts of one run, as written.
 const std::vector<size_t>& TextSizes() {

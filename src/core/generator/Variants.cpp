@@ -226,16 +226,8 @@ VariantListSizes CountVariantLists(const TagStore& tags, std::string_view progra
 std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view programDir) {
   std::vector<fs::path> files;
   for (size_t i = 0; i < tags.Count(); ++i) {
-    TagEntry entry;
-    try {
-      tags.ParseTag(i, entry);
-    } catch (const ConversionError& e) {
-      throw TagLineError(e.what(), i);
-    }
-    VariantSource source = SourceOf(entry, programDir);
-    std::error_code ec;
-    const fs::file_status status = source.path.empty() ? fs::file_status() : fs::status(source.path, ec);
-    if (fs::exists(status) && !fs::is_directory(status)) files.push_back(std::move(source.path));
+    TagSource tag = SourceOfTag(tags, i, programDir);
+    if (tag.file) files.push_back(std::move(tag.source.path));
   }
   return files;
 }

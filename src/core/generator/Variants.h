@@ -41,7 +41,8 @@ std::vector<std::string> SplitVariants(std::string_view text);
 VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir);
 
 // The variants files BuildVariantLists would read for these tags, found as it finds them but
-// not read. Throws as it does for a bad order field or a name leading out of programDir.
+// not read. Throws as it does for a bad order field, a name leading out of programDir and a
+// backslash name that names no file.
 std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view programDir);
 
 // A run holds at most this many lines of variants files, all its files together: each line is

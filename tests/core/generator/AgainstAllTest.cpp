@@ -178,21 +178,27 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
   EXPECT_GT(dropped, 100);
 }
 
-// Texts all the same as the first: none is accepted after it, and the caption says so rather
-// than giving figures of 0%, which would read as texts that share nothing.
-TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
+// A run against every accepted text, ahead on the second thread, that keeps what it told.
+void RunTellingOutcomes(const TagStore& tags, const std::string& templ, int limit, Outcomes& seen,
+                        GenerationStats& stats) {
   TempDir dir;
-  TagStore tags;
-  tags.AddTag("other", "1&2&3&4&5", 0);
-  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
-  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 50, .AgainstAll = true};
+  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = limit, .AgainstAll = true};
   auto check = MakeAgainstAllCheck(true, cfg.UniqueLimit);
   Random rng(1);
-  Outcomes seen;
-  GenerationStats stats;
   GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
                     .rng = rng, .uniqueness = check.get(), .observer = &seen};
   GenerateTexts(templ, job, stats);
+}
+
+// Texts all the same as the first: none is accepted after it, and the caption says so rather
+// than giving figures of 0%, which would read as texts that share nothing.
+TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
+  TagStore tags;
+  tags.AddTag("other", "1&2&3&4&5", 0);
+  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
+  Outcomes seen;
+  GenerationStats stats;
+  RunTellingOutcomes(tags, templ, 50, seen, stats);
   EXPECT_EQ(stats.AcceptedCount, 1);
   ASSERT_EQ(seen.unik.size(), 4u);
   for (const std::string& caption : seen.unik) EXPECT_EQ(caption, captions::NoneAcceptedYet());
@@ -272,18 +278,12 @@ TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
 }
 
 TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
-  TempDir dir;
   TagStore tags;
   tags.AddTag("a", W("кот сад дом&кошка садовник дома"), 0);
   const std::string templ = W("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
-  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 40, .AgainstAll = true};
-  auto check = MakeAgainstAllCheck(true, cfg.UniqueLimit);
-  Random rng(1);
   Outcomes seen;
   GenerationStats stats;
-  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
-                    .rng = rng, .uniqueness = check.get(), .observer = &seen};
-  GenerateTexts(templ, job, stats);
+  RunTellingOutcomes(tags, templ, 40, seen, stats);
   ASSERT_FALSE(seen.unik.empty());
   EXPECT_EQ(seen.unik.back(), captions::UniqueStats(0, 0, true));
   EXPECT_NE(seen.unik.back().find(W("сравнение со всеми принятыми")), std::string::npos);
