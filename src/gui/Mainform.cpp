@@ -2,6 +2,10 @@
 #include "gui/Mainform.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +23,7 @@
 #include "core/text/Errors.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/compare/ComparePage.h"
 #include "gui/dictionary/DictionaryPage.h"
 #include "gui/editor/TemplateEditor.h"
@@ -133,8 +138,18 @@ void Tmainform::BuildWindow() {
   connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
   connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
   connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
-  connect(editor_, &TemplateEditor::TemplateChanged, tagPanel_, &TagPanel::TemplateChanged);
 }
+
+QString Tmainform::Caption() const {
+  const QString program = QStringLiteral("Scriptorix v" SCRIPTORIX_VERSION);
+  const ProjectModel& p = state_.project;
+  const QString mark = p.TemplateModified() ? QStringLiteral("*") : QString();
+  if (p.TemplateFile().empty()) return mark.isEmpty() ? program : QStringLiteral("Новый шаблон* — ") + program;
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(p.TemplateFile()))).fileName();
+  return name + mark + QStringLiteral(" — ") + program;
+}
+
+void Tmainform::UpdateCaption() { setWindowTitle(Caption()); }
 
 void Tmainform::FormCreate() {
   BuildWindow();
@@ -142,8 +157,10 @@ void Tmainform::FormCreate() {
   // program's folders came with the constructor.
   page1_->setCurrentIndex(0);
   state_.config.SetStartValues();
-  state_.selectedTag = -1;
+  state_.project.SelectTag(-1);
+  connect(&state_.project, &ProjectModel::FilesChanged, this, &Tmainform::UpdateCaption);
   StartUp();
+  UpdateCaption();
 }
 
 bool Tmainform::Step(const std::function<void()>& f) {
@@ -156,12 +173,7 @@ bool Tmainform::Step(const std::function<void()>& f) {
   }
 }
 
-std::string Tmainform::TemplateText() const { return editor_->Text(); }
-void Tmainform::SetTemplateText(std::string_view text) { editor_->SetText(text); }
 void Tmainform::LoadTemplateFile(const std::string& path) { editor_->LoadFile(path); }
-void Tmainform::HighlightMacros() { editor_->HighlightMacros(); }
-void Tmainform::RefreshTagGrid() { tagPanel_->RefreshTagGrid(); }
-void Tmainform::eTemplatesClick() { tagPanel_->eTemplatesClick(); }
 void Tmainform::ShowPage(Page page) { pages_->setCurrentIndex(static_cast<int>(page)); }
 void Tmainform::ShowError(const std::string& message) { platform_.errors.ShowError(QString::fromStdString(message)); }
 
@@ -211,8 +223,20 @@ void Tmainform::resizeEvent(QResizeEvent* event) {
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {
+  // The user closes: asked first. The system ends the program: nothing is asked, unsaved
+  // work is kept for the next start.
+  if (endedBySystem_) Step([this] { KeepUnsavedWork(); });  // as it is at the very end
+  else if (!destroyed_ && !MayReplace(state_, platform_, *this, kBothParts)) {
+    event->ignore();
+    return;
+  }
   FormDestroy();
   event->accept();
+}
+
+void Tmainform::EndBySystem() {
+  if (std::exchange(endedBySystem_, true)) return;
+  Step([this] { KeepUnsavedWork(); });
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
       }
       dismiss.DismissOpen();
       if (window && window->isVisible()) {
+        window->EndBySystem();
         window->close();
         QCoreApplication::quit();
       }
@@ -159,10 +161,21 @@ int main(int argc, char** argv) {
   QtFileDialogs dialogs;
   QtErrorBox errors;
   QtUrlOpener urls;
-  Tmainform form(Platform{dialogs, errors, urls, ClockSeed()}, Locations::OfThisProgram());
+  QtQuestions questions;
+  Tmainform form(Platform{dialogs, errors, urls, ClockSeed(), questions}, Locations::OfThisProgram());
   window = &form;
   dialogs.SetParent(&form);
   errors.SetParent(&form);
+  questions.SetParent(&form);
+  // The session ends (logout): nothing is asked, unsaved work is kept for the next start.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager&) { form.EndBySystem(); });
+  // A session saved on its own (no logout yet): the work is kept as it stands, and the window
+  // goes on asking as before.
+  QObject::connect(&app, &QGuiApplication::saveStateRequest, &form, [&form](QSessionManager&) { form.KeepUnsavedWork(); });
+  // The dialogs open where each kind of file was last chosen, as the profile keeps it.
+  TmyConfig& config = form.State().config;
+  dialogs.SetFolders({nullptr, &config.TemplateFolder, &config.TagFolder, &config.VariantsFolder, &config.ReportFolder,
+                      &config.ThesaurusFolder});
   // `scriptorix FILE` (a file manager's "Open with"): the file becomes the template once
   // start-up is done. The path is made absolute, as the profile keeps it for the next start.
   if (file && !ending) {
@@ -171,7 +184,10 @@ int main(int argc, char** argv) {
     form.OpenTemplate(ec ? std::string(file) : path.string());
   }
   // Ended during start-up: the window's destructor saves the settings as closing it would.
-  if (ending) return 0;
+  if (ending) {
+    form.EndBySystem();
+    return 0;
+  }
   form.show();
   return app.exec();
 }

@@ -96,7 +96,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
   export DISPLAY=:$(cat "$tmp/display")
   QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.qpa.*=false' "$dir/scriptorix" 2>/dev/null &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Scriptorix') || true
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'Scriptorix v') || true
   properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON 2>&1 || true)
   kill -TERM "$pid"
   wait "$pid" || true

@@ -229,7 +229,7 @@ void ProgressPage::bGoClick() {
   outcomes_.clear();
   runOptions_ = RunOptions(state_.config);
   try {
-    std::string templ = ws_.TemplateText();
+    std::string templ = state_.project.TemplateText();
     std::unique_ptr<UniquenessCheck> check;
     if (state_.config.UniqueCheck && runOptions_.AgainstAll)
       check = MakeAgainstAllCheck(state_.config.Lemmatize != 0, runOptions_.UniqueLimit);
@@ -242,7 +242,7 @@ void ProgressPage::bGoClick() {
     relay_ = std::make_unique<Relay>(this);
     stop_ = false;
     bStop_->setEnabled(true);
-    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = runOptions_,
+    worker_ = std::thread([this, templ = std::move(templ), tags = state_.project.Tags(), options = runOptions_,
                            locations = state_.locations, check = std::move(check),
                            inputs = std::move(inputs)]() mutable {
       std::string error;
@@ -308,12 +308,12 @@ void ProgressPage::bOKClick() { ws_.ShowPage(Page::Workspace); }
 void ProgressPage::bStopClick() { stop_ = true; }
 
 void ProgressPage::bSaveReportClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Report);
+  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Report, FileUse::Report);
   if (!chosen) return;
   QString name = QFileInfo(*chosen).absoluteFilePath();
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
   try {
-    SaveRunReport(QFile::encodeName(name).toStdString(), outcomes_, runOptions_);
+    SaveRunReport(FsPath(name), outcomes_, runOptions_);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
   }

@@ -5,7 +5,6 @@
 
 #include "core/generator/PossibleTexts.h"
 #include "gui/common/AppState.h"
-#include "gui/common/Workspace.h"
 
 class QTimer;
 
@@ -17,7 +16,8 @@ class PossibleTextsLabel : public QLabel {
  public:
   static constexpr int kDelayMs = 300;
 
-  PossibleTextsLabel(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+  // Follows the project's template and tags.
+  PossibleTextsLabel(AppState& state, QWidget* parent = nullptr);
 
   void TemplateChanged();
   void TagsChanged();
@@ -26,7 +26,6 @@ class PossibleTextsLabel : public QLabel {
 
  private:
   AppState& state_;
-  Workspace& ws_;
   QTimer* timer_;
   std::optional<ListShape> shape_;  // the lists' lengths while the tags stay as they are
 };

@@ -28,7 +28,7 @@
 #include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Workspace.h"
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 #include "gui/editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -42,13 +42,6 @@ namespace {
 class FakeWorkspace : public Workspace {
  public:
   explicit FakeWorkspace(FakePlatform& platform) : platform_(platform) {}
-  TemplateEditor* editor = nullptr;
-  std::string TemplateText() const override { return editor->Text(); }
-  void SetTemplateText(std::string_view text) override { editor->SetText(text); }
-  void LoadTemplateFile(const std::string& path) override { editor->LoadFile(path); }
-  void HighlightMacros() override { editor->HighlightMacros(); }
-  void RefreshTagGrid() override {}
-  void eTemplatesClick() override {}
   void ShowPage(Page) override {}
   void ShowError(const std::string& message) override {
     platform_.errors.ShowError(QString::fromStdString(message));
@@ -100,7 +93,6 @@ class TemplateEditorTest : public ::testing::Test {
   void SetUp() override {
     state.config.Delimiter = '$';
     editor = std::make_unique<TemplateEditor>(state, workspace, platformRef);
-    workspace.editor = editor.get();
     eText = editor->findChild<QPlainTextEdit*>("eText");
     sLT = editor->findChild<QLabel*>("sLT");
     ASSERT_NE(eText, nullptr);
@@ -115,7 +107,7 @@ class TemplateEditorTest : public ::testing::Test {
     eText->setTextCursor(c);
   }
   void SelectTag(int index) {
-    state.selectedTag = index;
+    state.project.SelectTag(index);
     editor->HighlightMacros();
   }
   std::string Fixture(const char* name) { return std::string(SCX_TEST_DATA) + "/" + name; }
@@ -241,20 +233,20 @@ TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
 }
 
 TEST_F(TemplateEditorTest, SelectedTagTurnsItsNamesRedAndOthersBlack) {
-  state.tags.AddTag("h1", "a&b", 0);
-  state.tags.AddTag("x", "c", 0);
+  state.project.EditTags()->AddTag("h1", "a&b", 0);
+  state.project.EditTags()->AddTag("x", "c", 0);
   editor->SetText("$H1 $h1 $h2 $x$h1");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   SelectTag(1);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $«x»$‹h1›");
   // A tag line whose name was written with capitals (from a tag file) still matches.
-  state.tags.SetLines({"H1|||0|||a"});
+  state.project.EditTags()->SetLines({"H1|||0|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   // A malformed line (no "|||") has no name: every macro is black; a bad order field does not
   // stop the pass.
-  state.tags.SetLines({"h1", "h1|||bad|||a"});
+  state.project.EditTags()->SetLines({"h1", "h1|||bad|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $‹x›$‹h1›");
   SelectTag(1);
@@ -266,12 +258,12 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
   editor->HighlightMacros();
   EXPECT_EQ(Marked(eText), "$[a] $[b]");  // -1 since start: bold, own colour
 
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b›");
   // The store shrank under SelectedTag: the pass neither fails nor changes the colours,
   // and new macros follow the colouring the last selection gave.
-  state.tags.Clear();
+  state.project.EditTags()->Clear();
   editor->SetText("$a $b $c");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b› $‹c›");
@@ -283,7 +275,7 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
 TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
   state.config.Highlight = 0;
   state.config.TextFileName = "/some/file.txt";
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b");
   editor->HighlightMacros();
   SelectTag(0);
@@ -298,12 +290,12 @@ TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
 }
 
 TEST_F(TemplateEditorTest, TurningHighlightOffKeepsTheMarksThere) {
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b\r\n$c");
   SelectTag(0);
   ASSERT_EQ(Marked(eText), "$«a» $‹b›\n$‹c›");
   state.config.Highlight = 0;
-  state.tags.AddTag("b", "1", 0);
+  state.project.EditTags()->AddTag("b", "1", 0);
   SelectTag(1);
   QTextCursor c(eText->document());
   c.movePosition(QTextCursor::End);
@@ -609,8 +601,8 @@ TEST_F(TemplateEditorTest, MarksReachTheScreenAfterAWholeTextPass) {
   // Long enough that the layout of the whole text is redone in steps.
   std::string text;
   for (int i = 0; i < 4000; ++i) text += "<p>$h1 and $other " + std::to_string(i) + "</p>\r\n";
-  state.tags.AddTag("h1", "a", 0);
-  state.tags.AddTag("other", "b", 0);
+  state.project.EditTags()->AddTag("h1", "a", 0);
+  state.project.EditTags()->AddTag("other", "b", 0);
   editor->resize(600, 400);
   editor->show();
   state.config.Highlight = 0;
@@ -739,7 +731,7 @@ TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
       {"break deleted", 13, 14, ""},
       {"break over plain lines, a break put", 20, 27, "\n"},
   };
-  state.tags.AddTag("c", "1", 0);
+  state.project.EditTags()->AddTag("c", "1", 0);
   editor->resize(600, 300);
   editor->show();
   TemplateEditor fresh(state, workspace, platformRef);
@@ -802,9 +794,9 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
       platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
       editor->bTextLoadClick();
       EXPECT_TRUE(editor->Text() == JoinLinesCrLf(SplitLines(DecodeText(r.bytes).text)));
-      EXPECT_EQ(state.templateForm, r.form);
+      EXPECT_EQ(state.project.TemplateForm(), r.form);
       platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.txt").string()));
-      editor->bTextSaveClick();
+      editor->bTextSaveAsClick();
       EXPECT_EQ(ReadAll(dir / "out.txt"), r.bytes);
     }
   }
@@ -828,8 +820,7 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
     // Saved, it is a file of that encoding: the choice made later does not change it.
     state.config.FileEncoding = !r.output;
-    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
-    editor->bTextSaveClick();
+    editor->bTextSaveClick();  // into its own file now, without a dialog
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
   }
 }
