@@ -159,6 +159,8 @@ void Tmainform::FormCreate() {
   state_.config.SetStartValues();
   state_.project.SelectTag(-1);
   connect(&state_.project, &ProjectModel::FilesChanged, this, &Tmainform::UpdateCaption);
+  // Tags changed by anything but the sample's own loading are the user's.
+  connect(&state_.project, &ProjectModel::TagsChanged, this, [this] { sampleTags_ = false; });
   StartUp();
   UpdateCaption();
 }
@@ -232,6 +234,17 @@ void Tmainform::closeEvent(QCloseEvent* event) {
   }
   FormDestroy();
   event->accept();
+}
+
+void Tmainform::ComeForward() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void Tmainform::TakeHandedFile(const QByteArray& file) {
+  ComeForward();
+  if (!file.isEmpty()) OpenTemplate(file.toStdString());
 }
 
 void Tmainform::EndBySystem() {

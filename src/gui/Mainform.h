@@ -63,6 +63,11 @@ class Tmainform : public QWidget, public Workspace {
   // template stays as it was. The tags stay unless a tag file of the same name stands beside
   // it; the sample's tags never go with it. False when nothing was opened.
   bool OpenTemplate(const std::string& path);
+  // Brings the window to the front, out of the taskbar if it was minimized.
+  void ComeForward();
+  // What a later start handed over: the window comes forward and opens the file (none: it
+  // only comes forward).
+  void TakeHandedFile(const QByteArray& file);
 
   // The window's place and size: the designed ones (192, 108, 994 x 810) where the screen's
   // free area `available` holds them with the window's frame `frame`; on a smaller screen as

@@ -20,6 +20,7 @@
 #include "core/settings/Locations.h"
 #include "core/text/Random.h"
 #include "gui/Mainform.h"
+#include "gui/common/SingleInstance.h"
 
 namespace {
 
@@ -129,6 +130,17 @@ int main(int argc, char** argv) {
     }
     if (!file) file = argv[i];
   }
+  // `scriptorix FILE` (a file manager's "Open with"): the path is made absolute, as the profile
+  // keeps it for the next start and as a running window must find it.
+  std::string path;
+  if (file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    path = ec ? std::string(file) : absolute.string();
+  }
+  // One window per user: a running one takes the file, comes forward, and this start ends.
+  const QString instanceName = SingleInstance::ServerName();
+  if (SingleInstance::HandOver(instanceName, QByteArray::fromStdString(path))) return 0;
   QGuiApplication::setDesktopFileName(QStringLiteral(SCRIPTORIX_APP_ID));
   QApplication::setWindowIcon(ProgramIcon());
   QTranslator qtRussian;
@@ -176,13 +188,12 @@ int main(int argc, char** argv) {
   TmyConfig& config = form.State().config;
   dialogs.SetFolders({nullptr, &config.TemplateFolder, &config.TagFolder, &config.VariantsFolder, &config.ReportFolder,
                       &config.ThesaurusFolder});
-  // `scriptorix FILE` (a file manager's "Open with"): the file becomes the template once
-  // start-up is done. The path is made absolute, as the profile keeps it for the next start.
-  if (file && !ending) {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(file, ec);
-    form.OpenTemplate(ec ? std::string(file) : path.string());
-  }
+  // The file becomes the template once start-up is done.
+  if (file && !ending) form.OpenTemplate(path);
+  // From now on later starts hand their files to this window.
+  SingleInstance instance;
+  instance.Listen(instanceName);
+  QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &Tmainform::TakeHandedFile);
   // Ended during start-up: the window's destructor saves the settings as closing it would.
   if (ending) {
     form.EndBySystem();

@@ -17,6 +17,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dir=$tmp/bin
 mkdir -p "$dir" "$tmp/share"
+# A runtime folder of its own: the window's socket there is no other running window's.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR=$tmp/run
 cp "$program" "$dir/scriptorix"
 cp -r "$(dirname "$0")/../../demo" "$dir/demo"
 cp -r "$(dirname "$program")/../share/icons" "$tmp/share/icons"
