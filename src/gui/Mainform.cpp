@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 
 #include "core/Version.h"
 #include "core/text/Errors.h"
+#include "core/text/FileIo.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
 #include "gui/common/UnsavedWork.h"
@@ -59,7 +61,11 @@ Tmainform::Tmainform(Platform platform, Locations locations, QWidget* parent)
 Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
     : Tmainform(platform, Locations::Portable(std::move(programDir)), parent) {}
 
-Tmainform::~Tmainform() { FormDestroy(); }
+Tmainform::~Tmainform() {
+  FormDestroy();
+  // The views go before the project they show: the editor's document is the project's.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void Tmainform::BuildWindow() {
   setObjectName(QStringLiteral("mainform"));
@@ -138,6 +144,41 @@ void Tmainform::BuildWindow() {
   connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
   connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
   connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
+  AddShortcuts();
+}
+
+void Tmainform::AddShortcuts() {
+  // The commands of the buttons carry their own keys (shown in their tooltips); these belong
+  // to the window.
+  auto key = [this](const QKeySequence& keys, const char* name, auto action) {
+    auto* s = new QShortcut(keys, this);
+    s->setObjectName(QString::fromLatin1(name));
+    connect(s, &QShortcut::activated, this, action);
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_Q), "QuitKey", [this] { close(); });
+  key(QKeySequence::NextChild, "NextTabKey", [this] { TurnTab(1); });
+  key(QKeySequence::PreviousChild, "PreviousTabKey", [this] { TurnTab(-1); });
+  key(QKeySequence(Qt::Key_F1), "ManualKey", [this] { OpenManual(); });
+}
+
+void Tmainform::TurnTab(int step) {
+  if (pages_->currentIndex() != static_cast<int>(Page::Workspace)) return;
+  const int n = page1_->count();
+  page1_->setCurrentIndex((page1_->currentIndex() + step + n) % n);
+}
+
+QUrl Tmainform::ManualUrl() const {
+  const Locations& where = state_.locations;
+  // Installed, the package puts it in share/doc; a portable program may have it beside it.
+  std::vector<std::string> candidates = {where.programDir + "README.md"};
+  if (where.mode == Locations::Mode::Installed) candidates.insert(candidates.begin(), where.shareDir + "../doc/scriptorix/README.md");
+  for (const std::string& file : candidates)
+    if (IsRegularFile(file)) return QUrl::fromLocalFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).canonicalFilePath());
+  return bannerUrl_;  // the program's site
+}
+
+void Tmainform::OpenManual() {
+  if (!platform_.urls.OpenUrl(ManualUrl())) ShowError("Не удалось открыть руководство: в системе нет программы, которая его покажет.");
 }
 
 QString Tmainform::Caption() const {

@@ -77,6 +77,10 @@ class Tmainform : public QWidget, public Workspace {
   void FormResize();
   void SplitMoved();
   void Image1Click();
+  // F1: the manual the package installs (or one beside a portable program), else the
+  // program's site.
+  QUrl ManualUrl() const;
+  void OpenManual();
   // Shutdown; runs once, from closeEvent or the destructor, whichever comes first.
   void FormDestroy();
 
@@ -100,6 +104,9 @@ class Tmainform : public QWidget, public Workspace {
   void DropKeptWork();
   void UpdateCaption();
   void BuildWindow();
+  void AddShortcuts();
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous tab of the workspace.
+  void TurnTab(int step);
   // Runs one start-up step; an error is shown and the remaining steps still run.
   bool Step(const std::function<void()>& f);
 

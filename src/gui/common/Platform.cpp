@@ -44,9 +44,17 @@ QString StartFolder(FileUse use, const std::string* lastUsed) {
   return {};
 }
 
+namespace {
+// Without a folder of its own, a dialog starts at home rather than where Qt's dialog was last.
+QString StartOrHome(FileUse use, const std::string* lastUsed) {
+  const QString start = StartFolder(use, lastUsed);
+  return start.isEmpty() ? QDir::homePath() : start;
+}
+}  // namespace
+
 std::optional<QString> QtFileDialogs::Run(bool save, FileKind& lastKind, FileKind kind, FileUse use) {
   std::string* lastUsed = folders_[static_cast<size_t>(use)];
-  const QString start = StartFolder(use, lastUsed);
+  const QString start = StartOrHome(use, lastUsed);
   // The folder of the file chosen is where the next dialog for this use opens.
   auto chosen = [&](QFileDialog& dialog) -> std::optional<QString> {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -57,7 +65,7 @@ std::optional<QString> QtFileDialogs::Run(bool save, FileKind& lastKind, FileKin
   if (kind == FileKind::Report) {
     // A report is a table: offered as one, and a name typed without an extension gets ".csv".
     QFileDialog dialog(parent_);
-    if (!start.isEmpty()) dialog.setDirectory(start);
+    dialog.setDirectory(start);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({QStringLiteral("CSV (*.csv)"), Filters().last()});
@@ -67,7 +75,7 @@ std::optional<QString> QtFileDialogs::Run(bool save, FileKind& lastKind, FileKin
   }
   if (kind != FileKind::AsLeft) lastKind = kind;
   QFileDialog dialog(parent_);
-  if (!start.isEmpty()) dialog.setDirectory(start);
+  dialog.setDirectory(start);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   QStringList filters = Filters();

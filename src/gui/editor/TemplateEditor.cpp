@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -184,11 +185,14 @@ bool TemplateEditor::Loading() const { return state_.project.TemplateLoading(); 
 void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   auto* row = new WrapLayout(toolbar);
   row->setContentsMargins(0, 2, 0, 2);
-  auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)()) {
+  auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)(),
+                     const QKeySequence& keys = {}) {
     auto* b = new QToolButton(toolbar);
     b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
+    // The tooltip shows the key; a screen reader reads the key from the shortcut itself.
+    b->setToolTip(keys.isEmpty() ? hint : hint + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
     b->setAccessibleName(hint);  // a picture says nothing to a screen reader
+    if (!keys.isEmpty()) b->setShortcut(keys);
     b->setIcon(EditorToolbarIcon(pictureIndex));
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -210,9 +214,12 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   };
 
   row->addWidget(Spacer(toolbar, "ToolButton2", false));
-  picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick);
-  picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick);
-  picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick);
+  picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick, QKeySequence::New);
+  picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick,
+          QKeySequence::Open);
+  picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick, QKeySequence::Save);
+  bTextSaveAs_ = picture("bTextSaveAs", QStringLiteral("Сохранить текст как.."), 3, &TemplateEditor::bTextSaveAsClick,
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   bTextCut_ = picture("bTextCut", QStringLiteral("Вырезать"), 5, &TemplateEditor::bTextCutClick);
   bTextPaste_ = picture("bTextPaste", QStringLiteral("Вставить"), 6, &TemplateEditor::bTextPasteClick);
   bTextCopy_ = picture("bTextCopy", QStringLiteral("Скопировать"), 7, &TemplateEditor::bTextCopyClick);

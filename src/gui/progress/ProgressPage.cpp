@@ -161,6 +161,8 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   bStop_ = new QPushButton(QStringLiteral("Остановить"), groupBox5_);
   bStop_->setObjectName(QStringLiteral("bStop"));
   bStop_->setEnabled(false);
+  bStop_->setShortcut(Qt::Key_Escape);
+  bStop_->setToolTip(QStringLiteral("Остановить (Esc)"));
   bOK_ = new QPushButton(QStringLiteral("OK"), groupBox5_);
   bOK_->setObjectName(QStringLiteral("bOK"));
   bOK_->setEnabled(false);

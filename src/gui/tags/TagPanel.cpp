@@ -239,6 +239,8 @@ void TagPanel::BuildControls() {
   groupBox8_->setObjectName(QStringLiteral("GroupBox8"));
   groupBox8_->setFixedHeight(45);
   bGo_ = button(groupBox8_, "bGo", "Размножить", w - 122, 12, 113);
+  bGo_->setShortcut(Qt::Key_F5);
+  bGo_->setToolTip(U("Размножить (F5)"));
   bGo_->setEnabled(false);
   groupBox8_->installEventFilter(this);
   column->addWidget(groupBox8_);

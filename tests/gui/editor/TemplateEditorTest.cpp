@@ -128,22 +128,25 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   ASSERT_NE(toolbar->layout(), nullptr);
   QStringList names;
   for (int i = 0; i < toolbar->layout()->count(); ++i) names << toolbar->layout()->itemAt(i)->widget()->objectName();
-  EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
+  EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextSaveAs", "bTextCut", "bTextPaste",
                                 "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9",
                                 "bOptions"}));
 
   struct Row {
     const char* name;
     QString hint;
+    QString keys;  // shown in the tooltip after the hint
   } pictures[] = {
-      {"ToolButton3", "Очистить текст"}, {"ToolButton4", "Зарузить текстовый файл"},
-      {"ToolButton5", "Сохранить текст"}, {"bTextCut", "Вырезать"},
-      {"bTextPaste", "Вставить"},         {"bTextCopy", "Скопировать"},
+      {"ToolButton3", "Очистить текст", "Ctrl+N"}, {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
+      {"ToolButton5", "Сохранить текст", "Ctrl+S"}, {"bTextSaveAs", "Сохранить текст как..", "Ctrl+Shift+S"},
+      {"bTextCut", "Вырезать", {}}, {"bTextPaste", "Вставить", {}}, {"bTextCopy", "Скопировать", {}},
   };
   for (const Row& r : pictures) {
     QToolButton* b = Button(r.name);
     ASSERT_NE(b, nullptr) << r.name;
-    EXPECT_EQ(b->toolTip(), r.hint) << r.name;
+    EXPECT_EQ(b->toolTip(), r.keys.isEmpty() ? r.hint : r.hint + " (" + r.keys + ")") << r.name;
+    EXPECT_EQ(b->accessibleName(), r.hint) << r.name;
+    EXPECT_EQ(b->shortcut(), QKeySequence(r.keys)) << r.name;
     EXPECT_EQ(b->width(), 33) << r.name;
     EXPECT_FALSE(b->icon().isNull()) << r.name;
   }
