@@ -64,6 +64,13 @@ Apply SetTo(bool& flag, bool value) {
   };
 }
 
+Apply SetTo(uint8_t& flag, bool value) {
+  return [&flag, value](const std::string&) {
+    flag = value ? 1 : 0;
+    return std::string();
+  };
+}
+
 Apply KeepIn(std::optional<std::string>& into) {
   return [&into](const std::string& value) {
     into = value;

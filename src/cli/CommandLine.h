@@ -4,6 +4,7 @@
 // which its arguments are read and its --help is written.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ std::string HelpText(const OptionTable& table);
 using Apply = std::function<std::string(const std::string&)>;
 // A switch: sets the flag to `value`.
 Apply SetTo(bool& flag, bool value);
+// The same for a flag of the settings record.
+Apply SetTo(uint8_t& flag, bool value);
 // Keeps the value, whatever it is; a positional argument the same way, into a list.
 Apply KeepIn(std::optional<std::string>& into);
 Apply AddTo(std::vector<std::string>& list);

@@ -58,8 +58,11 @@ RunName ParseRunName(std::string_view name) {
 bool Touches(const OutputPlan& plan, const RunName& r) {
   if (r.kind == RunFile::None) return false;
   if (plan.clear) return true;
-  if (plan.html) return r.kind == RunFile::Html && r.n < plan.textCount;
-  if (plan.oneFile) return r.kind == RunFile::Combined;
+  switch (plan.format) {
+    case OutputFormat::Html: return r.kind == RunFile::Html && r.n < plan.textCount;
+    case OutputFormat::Combined: return r.kind == RunFile::Combined;
+    case OutputFormat::Texts: break;
+  }
   return r.kind == RunFile::Text && r.n < plan.textCount;
 }
 
@@ -123,6 +126,19 @@ bool PastSizeLimit(uint64_t size, uint64_t bytes) {
 }  // namespace
 
 bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
+
+std::string TextFileName(OutputFormat format, int n) {
+  switch (format) {
+    case OutputFormat::Combined: return std::string(kCombinedFileName);
+    case OutputFormat::Html: return std::to_string(n) + ".html";
+    case OutputFormat::Texts: break;
+  }
+  return std::to_string(n) + ".txt";
+}
+
+OutputFormat OutputFormatOf(bool saveHtml, bool saveOneFile) {
+  return saveHtml ? OutputFormat::Html : saveOneFile ? OutputFormat::Combined : OutputFormat::Texts;
+}
 
 // ---- RunOutput ----
 
@@ -369,13 +385,14 @@ void RunOutput::Finish() {
   CloseCombined();
 }
 
-void RunOutput::WriteText(std::string_view cp1251Text, int n, bool oneFile) {
+void RunOutput::Write(OutputFormat format, int n, std::string_view cp1251Text, const PageFields& fields) {
+  if (format == OutputFormat::Html) return WritePage(cp1251Text, n, fields);
   std::string buffer;
   const std::string_view text = Encoded(cp1251Text, buffer);
-  if (oneFile)
+  if (format == OutputFormat::Combined)
     Append({text, kCrLf});
   else
-    WriteWhole(std::to_string(n) + ".txt", {text, kCrLf});
+    WriteWhole(TextFileName(format, n), {text, kCrLf});
 }
 
 std::string ToOneLine(std::string_view text) {
@@ -425,7 +442,7 @@ constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
   const bool utf8 = encoding_ == TextEncoding::Utf8;
   std::string buffers[5];
-  WriteWhole(std::to_string(n) + ".html",
+  WriteWhole(TextFileName(OutputFormat::Html, n),
              {kPageHead, Encoded(f.title, buffers[0]), utf8 ? kAfterTitleUtf8 : kAfterTitle,
               Encoded(f.description, buffers[1]), kAfterDescription, Encoded(f.keywords, buffers[2]), kAfterKeywords,
               Encoded(text, buffers[3]), Encoded(f.footer, buffers[4]), kPageTail});

@@ -18,8 +18,19 @@
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
 
-// The combined file of SaveOneFile.
+// What a run writes: a file per text, every text appended to one file, or an HTML page per
+// text. The profile keeps it as two flags (SaveHtml, SaveOneFile), HTML taking precedence.
+enum class OutputFormat : uint8_t { Texts, Combined, Html };
+
+// The combined file of OutputFormat::Combined.
 inline constexpr std::string_view kCombinedFileName = "articles.txt";
+
+// The file text n goes to: "<n>.txt", "articles.txt" or "<n>.html". The writers and the run's
+// report name files through it alone.
+std::string TextFileName(OutputFormat format, int n);
+
+// The format the profile's two flags stand for.
+OutputFormat OutputFormatOf(bool saveHtml, bool saveOneFile);
 
 // Whether a run writes files of this name: "<n>.txt", "<n>.html" (n in decimal, as the run
 // writes it, without leading zeros) or "articles.txt".
@@ -42,9 +53,8 @@ PageFields DefaultPageFields(int n);
 // What one run writes into the folder, told before it starts.
 struct OutputPlan {
   int textCount = 0;
-  bool html = false;     // "<n>.html"; otherwise text files
-  bool oneFile = false;  // "articles.txt" instead of "<n>.txt"
-  bool clear = false;    // what runs write is deleted first
+  OutputFormat format = OutputFormat::Texts;
+  bool clear = false;  // what runs write is deleted first
 };
 
 // The output folder for the length of one run. Opening it creates it (one level) when it is
@@ -72,14 +82,13 @@ class RunOutput {
   // the run writes none), so a run that fails before its first text leaves the folder as it
   // was.
   void ClearBeforeFirstWrite() { pendingClear_ = true; }
-  // The text and CR LF as "<n>.txt", replacing it, or appended to "articles.txt" when
-  // oneFile is set. Throws AppError naming the file when it cannot be written; the combined
+  // Text n in the format, under TextFileName: the text and CR LF as "<n>.txt", replacing it,
+  // or appended to "articles.txt"; or the page of the text and its fields as "<n>.html",
+  // replacing it. Throws AppError naming the file when it cannot be written; the combined
   // file then keeps the texts before this one, whole. A combined file that is a symbolic
   // link is appended through it only when the link belongs to the user running the program
   // (in a folder others may write to, a planted link would lead the texts anywhere).
-  void WriteText(std::string_view text, int n, bool oneFile);
-  // The page as "<n>.html", replacing it.
-  void WritePage(std::string_view text, int n, const PageFields& fields);
+  void Write(OutputFormat format, int n, std::string_view text, const PageFields& fields = {});
   // Ends the run: a waiting clear is done, the combined file closed. Throws AppError.
   void Finish();
 
@@ -87,6 +96,7 @@ class RunOutput {
   std::string PathOf(std::string_view name) const;
   // The text in the run's encoding: itself for Windows-1251, else converted into `buffer`.
   std::string_view Encoded(std::string_view text, std::string& buffer) const;
+  void WritePage(std::string_view text, int n, const PageFields& fields);
   [[noreturn]] void Failed(std::string_view name, int err) const;
   // The reason a file of the name exists and may not be written (0 when it may), as opening
   // it for writing would have failed.
