@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "baseline/LiteralGenerate.h"
 #include "core/generator/Generate.h"
 #include "core/text/CodePage.h"
@@ -416,4 +418,75 @@ TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
   EXPECT_EQ(rec.sample, W("<p>один</p>"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
   EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");
+}
+
+// "Сколько текстов": any number of texts up to the count of possible texts; sequential tags go
+// round, random tags draw anew, and without repeats no text written equals another.
+TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
+  struct Row {
+    const char* what;
+    Strings tagLines;
+    std::string templ;
+    int asked;
+    bool noRepeats;
+    int written;   // files written
+    int distinct;  // different texts among them; -1: not checked
+    int repeated;  // given up as repeats
+  };
+  const Row rows[] = {
+      {"unset: the longest list", {"a|||0|||1&2&3", "b|||1|||x&y"}, "$a$b", 0, true, 3, -1, 0},
+      {"sequential tags go round", {"a|||0|||1&2", "b|||0|||x&y&z", "r|||1|||p&q"}, "$a$b$r", 6, true, 6, 6, 0},
+      {"no more than the possible texts", {"a|||0|||1&2", "b|||0|||x&y&z"}, "$a$b", 50, true, 3, 3, 0},
+      {"random tags draw anew, no repeats", {"a|||0|||1&2&3", "r|||1|||p&q&r&s"}, "$a$r", 12, true, 12, 12, 0},
+      {"with repeats allowed every draw is kept", {"a|||0|||1", "r|||1|||p&q&r&s&t&u&v&w"}, "$a$r", 8, false, 8,
+       -1, 0},
+      // Two choices give the same words: counted twice, found once.
+      {"a text that cannot be found is given up", {"r|||1|||a&a&b"}, "$r", 3, true, 2, 2, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove_all(dir / "articles");
+    tags.SetLines(r.tagLines);
+    cfg.texts = r.asked;
+    cfg.noRepeats = r.noRepeats;
+    rec = Recorder();
+    const GenerationResult result = Run(r.templ);
+    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir()};
+    EXPECT_EQ(result.textCount, TextsToWrite(request));
+    EXPECT_EQ(result.repeated, r.repeated);
+    std::set<std::string> texts;
+    for (const std::string& name : Files()) texts.insert(Out(name));
+    EXPECT_EQ(static_cast<int>(Files().size()), r.written);
+    if (r.distinct >= 0) EXPECT_EQ(static_cast<int>(texts.size()), r.distinct);
+    EXPECT_EQ(rec.finished.at(0).repeated, r.repeated);
+  }
+  // Sequential tags take variant n modulo their length, past the longest list too (the random
+  // tag makes room for more texts than the longest list has).
+  tags.SetLines({"a|||0|||1&2", "b|||0|||x&y&z", "r|||1|||p&q"});
+  cfg.texts = 6;
+  std::filesystem::remove_all(dir / "articles");
+  Run("$a$b-$r");
+  const char* expected[] = {"1x-", "2y-", "1z-", "2x-", "1y-", "2z-"};
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(Out(std::to_string(n) + ".txt").substr(0, 3), expected[n]) << n;
+}
+
+// The check compares ahead of the run on a second thread; texts drawn again there are the
+// same texts as in a run without the check, and a text given up is neither measured nor
+// written.
+TEST_F(GenerateTest, NoRepeatsDrawsTheSameTextsWhenTheCheckRunsAhead) {
+  tags.SetLines({"k|||0|||" + W("один&два&три"), "r|||1|||" + W("кот&пёс&кот")});
+  const std::string templ = W("<p>Размножение статей помогает писать уникальные тексты для сайта $k $r</p>");
+  cfg.texts = 9;
+  std::map<std::string, std::string> runs[2];
+  for (int checked = 0; checked < 2; ++checked) {
+    std::filesystem::remove_all(dir / "articles");
+    cfg.uniqueCheck = checked == 1;
+    cfg.uniqueLimit = 100;
+    rng = Random(5);
+    const GenerationResult r = Run(templ);
+    for (const std::string& name : Files()) runs[checked][name] = Out(name);
+    EXPECT_EQ(r.repeated, 3) << checked;  // six different texts of the nine counted
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0].size(), 6u);
 }

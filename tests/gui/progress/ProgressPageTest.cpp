@@ -314,6 +314,8 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     bool utf8 = false;         // UTF-8 inputs and output
     std::string input = "gen_cli";  // <input>_template.html, _tags.tag, _variants.txt
     size_t files = 6;          // 0: not counted
+    int texts = 0;             // "Сколько текстов"; 0: the longest list
+    bool repeats = false;      // with texts: repeats allowed
   };
   const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
                         {"text files", false, false, false, {}},
@@ -325,7 +327,13 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
                         {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, 50, false, true,
                          "gen_cli", 0},
                         {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, 50, false, true,
-                         "gen_cli", 0}};
+                         "gen_cli", 0},
+                        {"a number of texts, no repeats", false, false, false, {"--texts", "40"}, -1, false, false,
+                         "gen_cli", 40, 40},
+                        {"a number of texts, checked ahead", false, false, false, {"--texts", "30"}, 50, false, false,
+                         "gen_cli", 0, 30},
+                        {"a number of texts with repeats", true, false, false, {"--html", "--texts", "25", "--repeats"},
+                         -1, false, false, "gen_cli", 25, 25, true}};
   const uint64_t seed = 20240611;
   TempDir inputs;
   // The same template and tags as a Linux editor saves them.
@@ -354,6 +362,8 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     cfg.AgainstAll = m.againstAll;
     cfg.UniqueLimit = m.limit >= 0 ? m.limit : 50;
     cfg.Lemmatize = 1;
+    cfg.TextsWanted = m.texts;
+    cfg.NoRepeats = !m.repeats;
     form->State().rng.Seed(seed);
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
