@@ -82,7 +82,7 @@ void ForEachText(const realistic::Project& p, F f) {
   Random rng(7);
   std::string text;
   std::vector<FillSpan> spans;
-  for (int n = 0; n < lists.TextCount; ++n) {
+  for (int n = 0; n < lists.textCount; ++n) {
     text.clear();
     spans.clear();
     compiled.Fill(lists, n, rng, text, &spans);

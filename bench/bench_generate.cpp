@@ -212,7 +212,7 @@ void BM_BuildTextsOnly(benchmark::State& state) {
   Random rng(7);
   std::string text;
   for (auto _ : state) {
-    for (int n = 0; n < lists.TextCount; ++n) {
+    for (int n = 0; n < lists.textCount; ++n) {
       text.clear();
       compiled.Fill(lists, n, rng, text);
       benchmark::DoNotOptimize(text.data());
@@ -235,7 +235,7 @@ void BM_BuildAndCompareOnly(benchmark::State& state) {
   compiled.Fill(lists, 0, rng, text);
   check->SetFirst(text);
   for (auto _ : state) {
-    for (int n = 1; n < lists.TextCount; ++n) {
+    for (int n = 1; n < lists.textCount; ++n) {
       text.clear();
       spans.clear();
       compiled.Fill(lists, n, rng, text, &spans);

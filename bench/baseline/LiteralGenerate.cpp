@@ -37,7 +37,7 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Ge
   RunOutput output(outputDir);
   if (config.clearFolder) output.Clear();
   std::string first;
-  for (int n = 0; n < lists.TextCount; ++n) {
+  for (int n = 0; n < lists.textCount; ++n) {
     std::string text = LiteralFillText(t, config.delimiter, tags, lists, n, rng);
     if (config.uniqueCheck) {
       int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, lemmatize).percent;

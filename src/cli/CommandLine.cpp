@@ -102,6 +102,10 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
   };
 }
 
+Option DelimiterOption(char& into, DelimiterWords words) {
+  return {"--delimiter", "C", words.help, TakeDelimiter(into, words.refused), words.missing};
+}
+
 Option EncodingOption(TextEncoding& into, std::string_view what) {
   return {"--encoding", "ENC", what,
           [&into](const std::string& value) {

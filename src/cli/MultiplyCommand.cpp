@@ -101,9 +101,9 @@ int RunMultiply(const Args& args) {
                    "(default: the program's own: its folder when it runs as a portable\n"
                    "folder, its data folder when installed)",
                    KeepNonEmptyIn(programDir, "--program-dir needs a folder"), "--program-dir needs a folder"},
-                  {"--delimiter", "C", "macro delimiter: $ * + or % (default $)",
-                   TakeDelimiter(config.Delimiter, "--delimiter takes one of $ * + %"),
-                   "--delimiter takes one of $ * + %"},
+                  DelimiterOption(config.Delimiter, {.help = "macro delimiter: $ * + or % (default $)",
+                                                     .refused = "--delimiter takes one of $ * + %",
+                                                     .missing = "--delimiter takes one of $ * + %"}),
                   {"--html", "", "one HTML page per text", SetTo(config.SaveHtml, true)},
                   {"--one-file", "", "all texts appended to articles.txt", SetTo(config.SaveOneFile, true)},
                   {"--one-line", "", "every text on one line", SetTo(config.OneLine, true)},
@@ -166,64 +166,59 @@ int RunMultiply(const Args& args) {
   config.FileEncoding = encoding == TextEncoding::Utf8 ? 1 : 0;
   config.NoRepeats = repeats ? 0 : 1;
 
+  // A folder given on the command line stands for a portable program's folder.
+  const Locations locations = programDir ? Locations::Portable(*programDir) : ProgramLocations();
+  // The template as the editor holds a loaded file: its lines, each followed by CR LF.
+  std::string templ = ReadTemplateInput(*templatePath);
+  TagStore tags;
+  TagFileNotes notes;
+  tags.SetLines(ReadTagInput(*tagsPath, notes));
+  if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
+  RunRequest request = MakeRunRequest(config,
+                                      RunInputs{.templ = std::move(templ),
+                                                .tags = std::move(tags),
+                                                .files = {*templatePath, *tagsPath},
+                                                .outputDir = outDir ? std::optional<fs::path>(*outDir) : std::nullopt},
+                                      locations, Random(seed ? *seed : ClockSeed()));
+  const GenerateOptions& options = request.options;
+  std::optional<TerminalProgress> progress;
+  if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
+  GenerationResult result;
   try {
-    // A folder given on the command line stands for a portable program's folder.
-    const Locations locations = programDir ? Locations::Portable(*programDir) : ProgramLocations();
-    // The template as the editor holds a loaded file: its lines, each followed by CR LF.
-    std::string templ = ReadTemplateInput(*templatePath);
-    TagStore tags;
-    TagFileNotes notes;
-    tags.SetLines(ReadTagInput(*tagsPath, notes));
-    if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
-    RunRequest request = MakeRunRequest(config,
-                                        RunInputs{.templ = std::move(templ),
-                                                  .tags = std::move(tags),
-                                                  .files = {*templatePath, *tagsPath},
-                                                  .outputDir = outDir ? std::optional<fs::path>(*outDir) : std::nullopt},
-                                        locations, Random(seed ? *seed : ClockSeed()));
-    const GenerateOptions& options = request.options;
-    std::optional<TerminalProgress> progress;
-    if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
-    GenerationResult result;
-    try {
-      if (countOnly) {
-        std::cout << CountPossibleTexts(options.oneLine ? ToOneLine(request.templ) : request.templ, options.delimiter,
-                                        request.tags, ShapeOf(request.tags, request.programDir))
-                         .Text()
-                  << "\n";
-        return kExitDone;
-      }
-      // The report is written after the run: whatever would stop it is found before.
-      if (reportPath) {
-        std::vector<fs::path> inputs = request.inputs;
-        for (fs::path& f : VariantsFiles(request.tags, request.programDir)) inputs.push_back(std::move(f));
-        CheckReportPath(*reportPath, inputs, request.outputDir);
-      }
-      result = RunTexts(request, RunControl{.observer = progress ? &*progress : nullptr});
-    } catch (const TagLineError& e) {
-      // The window shows the bare message; here the file and its line say where to look.
-      throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
+    if (countOnly) {
+      std::cout << CountPossibleTexts(options.oneLine ? ToOneLine(request.templ) : request.templ, options.delimiter,
+                                      request.tags, ShapeOf(request.tags, request.programDir))
+                       .Text()
+                << "\n";
+      return kExitDone;
     }
-    if (progress) progress->Finish();
-    if (reportPath) SaveRunReport(*reportPath, progress->outcomes, options);
-    for (const std::string& notice : result.notices) Warn(notice);
-    const GenerationStats& stats = result.stats;
-    std::cout << "multiply: " << result.textCount << " texts generated, " << stats.acceptedCount << " written to "
-              << request.outputDir.string();
-    if (options.uniqueCheck && result.textCount > 1 && options.againstAll && stats.acceptedCount <= 1)
-      // No figure to give: 0% would read as texts that share nothing.
-      std::cout << " (no text after the first was accepted, limit " << options.uniqueLimit << "%)";
-    else if (options.uniqueCheck && result.textCount > 1)
-      std::cout << (options.againstAll ? " (highest match of each written text with those before it: min "
-                                       : " (match with the first text: min ")
-                << stats.minMatch << "%, max " << stats.maxMatch << "%, limit " << options.uniqueLimit << "%)";
-    std::cout << "\n";
-    if (result.repeated > 0)
-      Warn("multiply: " + std::to_string(result.repeated) + " texts not written: every one of " +
-           std::to_string(kRepeatDraws) + " draws repeated a text written before");
-    return kExitDone;
-  } catch (const std::exception& e) {
-    std::cerr << "scriptorix-cli: " << e.what() << "\n";
-    return kExitFailed;
+    // The report is written after the run: whatever would stop it is found before.
+    if (reportPath) {
+      std::vector<fs::path> inputs = request.inputs;
+      for (fs::path& f : VariantsFiles(request.tags, request.programDir)) inputs.push_back(std::move(f));
+      CheckReportPath(*reportPath, inputs, request.outputDir);
+    }
+    result = RunTexts(request, RunControl{.observer = progress ? &*progress : nullptr});
+  } catch (const TagLineError& e) {
+    // The window shows the bare message; here the file and its line say where to look.
+    throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
   }
+  if (progress) progress->Finish();
+  if (reportPath) SaveRunReport(*reportPath, progress->outcomes, options);
+  for (const std::string& notice : result.notices) Warn(notice);
+  const GenerationStats& stats = result.stats;
+  std::cout << "multiply: " << result.textCount << " texts generated, " << stats.acceptedCount << " written to "
+            << request.outputDir.string();
+  if (options.uniqueCheck && result.textCount > 1 && options.againstAll && stats.acceptedCount <= 1)
+    // No figure to give: 0% would read as texts that share nothing.
+    std::cout << " (no text after the first was accepted, limit " << options.uniqueLimit << "%)";
+  else if (options.uniqueCheck && result.textCount > 1)
+    std::cout << (options.againstAll ? " (highest match of each written text with those before it: min "
+                                     : " (match with the first text: min ")
+              << stats.minMatch << "%, max " << stats.maxMatch << "%, limit " << options.uniqueLimit << "%)";
+  std::cout << "\n";
+  if (result.repeated > 0)
+    Warn("multiply: " + std::to_string(result.repeated) + " texts not written: every one of " +
+         std::to_string(kRepeatDraws) + " draws repeated a text written before");
+  return kExitDone;
 }

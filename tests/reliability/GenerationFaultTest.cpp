@@ -135,7 +135,7 @@ TEST(RunBigInput, VariantsFileOfAMillionLines) {
   f.tags.AddTag("r", "\\million.txt", 1);
 
   const VariantLists lists = BuildVariantLists(f.tags, f.dir.Dir());
-  EXPECT_EQ(lists.TextCount, 1'000'000);
+  EXPECT_EQ(lists.textCount, 1'000'000);
   EXPECT_EQ(lists.lists[0].back(), "variant 999999");
 
   // The run starts on all of them and is stopped after a hundred texts.

@@ -149,9 +149,9 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     // The run's texts: the check draws nothing, so they are the template filled in turn.
     const VariantLists lists = BuildVariantLists(tags, "");
     const CompiledTemplate compiled(templ, '$', tags);
-    std::vector<std::string> texts(static_cast<size_t>(lists.TextCount));
+    std::vector<std::string> texts(static_cast<size_t>(lists.textCount));
     Random fill(t + 1u);
-    for (int n = 0; n < lists.TextCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+    for (int n = 0; n < lists.textCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
     const Expected want = ComparePairs(texts, limit, lemmatize);
 
     for (int path = 0; path < 3; ++path) {

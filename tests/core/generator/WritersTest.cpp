@@ -31,7 +31,7 @@ OutputFormat TextsOr(bool combined) { return combined ? OutputFormat::Combined :
 }  // namespace
 
 // The folder may be the user's own: clearing takes what runs write and nothing else.
-TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
+TEST(RunOutputClear, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   TempDir dir;
   const char* goes[] = {"0.txt", "12.html", "2147483647.txt", "articles.txt"};
   const char* stays[] = {".hidden",  "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",   "1.htm",
@@ -59,7 +59,7 @@ TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   EXPECT_EQ(ReadAll(target), "target");
 }
 
-TEST(ClearOutputFolder, MissingFolderIsNoError) {
+TEST(RunOutputClear, MissingFolderIsNoError) {
   TempDir dir;
   EXPECT_NO_THROW(ClearOutputFolder(dir / "articles/"));
   EXPECT_FALSE(stdfs::exists(dir / "articles"));
