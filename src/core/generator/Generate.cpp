@@ -207,10 +207,10 @@ class RepeatGuard {
 int CountToWrite(const RunRequest& request, const ListShape& shape) {
   const GenerateOptions& opt = request.options;
   if (opt.texts <= 0 || shape.textCount == 0) return shape.textCount;
-  const PossibleTexts possible = CountPossibleTexts(opt.oneLine ? ToOneLine(request.templ) : request.templ,
-                                                    opt.delimiter, request.tags, shape);
-  if (possible.exact && possible.value < static_cast<uint64_t>(opt.texts)) return static_cast<int>(possible.value);
-  return opt.texts;
+  return TextsToWrite(opt,
+                      CountPossibleTexts(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter,
+                                         request.tags, shape),
+                      shape.textCount);
 }
 
 }  // namespace
@@ -219,6 +219,12 @@ std::unique_ptr<UniquenessCheck> MakeUniquenessCheck(const GenerateOptions& opti
   if (!options.uniqueCheck) return nullptr;
   if (options.againstAll) return MakeAgainstAllCheck(options.lemmatize, options.uniqueLimit);
   return MakeShingleCheck(options.lemmatize, options.uniqueLimit);
+}
+
+int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, int longestList) {
+  if (options.texts <= 0 || longestList == 0) return longestList;
+  if (possible.exact && possible.value < static_cast<uint64_t>(options.texts)) return static_cast<int>(possible.value);
+  return options.texts;
 }
 
 int TextsToWrite(const RunRequest& request) { return CountToWrite(request, ShapeOf(request.tags, request.programDir)); }

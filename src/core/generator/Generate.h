@@ -177,6 +177,10 @@ std::unique_ptr<UniquenessCheck> MakeUniquenessCheck(const GenerateOptions& opti
 // texts asked for, up to the count of possible texts. Throws as the run does for a bad tag
 // line or a variants file.
 int TextsToWrite(const RunRequest& request);
+// The same from figures a caller already has (the count under the tag table): the possible
+// texts of the template and the longest list's length.
+struct PossibleTexts;
+int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, int longestList);
 
 // The run. Throws AppError (TagLineError for a bad order field) and ends there; files written
 // before stay. Nothing is cleared or written before every input has been read and checked;

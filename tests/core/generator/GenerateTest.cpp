@@ -5,6 +5,7 @@
 
 #include "baseline/LiteralGenerate.h"
 #include "core/generator/Generate.h"
+#include "core/generator/PossibleTexts.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/TextFile.h"
@@ -489,4 +490,23 @@ TEST_F(GenerateTest, NoRepeatsDrawsTheSameTextsWhenTheCheckRunsAhead) {
   }
   EXPECT_EQ(runs[0], runs[1]);
   EXPECT_EQ(runs[0].size(), 6u);
+}
+
+TEST(TextsToWrite, TheLongestListOrTheTextsAskedUpToThePossibleOnes) {
+  struct Row {
+    int asked;
+    PossibleTexts possible;
+    int longest;
+    int expected;
+  };
+  const Row rows[] = {{0, {.value = 12}, 3, 3},
+                      {5, {.value = 12}, 3, 5},
+                      {50, {.value = 12}, 3, 12},
+                      {7, {.value = 12}, 0, 0},  // an empty store writes nothing
+                      {1'000'000, {.exact = false, .log10 = 17}, 3, 1'000'000}};
+  for (const Row& r : rows) {
+    GenerateOptions options;
+    options.texts = r.asked;
+    EXPECT_EQ(TextsToWrite(options, r.possible, r.longest), r.expected) << r.asked;
+  }
 }
