@@ -261,7 +261,9 @@ TEST(MultiplyCommand, TextsWritesAsManyDifferentTextsAsAsked) {
       ++files;
     }
     EXPECT_EQ(files, r.files);
-    if (r.distinct) EXPECT_EQ(texts.size(), r.distinct);
+    if (r.distinct) {
+      EXPECT_EQ(texts.size(), r.distinct);
+    }
   }
   for (const char* bad : {"0", "-1", "x", ""}) {
     CliResult res = RunCli(args({"--texts", bad}));

@@ -23,10 +23,10 @@
 #include "gui/progress/MatchHistogram.h"
 #include "gui/progress/RunCaptions.h"
 
-// Carries the run's events from the worker to the page, worded. The worker records the latest value
-// of every control and posts an update at most every kInterval; the update takes whatever is
-// pending at the time it runs, so nothing is lost between posts and the final state always
-// arrives with the end of the run.
+// Carries the run's events from the worker to the page, worded. The worker records the latest
+// value of every control and posts an update at most every kInterval; the update takes
+// whatever is pending at the time it runs, so nothing is lost between posts and the final
+// state always arrives with the end of the run.
 class ProgressPage::Relay : public RunObserver {
  public:
   struct Pending {

@@ -452,13 +452,16 @@ TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
     cfg.noRepeats = r.noRepeats;
     rec = Recorder();
     const GenerationResult result = Run(r.templ);
-    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir()};
+    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = dir / "articles/"};
     EXPECT_EQ(result.textCount, TextsToWrite(request));
     EXPECT_EQ(result.repeated, r.repeated);
     std::set<std::string> texts;
     for (const std::string& name : Files()) texts.insert(Out(name));
     EXPECT_EQ(static_cast<int>(Files().size()), r.written);
-    if (r.distinct >= 0) EXPECT_EQ(static_cast<int>(texts.size()), r.distinct);
+    if (r.distinct >= 0) {
+      EXPECT_EQ(static_cast<int>(texts.size()), r.distinct);
+    }
     EXPECT_EQ(rec.finished.at(0).repeated, r.repeated);
   }
   // Sequential tags take variant n modulo their length, past the longest list too (the random
