@@ -388,6 +388,7 @@ void TemplateEditor::bTextLoadClick() {
     ws_.ShowError(e.what());
     return;
   }
+  // The pass a load ends with: the marks are already in, it shows the file in sLT.
   HighlightMacros();
 }
 
