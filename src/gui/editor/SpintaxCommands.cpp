@@ -43,7 +43,7 @@ void TemplateEditor::bSpinImportClick() {
 }
 
 void TemplateEditor::bSpinExportClick() {
-  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text);
+  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text, FileUse::Template);
   if (!chosen) return;
   std::string lost;
   try {
