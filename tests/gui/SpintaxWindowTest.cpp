@@ -78,7 +78,7 @@ TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
   EXPECT_EQ(form.State().project.Tags().Lines(),
             (std::vector<std::string>{W("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
                                       W("spin2|||1|||утром&вечером")}));
-  EXPECT_EQ(CountShown("Возможных текстов: 6"), "Возможных текстов: 6");
+  EXPECT_EQ(CountShown("Возможных текстов: 6, будет написано: 3"), "Возможных текстов: 6, будет написано: 3");
 
   const std::set<std::string> described = {
       W("Свежий хлеб утром.\r\n"), W("Свежий батон утром.\r\n"), W("Мягкая булка утром.\r\n"),
@@ -155,13 +155,21 @@ TEST_F(SpintaxWindowTest, ExportWritesGroupsAndTellsOfLostOrder) {
 TEST_F(SpintaxWindowTest, CountFollowsTheTemplateAndTheTags) {
   form.State().project.EditTags()->SetLines({"a|||1|||1&2&3", "s|||0|||x&y"});
   form.SetTemplateText("$a");
-  EXPECT_EQ(CountShown("Возможных текстов: 3"), "Возможных текстов: 3");
+  EXPECT_EQ(CountShown("Возможных текстов: 3, будет написано: 3"), "Возможных текстов: 3, будет написано: 3");
   form.SetTemplateText("$a $a $s");
-  EXPECT_EQ(CountShown("Возможных текстов: 18"), "Возможных текстов: 18");
+  EXPECT_EQ(CountShown("Возможных текстов: 18, будет написано: 3"), "Возможных текстов: 18, будет написано: 3");
+  // Asked for more texts than the longest list has, a run writes them, up to the possible ones.
+  for (const auto& [wanted, shown] : {std::pair{10, "Возможных текстов: 18, будет написано: 10"},
+                                      std::pair{100, "Возможных текстов: 18, будет написано: 18"},
+                                      std::pair{0, "Возможных текстов: 18, будет написано: 3"}}) {
+    form.State().config.TextsWanted = wanted;
+    form.State().project.SettingsChanged();
+    EXPECT_EQ(CountShown(QString::fromUtf8(shown)), QString::fromUtf8(shown)) << wanted;
+  }
   std::string many;
   for (int i = 0; i < 40; ++i) many += "$a ";
   form.SetTemplateText(many);
-  EXPECT_EQ(CountShown("Возможных текстов: ≈10^19"), "Возможных текстов: ≈10^19");
+  EXPECT_EQ(CountShown("Возможных текстов: ≈10^19, будет написано: 3"), "Возможных текстов: ≈10^19, будет написано: 3");
   // A tag line the run would stop at: the table refuses it, the count says it cannot tell.
   form.State().project.EditTags()->SetLines({"a|||x|||1&2"});
   EXPECT_FALSE(platform.errors.shown.empty());

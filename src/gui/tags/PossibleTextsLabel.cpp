@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "core/generator/RunRequest.h"
 
 PossibleTextsLabel::PossibleTextsLabel(AppState& state, QWidget* parent)
     : QLabel(parent), state_(state), timer_(new QTimer(this)) {
@@ -33,7 +34,9 @@ void PossibleTextsLabel::Update() {
         CountPossibleTexts(state_.project.TemplateText(), state_.config.Delimiter, state_.project.Tags(), *shape_);
     QString number = QString::fromStdString(count.Text());
     number.replace(QLatin1Char('~'), QStringLiteral("≈"));
-    setText(QStringLiteral("Возможных текстов: ") + number);
+    // What Размножить would write of them: the longest list's length, or the texts asked for.
+    const int written = TextsToWrite(RunSettingsOf(state_.config), count, shape_->textCount);
+    setText(QStringLiteral("Возможных текстов: %1, будет написано: %2").arg(number).arg(written));
     setToolTip(count.exact ? QString() : QStringLiteral("Больше 10^15: показан порядок числа"));
   } catch (const std::exception& e) {
     // A tag line or a variants file the run would stop at: the run's own message.

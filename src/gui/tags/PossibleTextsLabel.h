@@ -8,9 +8,10 @@
 
 class QTimer;
 
-// "Возможных текстов: …" under the tag table: how many different texts the template and the
-// tags can make. It is counted a moment after the last change, so typing never waits for it;
-// the variants files are read again only when the tags change.
+// "Возможных текстов: X, будет написано: N" under the tag table: how many different texts the
+// template and the tags can make, and how many a run of the current options writes. It is
+// counted a moment after the last change, so typing never waits for it; the variants files
+// are read again only when the tags change.
 class PossibleTextsLabel : public QLabel {
   Q_OBJECT
  public:
