@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/generator/Generate.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
@@ -229,7 +230,11 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 
 int TextsToWrite(const RunRequest& request) { return CountToWrite(request, ShapeOf(request.tags, request.programDir)); }
 
-GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
+namespace {
+
+// The run, or with `sample` its preview: texts 0 to sample->n made as the run makes them,
+// nothing written, text n and its variants' places kept.
+GenerationResult Run(RunRequest& request, const RunControl& control, SampleText* sample) {
   const GenerateOptions& opt = request.options;
   RunObserver none;
   RunObserver& obs = control.observer ? *control.observer : none;
@@ -247,7 +252,9 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   CompiledTemplate compiled(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter, request.tags);
   const VariantLists lists = BuildVariantLists(request.tags, request.programDir);
   const PageFieldSource pageFields(request.tags);
-  const int count = CountToWrite(request, ShapeOf(lists));
+  const int toWrite = CountToWrite(request, ShapeOf(lists));
+  if (sample) sample->count = toWrite;
+  const int count = sample ? std::min(toWrite, sample->n + 1) : toWrite;
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -259,7 +266,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
-  if (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec))) {
+  if (!sample && (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec)))) {
     output.emplace(request.outputDir, opt.encoding);
     output->RemoveLeftovers();
     std::vector<fs::path> inputs = request.inputs;
@@ -303,7 +310,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
       ++stats.acceptedCount;
       if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(text); });
       if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
-      output->Write(opt.format, n, text, fields);
+      if (output) output->Write(opt.format, n, text, fields);
     }
     result.generated = n + 1;
     obs.TextDone(outcome, stats, text);
@@ -313,11 +320,17 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // False when every draw repeated one.
   RepeatGuard repeats(opt.noRepeats && opt.texts > 0);
   auto build = [&](int n, std::string& text, std::vector<FillSpan>& spans, bool keepSpans) {
+    const bool sampled = sample && n == sample->n;
     for (int draw = 0;; ++draw) {
       text.clear();
       spans.clear();
-      compiled.Fill(lists, n, rng, text, keepSpans ? &spans : nullptr);
-      if (repeats.Fresh(text)) return true;
+      compiled.Fill(lists, n, rng, text, keepSpans || sampled ? &spans : nullptr);
+      const bool fresh = repeats.Fresh(text);
+      if (sampled && (fresh || draw + 1 == kRepeatDraws)) {
+        sample->text = text;
+        sample->spans = spans;
+      }
+      if (fresh) return true;
       if (draw + 1 == kRepeatDraws) return false;
     }
   };
@@ -380,4 +393,14 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   if (output) output->Finish();
   obs.RunFinished(result);
   return result;
+}
+
+}  // namespace
+
+GenerationResult RunTexts(RunRequest& request, const RunControl& control) { return Run(request, control, nullptr); }
+
+SampleText PreviewText(RunRequest request, int n) {
+  SampleText sample{.n = std::max(n, 0)};
+  Run(request, {}, &sample);
+  return sample;
 }

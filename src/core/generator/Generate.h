@@ -187,3 +187,15 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 // the output folder is locked for the run, and a run that would write over one of its inputs
 // is refused.
 GenerationResult RunTexts(RunRequest& request, const RunControl& control = {});
+
+// One text of a run, as a preview shows it.
+struct SampleText {
+  int n = 0;          // its number, counted from 0
+  std::string text;   // as the run builds it (empty when the run makes fewer texts)
+  std::vector<FillSpan> spans;  // where each macro's variant went, in template order
+  int count = 0;      // the texts the run makes
+};
+// Text n of a run of the request, made as the run makes it: the same template, lists, draws
+// from the same generator and checks for the texts before it, so it equals text n of that run;
+// nothing is written and the request's generator is left alone. Throws as the run does.
+SampleText PreviewText(RunRequest request, int n);
