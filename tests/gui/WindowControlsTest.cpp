@@ -36,7 +36,7 @@ const std::vector<PageRow>& Pages() {
        0,
        -1,
        {"GroupBox1", "Image1", "GroupBox2", "ToolBar1", "ToolButton3", "ToolButton4", "ToolButton5", "bTextSaveAs", "bTextCut",
-        "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bOptions", "eText", "GroupBox24", "sLT",
+        "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bPreview", "bOptions", "eText", "GroupBox24", "sLT",
         "GroupBox3", "Label1", "eValue", "Label2", "eKey", "eVariant", "bDelTag", "bTagFile", "bApplyTag",
         "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bGo"}},
       {"comparison",

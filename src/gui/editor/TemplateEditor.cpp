@@ -33,6 +33,7 @@
 #include "gui/common/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
 #include "gui/editor/ToolbarIcons.h"
+#include "gui/editor/TextPreview.h"
 
 namespace {
 
@@ -247,6 +248,9 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
           QStringLiteral("Шаблон в spintax: каждый макрос с меткой становится группой {…|…}"),
           &TemplateEditor::bSpinExportClick);
   spintax->setMenu(menu);
+  connect(text("bPreview", QStringLiteral("Пример текста"),
+               QStringLiteral("Один текст из шаблона и меток, как его напишет Размножить; варианты выделены")),
+          &QToolButton::clicked, this, &TemplateEditor::bPreviewClick);
   row->addWidget(Spacer(toolbar, "ToolButton9", false));
   connect(text("bOptions", QStringLiteral("Настройки.."), {}), &QToolButton::clicked, this,
           &TemplateEditor::bOptionsClicked);
@@ -395,6 +399,14 @@ void TemplateEditor::bTextLoadClick() {
 void TemplateEditor::bTextSaveClick() { SaveTemplateFile(state_, platform_, ws_, false); }
 
 void TemplateEditor::bTextSaveAsClick() { SaveTemplateFile(state_, platform_, ws_, true); }
+
+void TemplateEditor::bPreviewClick() {
+  if (!preview_) preview_ = new TextPreview(state_, ws_, window());
+  preview_->ShowText(0);
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
+}
 
 void TemplateEditor::bTextCutClick() { eText_->cut(); }
 void TemplateEditor::bTextCopyClick() { eText_->copy(); }

@@ -58,6 +58,9 @@ class TemplateEditor : public QWidget {
   void bSpinImportClick();
   // "Экспорт spintax..": the template with its tagged macros as spintax groups, into a file.
   void bSpinExportClick();
+  // "Пример текста": the preview window with the run's first text (TextPreview).
+  void bPreviewClick();
+  class TextPreview* Preview() const { return preview_; }
 
   // Whether releasing this key runs a pass: the main 4 and 5 keys (Shift gives "$" and "%"),
   // keypad * and +, Enter, Backspace, Space and Delete, whatever the modifiers.
@@ -101,4 +104,5 @@ class TemplateEditor : public QWidget {
   // next pass with Highlight on sets the text to regular style.
   bool documentStyled_ = false;
   QToolButton* bTextSaveAs_ = nullptr;
+  class TextPreview* preview_ = nullptr;  // made at its first use
 };

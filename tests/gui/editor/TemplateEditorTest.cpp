@@ -129,7 +129,7 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   QStringList names;
   for (int i = 0; i < toolbar->layout()->count(); ++i) names << toolbar->layout()->itemAt(i)->widget()->objectName();
   EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextSaveAs", "bTextCut", "bTextPaste",
-                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9",
+                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "bPreview", "ToolButton9",
                                 "bOptions"}));
 
   struct Row {
