@@ -2,6 +2,13 @@
 // One window per user: a second start of the program hands its file to the running window
 // through the user's socket and ends; the window opens it as its load command would.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -109,6 +116,49 @@ TEST_F(SingleInstanceTest, TheSocketIsTheUsersAlone) {
             QFile::Permissions());
   // Without a runtime folder the name carries the user id.
   EXPECT_TRUE(SingleInstance::ServerName(QStringLiteral("/no/such/folder")).contains(QString::number(::getuid())));
+}
+
+// Another user reaches the socket only where its folder lets everyone in; the window still
+// takes nothing from them: the peer's user is checked. Needs root, to be that other user.
+TEST_F(SingleInstanceTest, ASocketOpenToOthersStillTakesNothingFromThem) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  const std::string name = SingleInstance::ServerName(runtime).toStdString();
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir / "run", std::filesystem::perms::all);
+  std::filesystem::permissions(name, std::filesystem::perms::all);
+  const auto file = dir.Write("theirs.txt", "theirs");
+  std::filesystem::permissions(file, std::filesystem::perms::all);
+  const std::string request = file.string() + '\0';
+  const std::string before = form->TemplateText();
+  // The other user's program: connects, hands the file over and reads the answer; its exit
+  // code says how far it got (0 the file was taken, 3 refused, 1 and 2 no connection).
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", name.c_str());
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(2);
+    if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) ::_exit(3);
+    char answer = 0;
+    ::_exit(::read(fd, &answer, 1) == 1 && answer == '1' ? 0 : 3);
+  }
+  int status = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (::waitpid(child, &status, WNOHANG) == 0 && clock.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (clock.elapsed() >= 10000) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "connected, and refused";
+  EXPECT_EQ(form->TemplateText(), before);
+  EXPECT_TRUE(platform.questions.asked.empty());
 }
 
 // A template opened by file at the first start is never paired with the sample's tags.
