@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gui/Mainform.h"
+#include "gui/tags/PossibleTextsLabel.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
@@ -153,6 +154,15 @@ class WindowControlsTest : public ::testing::TestWithParam<int> {
 
   void SetUp() override {
     form.State().config.TagPanelWidth = GetParam();
+    // The count under the tag table at about its longest: a huge number and many texts asked.
+    form.State().project.EditTags()->SetLines({"a|||1|||1&2&3&4&5&6&7&8"});
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "$a ";
+    form.SetTemplateText(many);
+    form.State().config.TextsWanted = 1000000;
+    form.findChild<PossibleTextsLabel*>("sPossible")->Update();
+    ASSERT_EQ(form.findChild<QLabel*>("sPossible")->text(),
+              QStringLiteral("Возможных текстов: ≈10^27, будет написано: 1000000"));
     form.resize(994, 810);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
