@@ -144,6 +144,7 @@ void Tmainform::BuildWindow() {
   connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
   connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
   connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
+  connect(tagPanel_, &TagPanel::bPreviewClicked, editor_, &TemplateEditor::bPreviewClick);
   AddShortcuts();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <functional>
 
 #include "core/text/FileIo.h"
@@ -31,6 +32,8 @@ class DialogUsesTest : public ::testing::Test {
     b->setEnabled(true);
     b->click();
   }
+  // "Сохранить как..", in the drop-down of Save.
+  void SaveAs() { form.findChild<QAction*>("bTextSaveAs")->trigger(); }
 };
 
 }  // namespace
@@ -43,7 +46,7 @@ TEST_F(DialogUsesTest, EachCommandAsksForItsKindOfFile) {
     FileUse use;
   } rows[] = {
       {"load a template", [&] { Click("ToolButton4"); }, false, FileUse::Template},
-      {"save a template as", [&] { Click("bTextSaveAs"); }, true, FileUse::Template},
+      {"save a template as", [&] { SaveAs(); }, true, FileUse::Template},
       {"spintax import", [&] { Editor()->bSpinImportClick(); }, false, FileUse::Template},
       {"spintax export", [&] { Editor()->bSpinExportClick(); }, true, FileUse::Template},
       {"load a tag file", [&] { Click("bTempLoad"); }, false, FileUse::Tags},
@@ -80,14 +83,14 @@ TEST_F(DialogUsesTest, SaveWritesToTheTemplatesOwnFileAndSaveAsAsks) {
   const auto other = dir / "other.txt";
   platform.dialogs.answers.push_back(QString::fromStdString(other.string()));
   Editor()->SetText("third\r\n");
-  Click("bTextSaveAs");
+  SaveAs();
   EXPECT_EQ(platform.dialogs.saveUses, std::vector<FileUse>{FileUse::Template});
   EXPECT_EQ(ReadFileBytes(other.string()), "third\r\n");
   EXPECT_EQ(ReadFileBytes(own.string()), "new\r\n");
   EXPECT_EQ(form.State().project.TemplateFile(), other.string());
   // Cancelled, Save As changes nothing.
   Editor()->SetText("fourth\r\n");
-  Click("bTextSaveAs");
+  SaveAs();
   EXPECT_EQ(ReadFileBytes(other.string()), "third\r\n");
   EXPECT_TRUE(form.State().project.TemplateModified());
 }

@@ -32,7 +32,7 @@ class PreviewWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   }
   TextPreview* Open() {
-    form.findChild<QToolButton*>("bPreview")->click();
+    form.findChild<QPushButton*>("bPreview")->click();
     auto* preview = form.findChild<TextPreview*>("PreviewDialog");
     EXPECT_NE(preview, nullptr);
     return preview;
@@ -109,7 +109,7 @@ TEST_F(PreviewWindowTest, ItsControlsAreWholeInSightAndNamed) {
   EXPECT_EQ(preview->findChild<QWidget*>("ePreview")->accessibleName(), QStringLiteral("Пример текста"));
   // A template whose tags give no text: told, nothing shown, nothing to draw again.
   form.State().project.EditTags()->SetLines({});
-  form.findChild<QToolButton*>("bPreview")->click();
+  form.findChild<QPushButton*>("bPreview")->click();
   EXPECT_EQ(preview->findChild<QLabel*>("sPreviewNumber")->text(), QStringLiteral("Размножить не напишет ни одного текста"));
   EXPECT_TRUE(preview->Shown().isEmpty());
   EXPECT_FALSE(preview->findChild<QPushButton*>("bMore")->isEnabled());

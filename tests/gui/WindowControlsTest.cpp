@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -36,10 +37,10 @@ const std::vector<PageRow>& Pages() {
        0,
        0,
        -1,
-       {"GroupBox1", "Image1", "GroupBox2", "ToolBar1", "ToolButton3", "ToolButton4", "ToolButton5", "bTextSaveAs", "bTextCut",
-        "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bPreview", "bOptions", "eText", "GroupBox24", "sLT",
+       {"GroupBox1", "Image1", "GroupBox2", "ToolBar1", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut",
+        "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bOptions", "eText", "GroupBox24", "sLT",
         "GroupBox3", "Label1", "eValue", "Label2", "eKey", "eVariant", "bDelTag", "bTagFile", "bApplyTag",
-        "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bGo"}},
+        "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bPreview", "bGo"}},
       {"comparison",
        0,
        1,
@@ -191,6 +192,22 @@ TEST_P(WindowControlsTest, EveryControlOfEveryPageIsWhollyInSight) {
       EXPECT_EQ(WhatIsHidden(w, &form).toStdString(), "") << row.page << ": " << name;
     }
   }
+}
+
+// At the designed width of the tag panel the editor's toolbar is one row: the text keeps its
+// height and every command is where the user saw it before.
+TEST_P(WindowControlsTest, TheEditorsToolbarIsOneRowAtTheDesignedWidth) {
+  if (GetParam() != 378) GTEST_SKIP() << "a wider panel leaves the toolbar less width";
+  QWidget* toolbar = form.findChild<QWidget*>("ToolBar1");
+  const QWidget* first = form.findChild<QWidget*>("ToolButton3");
+  int buttons = 0;
+  for (int i = 0; i < toolbar->layout()->count(); ++i) {
+    QWidget* w = toolbar->layout()->itemAt(i)->widget();
+    if (!qobject_cast<QAbstractButton*>(w)) continue;  // the spacers have no height of their own
+    ++buttons;
+    EXPECT_LT(w->y(), first->geometry().bottom()) << w->objectName().toStdString() << " is on a row below";
+  }
+  EXPECT_EQ(buttons, 10);
 }
 
 TEST_P(WindowControlsTest, EveryControlHasANameForAScreenReader) {

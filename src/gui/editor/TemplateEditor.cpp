@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -218,9 +219,22 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick, QKeySequence::New);
   picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick,
           QKeySequence::Open);
-  picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick, QKeySequence::Save);
-  bTextSaveAs_ = picture("bTextSaveAs", QStringLiteral("Сохранить текст как.."), 3, &TemplateEditor::bTextSaveAsClick,
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  QToolButton* save =
+      picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick, QKeySequence::Save);
+  // "Сохранить как.." in the drop-down of Save, so the row keeps to the designed width; its key
+  // belongs to the editor, as the buttons' keys do.
+  save->setPopupMode(QToolButton::MenuButtonPopup);
+  save->setFixedWidth(33 + save->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, save));
+  auto* saveMenu = new QMenu(save);
+  saveMenu->setToolTipsVisible(true);
+  bTextSaveAs_ = saveMenu->addAction(EditorToolbarIcon(3), QStringLiteral("Сохранить текст как.."));
+  bTextSaveAs_->setObjectName(QStringLiteral("bTextSaveAs"));
+  bTextSaveAs_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  bTextSaveAs_->setToolTip(QStringLiteral("Сохранить текст как.. (") +
+                           bTextSaveAs_->shortcut().toString(QKeySequence::NativeText) + u')');
+  connect(bTextSaveAs_, &QAction::triggered, this, &TemplateEditor::bTextSaveAsClick);
+  save->setMenu(saveMenu);
+  addAction(bTextSaveAs_);
   bTextCut_ = picture("bTextCut", QStringLiteral("Вырезать"), 5, &TemplateEditor::bTextCutClick);
   bTextPaste_ = picture("bTextPaste", QStringLiteral("Вставить"), 6, &TemplateEditor::bTextPasteClick);
   bTextCopy_ = picture("bTextCopy", QStringLiteral("Скопировать"), 7, &TemplateEditor::bTextCopyClick);
@@ -248,9 +262,6 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
           QStringLiteral("Шаблон в spintax: каждый макрос с меткой становится группой {…|…}"),
           &TemplateEditor::bSpinExportClick);
   spintax->setMenu(menu);
-  connect(text("bPreview", QStringLiteral("Пример текста"),
-               QStringLiteral("Один текст из шаблона и меток, как его напишет Размножить; варианты выделены")),
-          &QToolButton::clicked, this, &TemplateEditor::bPreviewClick);
   row->addWidget(Spacer(toolbar, "ToolButton9", false));
   connect(text("bOptions", QStringLiteral("Настройки.."), {}), &QToolButton::clicked, this,
           &TemplateEditor::bOptionsClicked);

@@ -58,7 +58,8 @@ class TemplateEditor : public QWidget {
   void bSpinImportClick();
   // "Экспорт spintax..": the template with its tagged macros as spintax groups, into a file.
   void bSpinExportClick();
-  // "Пример текста": the preview window with the run's first text (TextPreview).
+  // "Пример текста" (beside Размножить): the preview window with the run's first text
+  // (TextPreview).
   void bPreviewClick();
   class TextPreview* Preview() const { return preview_; }
 
@@ -103,6 +104,6 @@ class TemplateEditor : public QWidget {
   // The document holds bold, italic or underline from a loaded Rich Text Format file; the
   // next pass with Highlight on sets the text to regular style.
   bool documentStyled_ = false;
-  QToolButton* bTextSaveAs_ = nullptr;
+  class QAction* bTextSaveAs_ = nullptr;  // in the drop-down of Save
   class TextPreview* preview_ = nullptr;  // made at its first use
 };

@@ -242,6 +242,11 @@ void TagPanel::BuildControls() {
   bGo_->setShortcut(Qt::Key_F5);
   bGo_->setToolTip(U("Размножить (F5)"));
   bGo_->setEnabled(false);
+  // What Размножить would make, one text at a time, beside it.
+  bPreview_ = button(groupBox8_, "bPreview", "Пример текста", 9, 12, 113);
+  bPreview_->setToolTip(U("Один текст из шаблона и меток, как его составит Размножить; варианты выделены"));
+  bPreview_->setEnabled(false);
+  connect(bPreview_, &QPushButton::clicked, this, &TagPanel::bPreviewClicked);
   groupBox8_->installEventFilter(this);
   column->addWidget(groupBox8_);
 }
@@ -491,5 +496,5 @@ int TagPanel::KeyColumnWidth() const { return eTemplates_->columnWidth(0); }
 void TagPanel::SetKeyColumnWidth(int width) { eTemplates_->setColumnWidth(0, width); }
 
 void TagPanel::EnableCommands() {
-  for (QPushButton* b : {bGo_, bTempClear_, bTempLoad_, bTempSave_}) b->setEnabled(true);
+  for (QPushButton* b : {bGo_, bPreview_, bTempClear_, bTempLoad_, bTempSave_}) b->setEnabled(true);
 }

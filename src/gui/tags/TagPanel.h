@@ -66,6 +66,7 @@ class TagPanel : public QWidget {
 
  signals:
   void bGoClicked();
+  void bPreviewClicked();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,6 +111,7 @@ class TagPanel : public QWidget {
   QPushButton* bTempSave_ = nullptr;
   QGroupBox* groupBox8_ = nullptr;
   QPushButton* bGo_ = nullptr;
+  QPushButton* bPreview_ = nullptr;
 
   // While positive, selection changes made by the program do not load the row.
   int quiet_ = 0;

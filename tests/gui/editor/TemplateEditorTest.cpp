@@ -128,8 +128,8 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   ASSERT_NE(toolbar->layout(), nullptr);
   QStringList names;
   for (int i = 0; i < toolbar->layout()->count(); ++i) names << toolbar->layout()->itemAt(i)->widget()->objectName();
-  EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextSaveAs", "bTextCut", "bTextPaste",
-                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "bPreview", "ToolButton9",
+  EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
+                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9",
                                 "bOptions"}));
 
   struct Row {
@@ -138,7 +138,7 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
     QString keys;  // shown in the tooltip after the hint
   } pictures[] = {
       {"ToolButton3", "Очистить текст", "Ctrl+N"}, {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
-      {"ToolButton5", "Сохранить текст", "Ctrl+S"}, {"bTextSaveAs", "Сохранить текст как..", "Ctrl+Shift+S"},
+      {"ToolButton5", "Сохранить текст", "Ctrl+S"},
       {"bTextCut", "Вырезать", {}}, {"bTextPaste", "Вставить", {}}, {"bTextCopy", "Скопировать", {}},
   };
   for (const Row& r : pictures) {
@@ -147,9 +147,20 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
     EXPECT_EQ(b->toolTip(), r.keys.isEmpty() ? r.hint : r.hint + " (" + r.keys + ")") << r.name;
     EXPECT_EQ(b->accessibleName(), r.hint) << r.name;
     EXPECT_EQ(b->shortcut(), QKeySequence(r.keys)) << r.name;
-    EXPECT_EQ(b->width(), 33) << r.name;
+    // Save is wider by the arrow of its drop-down.
+    if (b->menu()) EXPECT_GT(b->width(), 33) << r.name;
+    else EXPECT_EQ(b->width(), 33) << r.name;
     EXPECT_FALSE(b->icon().isNull()) << r.name;
   }
+  // "Сохранить как.." is in the drop-down of Save, with its key.
+  ASSERT_NE(Button("ToolButton5")->menu(), nullptr);
+  ASSERT_EQ(Button("ToolButton5")->menu()->actions().size(), 1);
+  QAction* saveAs = Button("ToolButton5")->menu()->actions()[0];
+  EXPECT_EQ(saveAs->objectName(), "bTextSaveAs");
+  EXPECT_EQ(saveAs->text(), "Сохранить текст как..");
+  EXPECT_EQ(saveAs->toolTip(), "Сохранить текст как.. (Ctrl+Shift+S)");
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_FALSE(saveAs->icon().isNull());
   EXPECT_EQ(Button("bGetTags")->text(), "Собрать Метки");
   EXPECT_EQ(Button("bGetTags")->toolTip(), "Собрать все макросы из текста");
   EXPECT_EQ(Button("bGetSyns")->text(), "Найти Синонимы");
