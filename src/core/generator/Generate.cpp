@@ -400,7 +400,8 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
 GenerationResult RunTexts(RunRequest& request, const RunControl& control) { return Run(request, control, nullptr); }
 
 SampleText PreviewText(RunRequest request, int n) {
-  SampleText sample{.n = std::max(n, 0)};
+  SampleText sample;
+  sample.n = std::max(n, 0);
   Run(request, {}, &sample);
   return sample;
 }
