@@ -189,7 +189,10 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
 
 ProgressPage::~ProgressPage() {
   stop_ = true;
-  if (worker_) worker_->wait();
+  if (worker_) {
+    worker_->wait();
+    delete worker_;  // its end, still queued for this page, goes with it
+  }
 }
 
 void ProgressPage::FitWidth() {
