@@ -116,3 +116,28 @@ TEST_F(PreviewWindowTest, ItsControlsAreWholeInSightAndNamed) {
   preview->findChild<QPushButton*>("bClosePreview")->click();
   EXPECT_FALSE(preview->isVisible());
 }
+
+TEST_F(PreviewWindowTest, ShownItFollowsTheTemplateAndTheTags) {
+  TextPreview* preview = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  preview->findChild<QPushButton*>("bMore")->click();
+  ASSERT_EQ(preview->Number(), 1);
+  form.SetTemplateText(W("Только $b.\r\n"));
+  // The same text of the run, of the new template, a moment after the change.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview->Shown().startsWith(QStringLiteral("Только ")); }, 3000));
+  EXPECT_EQ(preview->Number(), 1);
+  EXPECT_EQ(preview->Shown().toStdString(), "Только зелёный.\n") << "text 2 of a sequential tag: its second variant";
+  // A tag the run would stop at: said in the window, with no box while the user edits.
+  form.State().project.EditTags()->SetLines({"b|||x|||1&2"});
+  platform.errors.shown.clear();
+  auto* number = preview->findChild<QLabel*>("sPreviewNumber");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return number->text().startsWith(QStringLiteral("Текст не составить: ")); }, 3000))
+      << number->text().toStdString();
+  EXPECT_TRUE(platform.errors.shown.empty());
+  EXPECT_TRUE(preview->Shown().isEmpty());
+  // Closed, it follows nothing.
+  preview->close();
+  form.State().project.EditTags()->SetLines({W("b|||0|||синий&зелёный")});
+  QTest::qWait(TextPreview::kDelayMs + 200);
+  EXPECT_TRUE(number->text().startsWith(QStringLiteral("Текст не составить: ")));
+}

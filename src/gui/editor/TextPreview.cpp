@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -30,6 +31,7 @@ TextPreview::TextPreview(AppState& state, Workspace& workspace, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   sPreviewNumber_ = new QLabel(this);
   sPreviewNumber_->setObjectName(QStringLiteral("sPreviewNumber"));
+  sPreviewNumber_->setWordWrap(true);  // a message of the run may be long
   layout->addWidget(sPreviewNumber_);
   ePreview_ = new QTextEdit(this);
   ePreview_->setObjectName(QStringLiteral("ePreview"));
@@ -53,9 +55,19 @@ TextPreview::TextPreview(AppState& state, Workspace& workspace, QWidget* parent)
   connect(bMore_, &QPushButton::clicked, this, &TextPreview::bMoreClick);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   resize(560, 420);
+  // Shown, the preview follows the project and the options; typing never waits for it.
+  follow_ = new QTimer(this);
+  follow_->setSingleShot(true);
+  follow_->setInterval(kDelayMs);
+  connect(follow_, &QTimer::timeout, this, [this] {
+    if (isVisible()) ShowText(n_, false);
+  });
+  for (auto changed : {&ProjectModel::TemplateChanged, &ProjectModel::TagsChanged, &ProjectModel::OptionsChanged})
+    connect(&state_.project, changed, follow_, qOverload<>(&QTimer::start));
 }
 
-void TextPreview::ShowText(int n) {
+void TextPreview::ShowText(int n, bool tell) {
+  follow_->stop();
   ePreview_->clear();
   SampleText sample;
   try {
@@ -68,9 +80,13 @@ void TextPreview::ShowText(int n) {
   } catch (const std::exception& e) {
     // A tag line or a variants file the run would stop at: the run's own message.
     count_ = 0;
-    sPreviewNumber_->setText(QStringLiteral("Текст не составить"));
     bMore_->setEnabled(false);
-    ws_.ShowError(e.what());
+    if (tell) {
+      sPreviewNumber_->setText(QStringLiteral("Текст не составить"));
+      ws_.ShowError(e.what());
+    } else {
+      sPreviewNumber_->setText(QStringLiteral("Текст не составить: ") + QString::fromStdString(e.what()));
+    }
     return;
   }
   n_ = n;

@@ -12,14 +12,17 @@ class QTextEdit;
 // "Пример текста": one text made from the template and the tags as Размножить would make it
 // from the window's generator as it stands (PreviewText), each macro's variant marked; "Ещё"
 // shows the run's next text. Nothing is written and the generator is left as it is, so text n
-// here is text n of the next run while the project and the options stay the same.
+// here is text n of the next run while the project and the options stay the same; shown, it
+// follows their changes a moment after the last one, as the count under the tag table does.
 class TextPreview : public QDialog {
   Q_OBJECT
  public:
   TextPreview(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
 
-  // Shows text n (counted from 0) of the run; past the run's last text, its first.
-  void ShowText(int n);
+  // Shows text n (counted from 0) of the run; past the run's last text, its first. A tag line
+  // or a variants file the run would stop at is told in a box when `tell`, else in the label.
+  void ShowText(int n, bool tell = true);
+  static constexpr int kDelayMs = 300;
   // The next text, after the last the first again.
   void bMoreClick();
   int Number() const { return n_; }
@@ -35,6 +38,7 @@ class TextPreview : public QDialog {
   QLabel* sPreviewNumber_ = nullptr;
   QTextEdit* ePreview_ = nullptr;
   QPushButton* bMore_ = nullptr;
+  class QTimer* follow_ = nullptr;
   int n_ = 0;
   int count_ = 0;
 };
