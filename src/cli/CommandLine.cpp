@@ -95,12 +95,15 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
   };
 }
 
+bool encodingAsked = false;
+
 Option EncodingOption(TextEncoding& into, std::string_view what) {
   return {"--encoding", "ENC", what,
           [&into](const std::string& value) {
             if (value == "cp1251") into = TextEncoding::Cp1251;
             else if (value == "utf-8") into = TextEncoding::Utf8;
             else return std::string("--encoding takes cp1251 or utf-8");
+            encodingAsked = true;
             return std::string();
           },
           "--encoding takes cp1251 or utf-8"};

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "core/Version.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::string ProgramHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  FollowLocaleOnStandardError();
   Args args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command given");
   const std::string command = args.front();

@@ -28,8 +28,8 @@ const std::string kSampleText = W(
     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>\r\n");
 
 const std::vector<std::string> kSampleTags = {
-    W("h1|||0|||Статей&Текстов"), W("1|||0|||сделана&создана&предназначена"), W("2|||0|||размножения&генерации"),
-    W("3|||0|||текста&статей&информационных материалов")};
+    std::string("h1|||0|||Статей&Текстов"), std::string("1|||0|||сделана&создана&предназначена"), std::string("2|||0|||размножения&генерации"),
+    std::string("3|||0|||текста&статей&информационных материалов")};
 
 const std::filesystem::path kDemo = SCX_DEMO_DIR;
 
@@ -129,11 +129,11 @@ TEST_F(StartupTest, OnlyTheSampleTagFileLoadsItAndKeepsTheInitialText) {
 }
 
 TEST_F(StartupTest, AProfileWithOnlyATextFileLeavesTheOtherFieldsAtTheirStartValues) {
-  auto text = dir.Write("article.txt", W("<p>$a и $b</p>\r\n"));
+  auto text = dir.Write("article.txt", std::string("<p>$a и $b</p>\r\n"));
   WriteProfile({"1# " + text.string()});
   Start();
   ExpectReady();
-  EXPECT_EQ(form->TemplateText(), W("<p>$a и $b</p>\r\n"));
+  EXPECT_EQ(form->TemplateText(), std::string("<p>$a и $b</p>\r\n"));
   EXPECT_TRUE(form->State().tags.Empty());  // no sample: a file name is remembered
   const TmyConfig& c = Config();
   EXPECT_EQ(c.TextFileName, text.string());
@@ -313,7 +313,7 @@ TEST_F(StartupTest, UTF8FilesOfTheProfileLoadWithTheirEncodingAndTheEncodingOpti
   ExpectReady();
   EXPECT_EQ(form->TemplateText(), "<h1>$h1 ?</h1>\r\n");
   EXPECT_EQ(form->State().templateForm, (TextForm{TextEncoding::Utf8, false}));
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{W("h1|||0|||Заголовок&Шапка")});
+  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{std::string("h1|||0|||Заголовок&Шапка")});
   EXPECT_EQ(form->State().tagsForm, (TextForm{TextEncoding::Utf8, true}));
   EXPECT_EQ(Config().OutputEncoding(), TextEncoding::Utf8);
   ASSERT_EQ(platform.errors.shown.size(), 1u);

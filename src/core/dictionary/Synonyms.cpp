@@ -10,6 +10,8 @@
 #include "core/dictionary/Marking.h"
 #include "core/morphology/Agreement.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
+#include "core/text/Utf8.h"
 #include "core/text/Lines.h"
 
 namespace {
@@ -185,7 +187,7 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
     tags.AddTag(name, dictionary.Variants(word), static_cast<int>(TagOrder::Random));
-    names.emplace(TagStore::NameField(tags.Line(tags.Count() - 1)));
+    names.emplace(cp1251::Lower(name));
     ++added;
   }
   marker.Finish();
@@ -214,12 +216,12 @@ bool AllUpper(std::string_view w) {
 
 }  // namespace
 
-int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
   return FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord&) { return true; });
 }
 
-int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
-                 const Morphology& morphology) {
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                       const Morphology& morphology) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
   // Expressions and apostrophe entries first, as the plain command marks them.
   int added = FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord& w) { return !IsWordEntry(w); });
@@ -316,5 +318,85 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
   }
   out.append(text, last, std::string::npos);
   text = std::move(out);
+  return added;
+}
+
+namespace {
+
+// The dictionary reads texts in Windows-1251, as base.dic holds them: the text goes in with
+// every character the code page lacks as "?" (a non-word character that ends a macro name,
+// as it always read), and those characters come back in their places once it is marked.
+class InDictionaryForm {
+ public:
+  InDictionaryForm(std::string_view text, const TagStore& tags) {
+    text_ = cp1251::FromUtf8(text);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const Utf8Char u = DecodeUtf8(p, end);
+      if (u.length > 1 || u.broken || u.cp == '?') {
+        const bool lost = u.broken || !cp1251::HasByte(u.cp) || u.cp == '?';
+        if (lost && u.cp != '?') hasLost_ = true;
+        if (lost) questions_.emplace_back(u.cp == '?' ? std::string_view("?") : std::string_view(p, u.length));
+      }
+      p += u.length;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(tags.Count());
+    for (const std::string& line : tags.Lines()) lines.push_back(cp1251::FromUtf8(line));
+    tags_.SetLines(std::move(lines));
+    before_ = tags.Count();
+  }
+
+  std::string& Text() { return text_; }
+  TagStore& Tags() { return tags_; }
+
+  // The marked text in UTF-8 into `text`, the added tags into `tags`.
+  void Back(std::string& text, TagStore& tags) const {
+    std::string out;
+    if (!hasLost_) {
+      out = cp1251::ToUtf8(text_);
+    } else {
+      // Marking writes no "?" and takes one only into a marker whose entry holds it; the ones
+      // left are the text's, in order.
+      out.reserve(text_.size() * 2);
+      size_t q = 0;
+      for (char c : text_) {
+        if (c == '?' && q < questions_.size()) out += questions_[q++];
+        else utf8::Append(out, cp1251::ToUnicode(static_cast<unsigned char>(c)));
+      }
+    }
+    text = std::move(out);
+    std::vector<std::string> lines = tags.Lines();
+    for (size_t i = before_; i < tags_.Count(); ++i) {
+      const std::string line = cp1251::ToUtf8(tags_.Line(i));
+      const std::string_view name = TagStore::NameField(line);
+      lines.push_back(utf8::Lower(name) + line.substr(name.size()));
+    }
+    tags.SetLines(std::move(lines));
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> questions_;  // views into the caller's text
+  bool hasLost_ = false;
+  TagStore tags_;
+  size_t before_ = 0;
+};
+
+}  // namespace
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  InDictionaryForm form(text, tags);
+  const int added = FindSynonymsIn1251(form.Text(), form.Tags(), dictionary, delimiter);
+  form.Back(text, tags);
+  return added;
+}
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology) {
+  InDictionaryForm form(text, tags);
+  const int added = FindSynonymsIn1251(form.Text(), form.Tags(), dictionary, delimiter, morphology);
+  form.Back(text, tags);
   return added;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Errors.h"
 
 TagLookup::TagLookup(const TagStore& tags) {
@@ -17,7 +18,7 @@ TagLookup::TagLookup(const TagStore& tags) {
 }
 
 int TagLookup::Find(std::string_view name) const {
-  auto it = first_.find(cp1251::Lower(name));
+  auto it = first_.find(utf8::Lower(name));
   return it == first_.end() ? -1 : it->second;
 }
 
@@ -26,59 +27,80 @@ CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagS
     slots_.push_back(
         Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});
   });
-}
-
-void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
-                            std::vector<FillSpan>* spans) const {
-  const char* base = text_.data();
-  size_t pos = 0;
-  for (const Slot& s : slots_) {
-    out.append(base + pos, s.begin - pos);
-    std::string_view v = PickVariant(lists, s.tag, n, rng);
-    size_t at = out.size();
-    out.append(v);
-    if (s.capitalise && v.size() > 1) out[at] = cp1251::Upper(out[at]);
-    if (spans) spans->push_back(FillSpan{at, out.size()});
-    pos = s.end;
-  }
-  out.append(base + pos, text_.size() - pos);
-}
-
-std::vector<std::string_view> CompiledTemplate::Parts() const {
-  std::vector<std::string_view> parts;
-  parts.reserve(slots_.size() + 1);
+  compareParts_.reserve(slots_.size() + 1);
   const std::string_view text(text_);
   size_t pos = 0;
   for (const Slot& s : slots_) {
-    parts.push_back(text.substr(pos, s.begin - pos));
+    compareParts_.push_back(cp1251::FromUtf8(text.substr(pos, s.begin - pos)));
     pos = s.end;
   }
-  parts.push_back(text.substr(pos));
-  return parts;
+  compareParts_.push_back(cp1251::FromUtf8(text.substr(pos)));
+}
+
+void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+                            std::vector<FillSpan>* spans, std::string* compare) const {
+  const char* base = text_.data();
+  const bool forms = compare && lists.compareLists.size() == lists.lists.size();
+  std::string converted;
+  size_t pos = 0;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    const Slot& s = slots_[k];
+    out.append(base + pos, s.begin - pos);
+    const long i = PickVariantIndex(lists, s.tag, n, rng);
+    const std::string_view v = i < 0 ? std::string_view() : std::string_view(lists.lists[s.tag][size_t(i)]);
+    size_t at = out.size();
+    out.append(v);
+    // The comparison's form, one byte a character, is capitalised as it always was.
+    const bool capitalise = s.capitalise && v.size() > 1 && utf8::PrefixBytes(v, 1) < v.size();
+    if (s.capitalise) utf8::CapitaliseVariant(out, at);
+    if (compare) {
+      compare->append(compareParts_[k]);
+      std::string_view cv;
+      if (i >= 0 && forms) {
+        cv = lists.compareLists[s.tag][size_t(i)];
+      } else if (i >= 0) {
+        converted = cp1251::FromUtf8(v);
+        cv = converted;
+      }
+      const size_t cat = compare->size();
+      compare->append(cv);
+      if (capitalise) (*compare)[cat] = cp1251::Upper((*compare)[cat]);
+      if (spans) spans->push_back(FillSpan{cat, compare->size()});
+    } else if (spans) {
+      spans->push_back(FillSpan{at, out.size()});
+    }
+    pos = s.end;
+  }
+  out.append(base + pos, text_.size() - pos);
+  if (compare) compare->append(compareParts_.back());
+}
+
+std::vector<std::string_view> CompiledTemplate::Parts() const {
+  return std::vector<std::string_view>(compareParts_.begin(), compareParts_.end());
 }
 
 namespace captions {
-std::string Running() { return W("Идет размножение статей.."); }
-std::string Finished() { return W("Размножение статей завершено."); }
+std::string Running() { return std::string("Идет размножение статей.."); }
+std::string Finished() { return std::string("Размножение статей завершено."); }
 std::string Stopped(int written, int generated, int textCount) {
-  return W("Размножение статей остановлено: сгенерировано вариантов - ") + std::to_string(generated) + W(" из ") +
-         std::to_string(textCount) + W(", сохранено - ") + std::to_string(written) + ".";
+  return std::string("Размножение статей остановлено: сгенерировано вариантов - ") + std::to_string(generated) + std::string(" из ") +
+         std::to_string(textCount) + std::string(", сохранено - ") + std::to_string(written) + ".";
 }
 std::string Note() {
-  return W("Уникализация определяется только для текстов с кол-вом значимых слов от 10 (чем слов больше, тем точнее)");
+  return std::string("Уникализация определяется только для текстов с кол-вом значимых слов от 10 (чем слов больше, тем точнее)");
 }
-std::string UniqueStart() { return W("Процент уникализации статьи: -"); }
-std::string NoComparison() { return W("Сравнение уникальности текстов не производится."); }
+std::string UniqueStart() { return std::string("Процент уникализации статьи: -"); }
+std::string NoComparison() { return std::string("Сравнение уникальности текстов не производится."); }
 std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
   return W(againstAll ? "Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - "
                       : "Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
-         std::to_string(minMatch) + W("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
+         std::to_string(minMatch) + std::string("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
 }
 std::string NoneAcceptedYet() {
-  return W("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
+  return std::string("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
 }
 std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
-  return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
+  return std::string("Сгенерировано вариантов - ") + std::to_string(textCount) + std::string(", прошло проверку на уникальность (не более ") +
          std::to_string(limit) +
          W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
          std::to_string(accepted);
@@ -143,6 +165,7 @@ class CompareAhead {
   static constexpr int kDepth = 16;
   struct Slot {
     std::string text;
+    std::string compare;  // the text as the check reads it; `spans` are in it
     std::vector<FillSpan> spans;
     Random rngBefore{0};
     TextMatch match;
@@ -191,7 +214,7 @@ class CompareAhead {
       }
       Slot& s = SlotOf(m);
       try {
-        s.match = check_.Measure(s.text, s.spans);
+        s.match = check_.Measure(s.compare, s.spans);
       } catch (...) {
         s.error = std::current_exception();
       }
@@ -227,9 +250,12 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   obs.SummaryChanged(std::string());
 
   CompiledTemplate compiled(opt.OneLine ? ToOneLine(templ) : std::string(templ), opt.Delimiter, job.tags);
-  const VariantLists lists = BuildVariantLists(job.tags, job.programDir);
+  VariantLists lists = BuildVariantLists(job.tags, job.programDir);
   const PageFieldSource pageFields(job.tags);
   UniquenessCheck* check = opt.UniqueCheck ? job.uniqueness : nullptr;
+  // The check reads every text in Windows-1251, as it always has; the variants are converted
+  // once here, the texts' forms filled from them.
+  if (check) AddComparisonForms(lists);
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -265,8 +291,9 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   // Against every accepted text, the figures are of the accepted texts that were measured.
   const bool againstAll = opt.UniqueCheck && opt.AgainstAll;
   bool measuredAccepted = false;
-  // Text n from its uniqueness statistics on: `match` is its comparison when there is one.
-  auto finish = [&](int n, const std::string& text, TextMatch match) {
+  // Text n from its uniqueness statistics on: `match` is its comparison when there is one,
+  // `compare` the text as the check reads it.
+  auto finish = [&](int n, const std::string& text, const std::string& compare, TextMatch match) {
     const int percent = againstAll ? match.highest : match.first;
     if (!opt.UniqueCheck) {
       obs.NoteCleared();
@@ -296,7 +323,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       ++stats.AcceptedCount;
       if (n == 0) {
         obs.FirstText(text);
-        if (check) CheckingText(n, [&] { check->SetFirst(text); });
+        if (check) CheckingText(n, [&] { check->SetFirst(compare); });
       }
       if (opt.SaveHtml) {
         pageFields.Fill(lists, n, job.rng, fields);
@@ -314,7 +341,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   const int count = lists.TextCount;
   const bool ahead = check && check->MayRunAhead() && count > 2 && !(opt.SaveHtml && pageFields.Draws(lists));
 
-  std::string text;  // reused: nothing per text outlives its write
+  std::string text, compare;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;
   for (int n = 0; n < (ahead ? 1 : count); ++n) {
     if (stopRequested()) {
@@ -323,9 +350,11 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     }
     obs.TextStarted(n, count);
     text.clear();
+    compare.clear();
     spans.clear();
-    compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
-    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->Measure(text, spans); }) : TextMatch{});
+    compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr, check ? &compare : nullptr);
+    finish(n, text, compare,
+           check && n > 0 ? CheckingText(n, [&] { return check->Measure(compare, spans); }) : TextMatch{});
   }
 
   if (ahead && !result.stopped) {
@@ -343,8 +372,9 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
             CompareAhead::Slot& s = pipe.SlotOf(filled);
             s.rngBefore = job.rng;
             s.text.clear();
+            s.compare.clear();
             s.spans.clear();
-            compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
+            compiled.Fill(lists, filled, job.rng, s.text, &s.spans, &s.compare);
           }
           pipe.Filled(filled);
         }
@@ -357,7 +387,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         reached = n + 1;
         CompareAhead::Slot& s = pipe.Compared(n);
         if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
-        finish(n, s.text, s.match);
+        finish(n, s.text, s.compare, s.match);
       }
     } catch (...) {
       rewind();
@@ -366,7 +396,10 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     rewind();
   }
 
-  if (output) output->Finish();
+  if (output) {
+    output->Finish();
+    for (std::string& notice : output->Notices()) result.notices.push_back(std::move(notice));
+  }
   obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)
                                   : captions::Finished());
   if (opt.UniqueCheck)

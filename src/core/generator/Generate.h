@@ -54,11 +54,16 @@ class CompiledTemplate {
  public:
   CompiledTemplate(std::string templ, char delimiter, const TagStore& tags);
   // Appends text n: every macro replaced at its own position by the variant of its tag,
-  // random tags drawing in template order. With `spans`, adds where each variant went.
-  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
-            std::vector<FillSpan>* spans = nullptr) const;
+  // random tags drawing in template order; a capitalised macro's variant of more than one
+  // character gets its first character in upper case. With `compare`, appends the same text
+  // in the form the uniqueness check reads (Windows-1251, '?' for what it lacks), made of the
+  // template's and the variants' forms converted once (lists.compareLists, when filled). With
+  // `spans`, adds where each variant went: in `compare` when it is given, else in `out`.
+  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out, std::vector<FillSpan>* spans = nullptr,
+            std::string* compare = nullptr) const;
   size_t MacroCount() const { return slots_.size(); }
-  // The text around the substituted macros: one part before each, and the rest.
+  // The text around the substituted macros, in the form the uniqueness check reads: one part
+  // before each, and the rest.
   std::vector<std::string_view> Parts() const;
 
  private:
@@ -70,6 +75,7 @@ class CompiledTemplate {
   };
   std::string text_;
   std::vector<Slot> slots_;
+  std::vector<std::string> compareParts_;  // one before each slot, and the rest
 };
 
 // The statistics the window keeps across runs (signed 32-bit, as shown in the captions).
@@ -83,7 +89,7 @@ struct GenerationStats {
 // What pressing Multiply resets before the run.
 inline void ResetMatchStats(GenerationStats& s) { s.MatchPercent = s.MinMatch = s.MaxMatch = 0; }
 
-// Captions of the progress page, Windows-1251.
+// Captions of the progress page.
 namespace captions {
 std::string Running();                                  // sText1 while the run lasts
 std::string Finished();                                 // sText1 after the last text
@@ -111,7 +117,7 @@ struct TextOutcome {
   bool operator==(const TextOutcome&) const = default;
 };
 
-// The progress of a run, told as it happens. Captions are Windows-1251.
+// The progress of a run, told as it happens.
 class GenerationObserver {
  public:
   virtual ~GenerationObserver() = default;
@@ -138,7 +144,7 @@ struct GenerateOptions {
   bool AgainstAll = false;
   bool SaveHtml = false;     // one HTML page per text
   bool SaveOneFile = false;  // every text appended to articles.txt
-  TextEncoding Encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside
+  TextEncoding Encoding = TextEncoding::Cp1251;  // of the files written; the texts are UTF-8 inside
 };
 
 struct GenerationJob {
@@ -158,7 +164,8 @@ struct GenerationResult {
   int textCount = 0;
   int generated = 0;  // texts built, whether written or dropped
   bool stopped = false;
-  // For each variants file read as UTF-8 with characters that became '?', the notice (UTF-8).
+  // For each variants file read as UTF-8 with broken sequences, and for what the written files
+  // lost to Windows-1251, the notice.
   std::vector<std::string> notices = {};
 };
 

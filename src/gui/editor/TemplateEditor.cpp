@@ -24,6 +24,7 @@
 #include "core/macros/TagStore.h"
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
 #include "gui/common/FixedColours.h"
@@ -170,7 +171,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
   connect(eText_->document(), &QTextDocument::contentsChanged, this, &TemplateEditor::TemplateChanged);
 
-  SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
+  SetText("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>");
   eTextSelectionChange();
 }
 
@@ -257,7 +258,7 @@ void TemplateEditor::SetText(std::string_view text) {
   caret.setCharFormat(QTextCharFormat());
   eText_->setTextCursor(caret);
   const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
-  eText_->setPlainText(editor_text::FromCp1251Lines(text.substr(0, first)));
+  eText_->setPlainText(editor_text::FromTextLines(text.substr(0, first)));
   if (state_.config.Highlight) highlighter_->ClearStale();
   documentStyled_ = false;
   if (first == text.size()) return;
@@ -276,7 +277,7 @@ void TemplateEditor::TakeNextPiece() {
   QTextCursor c(eText_->document());
   c.movePosition(QTextCursor::End);
   c.setCharFormat(QTextCharFormat());
-  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
+  c.insertText(QChar(u'\n') + editor_text::FromTextLines(piece));
   pendingAt_ = end;
   if (!Loading()) StopLoading();
 }
@@ -312,11 +313,17 @@ void TemplateEditor::ApplyStyleRuns(const rtf::RtfDocument& doc) {
   if (doc.runs.empty()) return;
   QTextDocument* d = eText_->document();
   const int last = d->characterCount() - 1;
-  // The reader's offsets count CR LF as two bytes; the document counts a line break as one.
-  size_t scanned = 0, crs = 0;
+  // The reader's offsets count UTF-8 bytes and CR LF as two; the document counts UTF-16
+  // units and a line break as one.
+  size_t scanned = 0, units = 0;
   auto position = [&](size_t offset) {
-    for (; scanned < offset && scanned < doc.text.size(); ++scanned) crs += doc.text[scanned] == '\r';
-    return static_cast<int>(std::min<size_t>(offset - crs, static_cast<size_t>(last)));
+    for (; scanned < offset && scanned < doc.text.size(); ++scanned) {
+      const unsigned char b = static_cast<unsigned char>(doc.text[scanned]);
+      if (b == '\r' || (b & 0xC0) == 0x80) continue;
+      units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    }
+    units += offset > scanned ? offset - scanned : 0;
+    return static_cast<int>(std::min<size_t>(units, static_cast<size_t>(last)));
   };
   const bool undo = d->isUndoRedoEnabled();
   d->setUndoRedoEnabled(false);  // the file's formatting is not an edit the user can undo
@@ -363,7 +370,10 @@ bool TemplateEditor::UpdateMarking() {
     // empty for a line without "|||". Only the name is read, so a bad order field in the
     // selected line cannot make every key press fail.
     m.coloured = true;
-    m.colourName = cp1251::Lower(TagStore::NameField(state_.tags.Line(static_cast<size_t>(sel))).substr(0, 255));
+    // In the highlighter's reading of a block, one byte per UTF-16 unit.
+    const std::string_view name = utf8::CutChars(TagStore::NameField(state_.tags.Line(static_cast<size_t>(sel))), 255);
+    editor_text::BlockBytes(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), m.colourName);
+    m.colourName = cp1251::Lower(m.colourName);
   }
   else if (sel == -1) {
     // No tag is chosen (none since start-up, or the tags were cleared): names are bold only.
@@ -421,13 +431,16 @@ void TemplateEditor::bTextSaveClick() {
   if (!chosen) return;
   std::string path = FsPath(*chosen);
   TextForm form;
+  TextLoss loss;
   try {
     form = state_.templateForm.value_or(NewFileForm(state_.config.OutputEncoding()));
-    WriteTextFile(path, Text(), form);
+    WriteTextFile(path, Text(), form, &loss);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
     return;
   }
+  // Saved all the same: the notice says what Windows-1251 could not hold.
+  if (loss.count > 0) ws_.ShowError(WriteLossMessage(loss, path));
   state_.config.TextFileName = path;
   state_.templateForm = form;
 }

@@ -139,7 +139,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   groupBox5_->setFixedHeight(250);
   groupBox5_->installEventFilter(this);
   // The group's controls sit at fixed places; FitWidth stretches them with the group.
-  sText1_ = MakeLabel("sText1", QFrom1251(captions::Running()), groupBox5_);
+  sText1_ = MakeLabel("sText1", QFromText(captions::Running()), groupBox5_);
   sText1_->move(16, 24);
   progress_ = new QProgressBar(groupBox5_);
   progress_->setObjectName(QStringLiteral("Progress"));
@@ -150,10 +150,10 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   progress_->setTextVisible(false);
   sNum_ = MakeLabel("sNum", QStringLiteral("0"), groupBox5_);
   sNum_->move(16, 82);
-  label7_ = MakeLabel("Label7", QFrom1251(captions::Note()), groupBox5_);
+  label7_ = MakeLabel("Label7", QFromText(captions::Note()), groupBox5_);
   label7_->setWordWrap(true);
   label7_->move(16, 106);
-  sUnik_ = MakeLabel("sUnik", QFrom1251(captions::UniqueStart()), groupBox5_);
+  sUnik_ = MakeLabel("sUnik", QFromText(captions::UniqueStart()), groupBox5_);
   sUnik_->move(16, 146);
   sNumTexts_ = MakeLabel("sNumTexts", QString(), groupBox5_);
   sNumTexts_->setWordWrap(true);
@@ -222,7 +222,7 @@ void ProgressPage::bGoClick() {
   ws_.ShowPage(Page::Progress);
   bOK_->setEnabled(false);
   bOpenFolder_->setEnabled(false);
-  sText1_->setText(QFrom1251(captions::Running()));
+  sText1_->setText(QFromText(captions::Running()));
   ResetMatchStats(stats_);
   runRng_ = state_.rng;
   picture_->hide();
@@ -277,12 +277,12 @@ void ProgressPage::ApplyPending() {
   Relay::Pending p = relay_->Take();
   if (p.maximum) progress_->setRange(0, std::max(*p.maximum, 1));
   if (p.position) progress_->setValue(*p.position);
-  if (p.sNum) sNum_->setText(QFrom1251(*p.sNum));
+  if (p.sNum) sNum_->setText(QFromText(*p.sNum));
   if (p.noteCleared) label7_->clear();
-  if (p.sUnik) sUnik_->setText(QFrom1251(*p.sUnik));
-  if (p.sNumTexts) sNumTexts_->setText(QFrom1251(*p.sNumTexts));
-  if (p.sText1) sText1_->setText(QFrom1251(*p.sText1));
-  if (p.sample) eSample_->setPlainText(QFrom1251(*p.sample));
+  if (p.sUnik) sUnik_->setText(QFromText(*p.sUnik));
+  if (p.sNumTexts) sNumTexts_->setText(QFromText(*p.sNumTexts));
+  if (p.sText1) sText1_->setText(QFromText(*p.sText1));
+  if (p.sample) eSample_->setPlainText(QFromText(*p.sample));
 }
 
 void ProgressPage::RunEnded(const std::string& error) {

@@ -132,7 +132,7 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
       for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + W(variants[below(std::size(variants))]);
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
-    tags.AddTag("k", W("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
+    tags.AddTag("k", std::string("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
                        "тринадцать&четырнадцать"), 0);
     std::string templ = t % 6 == 0 ? "" : "$k ";  // some runs have repeated texts
     const size_t count = (t % 4 == 1 ? 2 : 10) + below(t % 4 == 1 ? 5 : 40);  // some texts under 10 words
@@ -195,7 +195,7 @@ void RunTellingOutcomes(const TagStore& tags, const std::string& templ, int limi
 TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
   TagStore tags;
   tags.AddTag("other", "1&2&3&4&5", 0);
-  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
+  const std::string templ = std::string("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 50, seen, stats);
@@ -279,15 +279,15 @@ TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
 
 TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
   TagStore tags;
-  tags.AddTag("a", W("кот сад дом&кошка садовник дома"), 0);
-  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
+  tags.AddTag("a", std::string("кот сад дом&кошка садовник дома"), 0);
+  const std::string templ = std::string("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 40, seen, stats);
   ASSERT_FALSE(seen.unik.empty());
   EXPECT_EQ(seen.unik.back(), captions::UniqueStats(0, 0, true));
-  EXPECT_NE(seen.unik.back().find(W("сравнение со всеми принятыми")), std::string::npos);
-  EXPECT_EQ(seen.summary.back(), W("Сгенерировано вариантов - 2, прошло проверку на уникальность (не более 40% "
+  EXPECT_NE(seen.unik.back().find(std::string("сравнение со всеми принятыми")), std::string::npos);
+  EXPECT_EQ(seen.summary.back(), std::string("Сгенерировано вариантов - 2, прошло проверку на уникальность (не более 40% "
                                    "совпадений со всеми принятыми) - 2"));
 }
 

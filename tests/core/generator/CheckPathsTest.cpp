@@ -114,17 +114,17 @@ class CheckPathsTest : public ::testing::Test {
  protected:
   CheckPathsTest() {
     templ = ReadAll(kData + "gen_check_template.html");
-    tags.AddTag("Title", W("Статья&Текст&Материал"), 1);
-    tags.AddTag("h1", W("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
-    tags.AddTag("desc", W("описание \"в кавычках\"&простое описание&it's"), 1);
-    tags.AddTag("name", W("Scriptorix&программа&<b>жирный</b>"), 0);
-    tags.AddTag("verb", W("писать&переписать&&размножать"), 1);
-    tags.AddTag("obj", W("текст&статью&материал сайта&"), 0);
-    tags.AddTag("adj", W("уникальные&новые&разные&"), 1);
-    tags.AddTag("suffix", W("&-то&ский"), 0);
-    tags.AddTag("opt", W("&самим&вполне"), 1);
+    tags.AddTag("Title", std::string("Статья&Текст&Материал"), 1);
+    tags.AddTag("h1", std::string("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
+    tags.AddTag("desc", std::string("описание \"в кавычках\"&простое описание&it's"), 1);
+    tags.AddTag("name", std::string("Scriptorix&программа&<b>жирный</b>"), 0);
+    tags.AddTag("verb", std::string("писать&переписать&&размножать"), 1);
+    tags.AddTag("obj", std::string("текст&статью&материал сайта&"), 0);
+    tags.AddTag("adj", std::string("уникальные&новые&разные&"), 1);
+    tags.AddTag("suffix", std::string("&-то&ский"), 0);
+    tags.AddTag("opt", std::string("&самим&вполне"), 1);
     tags.AddTag("line", kData + "gen_check_variants.txt", 1);
-    tags.AddTag("word", W("слово&два слова&x>y"), 0);
+    tags.AddTag("word", std::string("слово&два слова&x>y"), 0);
     std::string numbers;
     for (int i = 1; i <= 40; ++i) numbers += (i > 1 ? "&" : "") + std::to_string(i);
     tags.AddTag("num", numbers, 0);
@@ -157,7 +157,7 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.what);
     TagStore store = tags;
-    if (m.randomPageTitle) store.AddTag("html-title", W("Заголовок один&Заголовок два&Заголовок три"), 1);
+    if (m.randomPageTitle) store.AddTag("html-title", std::string("Заголовок один&Заголовок два&Заголовок три"), 1);
     RunInputs run{templ, store, cfg, 20240611};
     run.cfg.UniqueLimit = m.limit;
     run.cfg.SaveHtml = m.html;
@@ -283,7 +283,7 @@ TEST(CheckPaths, GeneratedTemplatesAgree) {
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
     std::string numbers;
-    for (int i = 0; i < 12; ++i) numbers += (i ? "&" : "") + W("вариант") + std::to_string(i);
+    for (int i = 0; i < 12; ++i) numbers += (i ? "&" : "") + std::string("вариант") + std::to_string(i);
     tags.AddTag("k", numbers, 0);
     std::string templ = "$k ";
     const size_t count = 20 + below(40);

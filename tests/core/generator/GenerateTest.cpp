@@ -95,9 +95,9 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
   const Row rows[] = {
       {"sequential tags wrap around", "<h1>$h1</h1>", {"h1|||0|||a&b&c", "pad|||0|||1&2&3&4&5"}, '$',
        {"<h1>a</h1>", "<h1>b</h1>", "<h1>c</h1>", "<h1>a</h1>", "<h1>b</h1>"}},
-      {"capital first letter capitalises", "$H1 $h1", {W("h1|||0|||статей&текстов")}, '$',
-       {W("Статей статей"), W("Текстов текстов")}},
-      {"digit first capitalises", "$1", {W("1|||0|||сделана&создана")}, '$', {W("Сделана"), W("Создана")}},
+      {"capital first letter capitalises", "$H1 $h1", {std::string("h1|||0|||статей&текстов")}, '$',
+       {std::string("Статей статей"), std::string("Текстов текстов")}},
+      {"digit first capitalises", "$1", {std::string("1|||0|||сделана&создана")}, '$', {std::string("Сделана"), std::string("Создана")}},
       {"one character stays", "$A", {"a|||0|||x"}, '$', {"x"}},
       {"unknown macro stays", "$zz and $h1.", {"h1|||0|||a"}, '$', {"$zz and a."}},
       {"other delimiter", "*h1 $h1", {"h1|||0|||a"}, '*', {"a $h1"}},
@@ -150,7 +150,7 @@ TEST_F(GenerateTest, CaptionsFollowEveryText) {
   EXPECT_EQ(rec.noteCleared, 3);
   EXPECT_EQ(rec.sUnik, Strings(3, captions::NoComparison()));
   EXPECT_EQ(rec.sNumTexts, Strings{""});  // emptied at the start, no summary without the check
-  EXPECT_EQ(rec.sText1, Strings{W("Размножение статей завершено.")});
+  EXPECT_EQ(rec.sText1, Strings{std::string("Размножение статей завершено.")});
   EXPECT_EQ(rec.sample, std::optional<std::string>("1\r\n"));
 }
 
@@ -162,8 +162,8 @@ TEST_F(GenerateTest, EmptyStoreWritesNothing) {
   EXPECT_EQ(result.textCount, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
   EXPECT_EQ(rec.sNum, Strings{"0"});
-  EXPECT_EQ(rec.sText1, Strings{W("Размножение статей завершено.")});
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 0, прошло проверку на уникальность (не более 50% "
+  EXPECT_EQ(rec.sText1, Strings{std::string("Размножение статей завершено.")});
+  EXPECT_EQ(rec.sNumTexts.back(), std::string("Сгенерировано вариантов - 0, прошло проверку на уникальность (не более 50% "
                                     "совпадений с первым вариантом) - 0"));
 }
 
@@ -175,7 +175,7 @@ TEST_F(GenerateTest, UniquenessStatisticsAfterEachText) {
   Run("$a\r\n", &check);
   EXPECT_EQ(rec.sUnik, (Strings{captions::UniqueStats(30, 30), captions::UniqueStats(10, 30),
                                 captions::UniqueStats(10, 40)}));
-  EXPECT_EQ(rec.sUnik.back(), W("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - "
+  EXPECT_EQ(rec.sUnik.back(), std::string("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - "
                                 "10%, максимум совпадений - 40%"));
   EXPECT_EQ(rec.noteCleared, 0);
   EXPECT_EQ(check.first, "t0\r\n");
@@ -184,7 +184,7 @@ TEST_F(GenerateTest, UniquenessStatisticsAfterEachText) {
   EXPECT_EQ(stats.MaxMatch, 40);
   EXPECT_EQ(stats.MatchPercent, 40);
   EXPECT_EQ(stats.AcceptedCount, 4);
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 4, прошло проверку на уникальность (не более 50% "
+  EXPECT_EQ(rec.sNumTexts.back(), std::string("Сгенерировано вариантов - 4, прошло проверку на уникальность (не более 50% "
                                     "совпадений с первым вариантом) - 4"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(GenerateTest, LimitDecidesWhichTextsAreWritten) {
     EXPECT_EQ(rec.sample.has_value(), r.sampleShown);
     EXPECT_EQ(rec.sNumTexts.back(), captions::Summary(3, r.limit, static_cast<int>(r.files.size())));
   }
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 3, прошло проверку на уникальность (не более -1% "
+  EXPECT_EQ(rec.sNumTexts.back(), std::string("Сгенерировано вариантов - 3, прошло проверку на уникальность (не более -1% "
                                     "совпадений с первым вариантом) - 0"));
 }
 
@@ -240,7 +240,7 @@ TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
   cfg.SaveHtml = 1;
   cfg.SaveOneFile = 1;  // HTML wins
   tags.AddTag("n", "1&2&3", 0);
-  Run(W("<p>Текст</p>\r\n"));
+  Run(std::string("<p>Текст</p>\r\n"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.html", "1.html", "2.html"}));
   EXPECT_EQ(Out("0.html"), ReadAll(kData + "gen_page_default.html"));
 
@@ -254,7 +254,7 @@ TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
     std::string page = Out(std::to_string(n) + ".html");
     SCOPED_TRACE(n);
     EXPECT_NE(page.find("<meta name=\"keywords\" content=\"" + std::string(keys[n]) + "\">"), std::string::npos);
-    EXPECT_NE(page.find("<title>" + W("Страница №") + std::to_string(n) + "</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>" + std::string("Страница №") + std::to_string(n) + "</title>"), std::string::npos);
     // The footer is taken as it stands and follows the one-line text on its line.
     EXPECT_NE(page.find("<body>\r\n<p>" + std::to_string(n + 1) + "</p>  <i>$n</i>\r\n</body>"), std::string::npos);
   }
@@ -323,11 +323,11 @@ TEST_F(GenerateTest, StopEndsTheRunAfterTheCurrentText) {
 
 TEST(TagLookup, FindsWhatFindTagFinds) {
   TagStore tags;
-  tags.SetLines({"a|||0|||x", "A|||0|||y", "a|||1|||z", "no separator", "|||0|||e", W("привет|||0|||p"),
-                 W("Ёж|||0|||q"), W("ёж|||0|||r"), "b||||0|||w", "long" + std::string(300, 'n') + "|||0|||l"});
+  tags.SetLines({"a|||0|||x", "A|||0|||y", "a|||1|||z", "no separator", "|||0|||e", std::string("привет|||0|||p"),
+                 std::string("Ёж|||0|||q"), std::string("ёж|||0|||r"), "b||||0|||w", "long" + std::string(300, 'n') + "|||0|||l"});
   TagLookup lookup(tags);
-  const std::string names[] = {"a",         "A",       "no separator", "",  W("Привет"), W("ПРИВЕТ"), W("ёж"),
-                               W("ЁЖ"),     "b",       "b|",           "zz", "LONG" + std::string(300, 'N')};
+  const std::string names[] = {"a",         "A",       "no separator", "",  std::string("Привет"), std::string("ПРИВЕТ"), std::string("ёж"),
+                               std::string("ЁЖ"),     "b",       "b|",           "zz", "LONG" + std::string(300, 'N')};
   for (const std::string& name : names) EXPECT_EQ(lookup.Find(name), tags.FindTag(name)) << cp1251::ToUtf8(name);
 }
 
@@ -335,16 +335,16 @@ TEST(TagLookup, FindsWhatFindTagFinds) {
 // delimiter, replacing the first occurrence and replacing in place must give the same texts.
 TEST(CompiledTemplate, AgreesWithFirstOccurrenceReplacement) {
   Random gen(2024);
-  const std::string known[] = {"a", "bb", W("Тема"), "x1", W("ё"), "H", "12"};
-  const std::string unknown[] = {"zz", "qq", W("нет"), "u_v"};
-  const std::string glue[] = {" ", ", ", ".\r\n", "<p>", "</p>", "-", "(", ")", "\r\n", W(" и ")};
+  const std::string known[] = {"a", "bb", std::string("Тема"), "x1", std::string("ё"), "H", "12"};
+  const std::string unknown[] = {"zz", "qq", std::string("нет"), "u_v"};
+  const std::string glue[] = {" ", ", ", ".\r\n", "<p>", "</p>", "-", "(", ")", "\r\n", std::string(" и ")};
   for (int round = 0; round < 60; ++round) {
     TagStore tags;
     for (const std::string& k : known) {
       std::string variants;
       int count = 1 + static_cast<int>(gen.Below(5));
       for (int v = 0; v < count; ++v)
-        variants += (v ? "&" : "") + std::string(gen.Below(3) ? W("вар") : "v") + std::to_string(v);
+        variants += (v ? "&" : "") + std::string(gen.Below(3) ? std::string("вар") : "v") + std::to_string(v);
       tags.AddTag(k, variants, static_cast<int>(gen.Below(2)));
     }
     std::string templ;
@@ -383,22 +383,22 @@ TEST_F(GenerateTest, Utf8VariantsFilesAreReadAndUnmappableCharactersNoticed) {
   dir.Write("rows.txt", "\xEF\xBB\xBFмир\r\nдруг ☃\r\nчитатель 😀\r\n");
   tags.AddTag("r", "\\rows.txt", 0);
   GenerationResult result = Run("$r");
-  EXPECT_EQ(Out("1.txt"), W("друг ?\r\n"));
+  EXPECT_EQ(Out("1.txt"), std::string("друг ?\r\n"));
   ASSERT_EQ(result.notices.size(), 1u);
   EXPECT_EQ(result.notices[0], DecodeText(ReadAll(dir / "rows.txt")).LossMessage((dir / "rows.txt").string()));
   EXPECT_NE(result.notices[0].find("заменено на «?»: 2. Первый из них — «☃» (U+2603) в строке 2."), std::string::npos);
 }
 
 TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
-  tags.AddTag("a", W("один&два&три"), 0);
+  tags.AddTag("a", std::string("один&два&три"), 0);
   cfg.UniqueCheck = 1;
   cfg.UniqueLimit = 50;
   cfg.Encoding = TextEncoding::Utf8;
   ScriptedCheck check({10, 90});
-  Run(W("<p>$a</p>"), &check);
-  EXPECT_EQ(check.first, W("<p>один</p>"));
-  EXPECT_EQ(check.compared, (Strings{W("<p>два</p>"), W("<p>три</p>")}));
-  EXPECT_EQ(rec.sample, W("<p>один</p>"));
+  Run(std::string("<p>$a</p>"), &check);
+  EXPECT_EQ(check.first, std::string("<p>один</p>"));
+  EXPECT_EQ(check.compared, (Strings{std::string("<p>два</p>"), std::string("<p>три</p>")}));
+  EXPECT_EQ(rec.sample, std::string("<p>один</p>"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
   EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");
 }

@@ -186,7 +186,7 @@ TEST_F(TemplateEditorTest, TextButtonsEmitTheirSignals) {
 TEST_F(TemplateEditorTest, EditorLooksAsDesigned) {
   EXPECT_EQ(eText->font().pixelSize(), 13);
   EXPECT_EQ(eText->palette().color(QPalette::Base), QColor(226, 239, 222));
-  EXPECT_EQ(editor->Text(), W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
+  EXPECT_EQ(editor->Text(), std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
 }
 
 TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
@@ -202,7 +202,7 @@ TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
       {"\r\n\r\nx", "\r\n\r\nx\r\n"},
       // A no-break space is a character of its own, not a space.
       {"a\xA0" "b", "a\xA0" "b\r\n"},
-      {W("Ёё $Привет_мир"), W("Ёё $Привет_мир") + "\r\n"},
+      {std::string("Ёё $Привет_мир"), std::string("Ёё $Привет_мир") + "\r\n"},
   };
   for (const Row& r : rows) {
     editor->SetText(r.in);
@@ -222,12 +222,12 @@ TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
     char delimiter;
     QString marked;
   } rows[] = {
-      {W("<h1>Качественное Размножение $h1</h1>"), '$', "<h1>Качественное Размножение $[h1]</h1>"},
+      {std::string("<h1>Качественное Размножение $h1</h1>"), '$', "<h1>Качественное Размножение $[h1]</h1>"},
       {"$a$b", '$', "$[a]$[b]"},
       {"$ x $", '$', "$ x $"},
       {"$html-title", '$', "$[html]-title"},
       {"$a\tb c", '$', "$[a\tb] c"},
-      {W("$Привет_мир, да"), '$', "$[Привет_мир], да"},
+      {std::string("$Привет_мир, да"), '$', "$[Привет_мир], да"},
       {"a $1\r\n$2.\r\n$", '$', "a $[1]\n$[2].\n$"},
       {"$a %b", '%', "$a %[b]"},
       {"$a *b", '*', "$a *[b]"},
@@ -369,7 +369,7 @@ TEST_F(TemplateEditorTest, TypingAWordCharacterRunsThePassBeforeItEntersTheText)
       {"x", "abcxd\r\n", true},
       {"7", "abc7d\r\n", true},
       {"_", "abc_d\r\n", true},
-      {"ж", W("abcжd") + "\r\n", true},
+      {"ж", std::string("abcжd") + "\r\n", true},
       {",", "a,d\r\n", false},
       {"$", "a$d\r\n", false},  // the press is no word character; the 4 key's release is a trigger
   };
@@ -442,14 +442,14 @@ TEST(TemplateEditorKeys, PassKeys) {
 }
 
 TEST_F(TemplateEditorTest, LoadPlainAndRtfFiles) {
-  auto plain = dir.Write("plain.txt", W("<p>$h1 текст</p>\r\nвторая\r\n"));
+  auto plain = dir.Write("plain.txt", std::string("<p>$h1 текст</p>\r\nвторая\r\n"));
   struct Row {
     std::string path;
     std::string text;
   } rows[] = {
-      {plain.string(), W("<p>$h1 текст</p>\r\nвторая\r\n")},
+      {plain.string(), std::string("<p>$h1 текст</p>\r\nвторая\r\n")},
       {Fixture("rtf_plain_paragraphs.rtf"), "<h1>Title $h1</h1>\r\n<p>Second line $1.</p>\r\n\r\nlast\r\n"},
-      {Fixture("rtf_cp1251_hex.rtf"), W("Привет $мир, Ёё") + "\x98\r\n"},
+      {Fixture("rtf_cp1251_hex.rtf"), std::string("Привет $мир, Ёё") + "\x98\r\n"},
   };
   for (const Row& r : rows) {
     sLT->setText("*");
@@ -519,13 +519,13 @@ TEST_F(TemplateEditorTest, CancelledOrFailedLoadChangesNothing) {
 
 TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   state.config.TextFileName = "/old.txt";
-  editor->SetText(W("$h1 строка\nвторая\xA0$2"));
+  editor->SetText(std::string("$h1 строка\nвторая\xA0$2"));
   editor->HighlightMacros();
   auto path = dir / "out.txt";
   dir.Write("out.txt", "old contents that are longer");
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextSaveClick();
-  EXPECT_EQ(ReadAll(path), W("$h1 строка\r\nвторая\xA0$2\r\n"));
+  EXPECT_EQ(ReadAll(path), std::string("$h1 строка\r\nвторая\xA0$2\r\n"));
   EXPECT_EQ(state.config.TextFileName, path.string());
   EXPECT_EQ(sLT->text(), "/old.txt");  // no pass
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>({1}));
@@ -533,8 +533,8 @@ TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   // Loading it back gives the same text, formatted only by the pass after the load.
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextLoadClick();
-  EXPECT_EQ(editor->Text(), W("$h1 строка\r\nвторая\xA0$2\r\n"));
-  EXPECT_EQ(Marked(eText), Q(W("$[h1] строка\nвторая\xA0$[2]")));
+  EXPECT_EQ(editor->Text(), std::string("$h1 строка\r\nвторая\xA0$2\r\n"));
+  EXPECT_EQ(Marked(eText), Q(std::string("$[h1] строка\nвторая\xA0$[2]")));
 }
 
 TEST_F(TemplateEditorTest, FailedOrCancelledSaveKeepsTheFileName) {
@@ -815,14 +815,14 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
   struct Row {
     uint8_t output;
     std::string bytes;
-  } rows[] = {{0, W("новый $текст\r\n")}, {1, "новый $текст\r\n"}};
+  } rows[] = {{0, std::string("новый $текст\r\n")}, {1, "новый $текст\r\n"}};
   for (const Row& r : rows) {
-    auto loaded = dir.Write("loaded.txt", r.output ? W("старый\r\n") : "старый\r\n");
+    auto loaded = dir.Write("loaded.txt", r.output ? std::string("старый\r\n") : "старый\r\n");
     platform.dialogs.answers.push_back(QString::fromStdString(loaded.string()));
     editor->bTextLoadClick();
     editor->bTextClearClick();  // a new text: the loaded file's encoding is forgotten
     state.config.FileEncoding = r.output;
-    editor->SetText(W("новый $текст"));
+    editor->SetText(std::string("новый $текст"));
     platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
     editor->bTextSaveClick();
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
@@ -839,7 +839,7 @@ TEST_F(TemplateEditorTest, CharactersWithoutAWindows1251FormAreToldAfterTheLoad)
   platform.dialogs.answers.push_back(QString::fromStdString(path));
   editor->bTextLoadClick();
   EXPECT_EQ(state.config.TextFileName, path) << "the load succeeds";
-  EXPECT_NE(editor->Text().find(W("Показать в менеджере файлов")), std::string::npos);
+  EXPECT_NE(editor->Text().find(std::string("Показать в менеджере файлов")), std::string::npos);
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
             "Файл «" + path + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "

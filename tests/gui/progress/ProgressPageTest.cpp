@@ -114,8 +114,8 @@ TEST_F(ProgressPageTest, PageHoldsItsControls) {
 }
 
 TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
-  form->SetTemplateText(W("<h1>$H1</h1>\nстрока $a"));
-  form->State().tags.AddTag("h1", W("статей&текстов"), 0);
+  form->SetTemplateText(std::string("<h1>$H1</h1>\nстрока $a"));
+  form->State().tags.AddTag("h1", std::string("статей&текстов"), 0);
   form->State().tags.AddTag("a", "1&2&3", 0);
 
   Find<QPushButton>("bGo")->click();
@@ -128,7 +128,7 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
   const char* first[] = {"Статей", "Текстов", "Статей"};
   for (int n = 0; n < 3; ++n)
     EXPECT_EQ(ReadAll(dir / "articles" / (std::to_string(n) + ".txt")),
-              W("<h1>") + W(first[n]) + W("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
+              std::string("<h1>") + W(first[n]) + std::string("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
   EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
   EXPECT_EQ(Find<QProgressBar>("Progress")->value(), 3);
@@ -389,7 +389,7 @@ TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
   form->State().tags.SetLines({"r|||0|||\\rows.txt"});
   form->SetTemplateText("<p>$r</p>\r\n");
   ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), std::string("<p>два ?</p>\r\n\r\n"));
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
             "Файл «" + (dir / "rows.txt").string() +
@@ -575,7 +575,7 @@ TEST_F(ProgressPageTest, SummaryAndPictureAgreeWhenEveryTextIsTheSame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.againstAll);
-    form->SetTemplateText(W("Короткий текст про $nothing здесь."));
+    form->SetTemplateText(std::string("Короткий текст про $nothing здесь."));
     form->State().tags.SetLines({"other|||0|||" + variants});
     auto& cfg = form->State().config;
     cfg.UniqueCheck = 1;

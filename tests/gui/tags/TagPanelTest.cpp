@@ -469,7 +469,7 @@ TEST_F(TagPanelTest, SaveAndLoadGiveTheSameStore) {
   Press("bTempSave");
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>{2});
   EXPECT_EQ(State().config.TagFileName, (dir / "saved.tag").string());
-  EXPECT_EQ(ReadAll(dir / "saved.tag"), W("a|||1|||\r\nпросто строка\r\nc|||0|||три\r\n"));
+  EXPECT_EQ(ReadAll(dir / "saved.tag"), std::string("a|||1|||\r\nпросто строка\r\nc|||0|||три\r\n"));
   Press("bTempClear");
   Load((dir / "saved.tag").string());
   EXPECT_EQ(Store(), before);
@@ -549,7 +549,7 @@ TEST_F(TagPanelTest, TagFileButtonPutsThePathIntoTheSelectedTag) {
 
 TEST_F(TagPanelTest, CollectingAddsTheTemplatesNewMacros) {
   auto* collect = Find<QToolButton>("bGetTags");
-  form->SetTemplateText(W("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
+  form->SetTemplateText(std::string("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
   collect->click();
   EXPECT_EQ(Rows(), QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
                                  Q("2|||0|||размножения&генерации"),
