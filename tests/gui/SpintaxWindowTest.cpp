@@ -146,7 +146,7 @@ TEST_F(SpintaxWindowTest, ExportWritesGroupsAndTellsOfLostOrder) {
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
-  EXPECT_EQ(ReadAll(out), std::string("<p>{Статей|Текстов} и {1|2}</p>\r\n"));
+  EXPECT_EQ(ReadAll(out), W("<p>{Статей|Текстов} и {1|2}</p>\r\n"));
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_TRUE(platform.errors.shown[0].contains("Метки «s» подставляются последовательно"));
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>{1});
@@ -169,20 +169,28 @@ TEST_F(SpintaxWindowTest, CountFollowsTheTemplateAndTheTags) {
   EXPECT_EQ(CountShown("Возможных текстов: —"), "Возможных текстов: —");
 }
 
-// A spintax file saved by a Linux editor is UTF-8: it comes in as every text file does, what
-// has no Windows-1251 form is told, and the export follows the output encoding.
+// A spintax file saved by a Linux editor is UTF-8: it comes in whole and without a word, and
+// the export follows the output encoding, Windows-1251 telling what it lost.
 TEST_F(SpintaxWindowTest, Utf8SpintaxComesInAndGoesOutInTheEncodingChosen) {
   form.State().tags.SetLines({});
-  Answer(dir.Write("article.txt", "{Свежий|Тёплый} хлеб ☃\n"));
+  Answer(dir.Write("article.txt", "{Свежий|Тёплый😀} хлеб ☃\n"));
   Click("bSpinImport");
-  EXPECT_EQ(form.TemplateText(), std::string("$spin1 хлеб ?\r\n"));
-  EXPECT_EQ(form.State().tags.Lines(), std::vector<std::string>{std::string("spin1|||1|||Свежий&Тёплый")});
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_TRUE(platform.errors.shown[0].contains("«☃» (U+2603) в строке 1")) << platform.errors.shown[0].toStdString();
+  EXPECT_EQ(form.TemplateText(), std::string("$spin1 хлеб ☃\r\n"));
+  EXPECT_EQ(form.State().tags.Lines(), std::vector<std::string>{std::string("spin1|||1|||Свежий&Тёплый😀")});
+  EXPECT_TRUE(platform.errors.shown.empty());
 
   form.State().config.FileEncoding = 1;
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
-  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый} хлеб ?\r\n");
+  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый😀} хлеб ☃\r\n");
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  form.State().config.FileEncoding = 0;
+  Answer(out);
+  Click("bSpinExport");
+  EXPECT_EQ(ReadAll(out), W("{Свежий|Тёплый?} хлеб ?\r\n"));
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].contains("заменено на «?»: 2. Первый из них — «😀» (U+1F600) в строке 1"))
+      << platform.errors.shown[0].toStdString();
 }

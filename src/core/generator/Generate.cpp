@@ -92,7 +92,7 @@ std::string Note() {
 std::string UniqueStart() { return std::string("Процент уникализации статьи: -"); }
 std::string NoComparison() { return std::string("Сравнение уникальности текстов не производится."); }
 std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
-  return W(againstAll ? "Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - "
+  return std::string(againstAll ? "Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - "
                       : "Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
          std::to_string(minMatch) + std::string("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
 }
@@ -102,7 +102,7 @@ std::string NoneAcceptedYet() {
 std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
   return std::string("Сгенерировано вариантов - ") + std::to_string(textCount) + std::string(", прошло проверку на уникальность (не более ") +
          std::to_string(limit) +
-         W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
+         std::string(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
          std::to_string(accepted);
 }
 std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }

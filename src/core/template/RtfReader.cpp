@@ -359,7 +359,7 @@ class Reader {
         TextByte(c);
         break;
       case '~':
-        if (Emitting()) Out("\xA0");  // no-break space
+        if (Emitting()) Out("\u00A0");  // no-break space
         break;
       case '_':
         if (Emitting()) Out("-");  // non-breaking hyphen
@@ -441,13 +441,13 @@ class Reader {
     if (w == "pca") return void(documentCodePage_ = 850);
 
     if (g.dest == Dest::Text) {
-      if (w == "emdash") return Out("\x97");
-      if (w == "endash") return Out("\x96");
-      if (w == "bullet") return Out("\x95");
-      if (w == "lquote") return Out("\x91");
-      if (w == "rquote") return Out("\x92");
-      if (w == "ldblquote") return Out("\x93");
-      if (w == "rdblquote") return Out("\x94");
+      if (w == "emdash") return Out("—");
+      if (w == "endash") return Out("–");
+      if (w == "bullet") return Out("•");
+      if (w == "lquote") return Out("‘");
+      if (w == "rquote") return Out("’");
+      if (w == "ldblquote") return Out("“");
+      if (w == "rdblquote") return Out("”");
       if (w == "emspace" || w == "enspace" || w == "qmspace") return Out(" ");
     }
     if (w == "fonttbl") {

@@ -129,7 +129,7 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     for (int m = 0; m < macros; ++m) {
       std::string list;
       const size_t count = 2 + below(4);
-      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + W(variants[below(std::size(variants))]);
+      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + std::string(variants[below(std::size(variants))]);
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
     tags.AddTag("k", std::string("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
@@ -137,7 +137,7 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     std::string templ = t % 6 == 0 ? "" : "$k ";  // some runs have repeated texts
     const size_t count = (t % 4 == 1 ? 2 : 10) + below(t % 4 == 1 ? 5 : 40);  // some texts under 10 words
     for (size_t i = 0; i < count; ++i) {
-      templ += W(pieces[below(std::size(pieces))]);
+      templ += pieces[below(std::size(pieces))];
       if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
     }
     const int limit = t % 9 == 4 ? -1 : static_cast<int>(below(101));
@@ -148,7 +148,11 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     const CompiledTemplate compiled(templ, '$', tags);
     std::vector<std::string> texts(static_cast<size_t>(lists.TextCount));
     Random fill(t + 1u);
-    for (int n = 0; n < lists.TextCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+    // Compared pair by pair in the form the check reads.
+    for (int n = 0; n < lists.TextCount; ++n) {
+      compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+      texts[static_cast<size_t>(n)] = cp1251::FromUtf8(texts[static_cast<size_t>(n)]);
+    }
     const Expected want = ComparePairs(texts, limit, lemmatize);
 
     for (int path = 0; path < 3; ++path) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/generator/Generate.h"
+#include "core/text/TextFile.h"
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
@@ -113,7 +114,7 @@ void ExpectSameRun(const RunInputs& run, bool lemmatize) {
 class CheckPathsTest : public ::testing::Test {
  protected:
   CheckPathsTest() {
-    templ = ReadAll(kData + "gen_check_template.html");
+    templ = DecodeText(ReadAll(kData + "gen_check_template.html")).text;
     tags.AddTag("Title", std::string("Статья&Текст&Материал"), 1);
     tags.AddTag("h1", std::string("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
     tags.AddTag("desc", std::string("описание \"в кавычках\"&простое описание&it's"), 1);
@@ -198,19 +199,21 @@ TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
   const VariantLists lists = BuildVariantLists(tags, "");
   Random rng(3), again(3);
   for (int n = 0; n < 12; ++n) {
-    std::string text, plain;
+    std::string text, plain, compare;
     std::vector<FillSpan> spans;
-    compiled.Fill(lists, n, rng, text, &spans);
+    compiled.Fill(lists, n, rng, text, &spans, &compare);
     compiled.Fill(lists, n, again, plain);
     EXPECT_EQ(text, plain);  // asking for the spans changes nothing else
+    // The check's form is the text's own in Windows-1251.
+    EXPECT_EQ(compare, cp1251::FromUtf8(text));
     ASSERT_EQ(spans.size(), compiled.MacroCount());
     std::string rebuilt(parts[0]);
     for (size_t i = 0; i < spans.size(); ++i) {
       ASSERT_LE(spans[i].begin, spans[i].end);
-      rebuilt += text.substr(spans[i].begin, spans[i].end - spans[i].begin);
+      rebuilt += compare.substr(spans[i].begin, spans[i].end - spans[i].begin);
       rebuilt += parts[i + 1];
     }
-    EXPECT_EQ(rebuilt, text) << n;
+    EXPECT_EQ(rebuilt, compare) << n;
   }
 }
 
@@ -245,7 +248,7 @@ TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
 
 TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
   TempDir dir;
-  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  const std::string overgrown = DecodeText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html")).text;
   std::string lines;
   for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
   const auto line = static_cast<size_t>(tags.FindTag("line"));

@@ -64,7 +64,8 @@ class GenerateTest : public ::testing::Test {
                       .stop = stop};
     return GenerateTexts(templ, job, stats);
   }
-  std::string Out(const std::string& name) const { return ReadAll(dir / "articles" / name); }
+  // A file the run wrote, read back as the program reads a text file.
+  std::string Out(const std::string& name) const { return DecodeText(ReadAll(dir / "articles" / name)).text; }
   std::set<std::string> Files() const {
     std::set<std::string> names;
     std::error_code ec;
@@ -124,7 +125,7 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
     EXPECT_EQ(stats.AcceptedCount, static_cast<int>(r.texts.size()));
     for (size_t n = 0; n < r.texts.size(); ++n)
-      EXPECT_EQ(ReadAll(fresh / "articles" / (std::to_string(n) + ".txt")), r.texts[n] + "\r\n") << n;
+      EXPECT_EQ(ReadAll(fresh / "articles" / (std::to_string(n) + ".txt")), ToCp1251(r.texts[n]) + "\r\n") << n;
     EXPECT_FALSE(std::filesystem::exists(fresh / "articles" / (std::to_string(r.texts.size()) + ".txt")));
   }
 }
@@ -242,7 +243,7 @@ TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
   tags.AddTag("n", "1&2&3", 0);
   Run(std::string("<p>Текст</p>\r\n"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.html", "1.html", "2.html"}));
-  EXPECT_EQ(Out("0.html"), ReadAll(kData + "gen_page_default.html"));
+  EXPECT_EQ(ReadAll(dir / "articles" / "0.html"), ReadAll(kData + "gen_page_default.html"));
 
   tags.AddTag("html-keys", "a&b", 0);
   tags.AddTag("html-title", kData + "variants_empty.txt", 0);  // no variant: the default stays
@@ -379,14 +380,22 @@ TEST(CompiledTemplate, DiffersFromFirstOccurrenceReplacementWhereThatOneErrs) {
   EXPECT_EQ(LiteralFillText("$ab $a", '$', tags, lists, 0, rng), "Vb $a");
 }
 
-TEST_F(GenerateTest, Utf8VariantsFilesAreReadAndUnmappableCharactersNoticed) {
+TEST_F(GenerateTest, Utf8VariantsFilesKeepEveryCharacterAndWindows1251OutputTellsWhatItLost) {
   dir.Write("rows.txt", "\xEF\xBB\xBFмир\r\nдруг ☃\r\nчитатель 😀\r\n");
   tags.AddTag("r", "\\rows.txt", 0);
   GenerationResult result = Run("$r");
   EXPECT_EQ(Out("1.txt"), std::string("друг ?\r\n"));
   ASSERT_EQ(result.notices.size(), 1u);
-  EXPECT_EQ(result.notices[0], DecodeText(ReadAll(dir / "rows.txt")).LossMessage((dir / "rows.txt").string()));
-  EXPECT_NE(result.notices[0].find("заменено на «?»: 2. Первый из них — «☃» (U+2603) в строке 2."), std::string::npos);
+  EXPECT_NE(result.notices[0].find("1.txt» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на "
+                                   "«?»: 2. Первый из них — «☃» (U+2603) в строке 1. Всего таких файлов: 2."),
+            std::string::npos)
+      << result.notices[0];
+
+  cfg.Encoding = TextEncoding::Utf8;
+  result = Run("$r");
+  EXPECT_EQ(ReadAll(dir / "articles" / "1.txt"), "друг ☃\r\n");
+  EXPECT_EQ(ReadAll(dir / "articles" / "2.txt"), "читатель 😀\r\n");
+  EXPECT_TRUE(result.notices.empty());
 }
 
 TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
@@ -396,8 +405,8 @@ TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
   cfg.Encoding = TextEncoding::Utf8;
   ScriptedCheck check({10, 90});
   Run(std::string("<p>$a</p>"), &check);
-  EXPECT_EQ(check.first, std::string("<p>один</p>"));
-  EXPECT_EQ(check.compared, (Strings{std::string("<p>два</p>"), std::string("<p>три</p>")}));
+  EXPECT_EQ(check.first, W("<p>один</p>"));
+  EXPECT_EQ(check.compared, (Strings{W("<p>два</p>"), W("<p>три</p>")}));
   EXPECT_EQ(rec.sample, std::string("<p>один</p>"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
   EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");

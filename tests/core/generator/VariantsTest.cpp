@@ -95,7 +95,7 @@ TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
     } catch (const AppError& e) {
       const std::string m = e.what();
       EXPECT_NE(m.find("«city»"), std::string::npos) << m;
-      EXPECT_NE(m.find(dir.Dir() + cp1251::ToUtf8(variants.substr(1))), std::string::npos) << m;
+      EXPECT_NE(m.find(dir.Dir() + variants.substr(1)), std::string::npos) << m;
     }
   }
   // Without the backslash a name that is no file is split as before.

@@ -77,8 +77,8 @@ TEST(WriteTextFile, CreatesTheFolderAndReplacesTheFile) {
   WriteTextFile(out, "first\r\n", 0, false);
   EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "first\r\n\r\n");
   dir.Write("articles/1.txt", "an older and longer content");
-  WriteTextFile(out, W("Текст"), 1, false);
-  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");
+  WriteTextFile(out, "Текст", 1, false);
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");  // Windows-1251, the default
 }
 
 TEST(WriteTextFile, CombinedFileGrowsWithEveryText) {
@@ -118,7 +118,7 @@ TEST(WriteTextFile, FailureNamesTheFile) {
 
 TEST(WriteHtmlPage, DefaultPageByteForByte) {
   TempDir dir;
-  WriteHtmlPage(dir / "articles/", W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+  WriteHtmlPage(dir / "articles/", "<p>Текст</p>\r\n", 0, DefaultPageFields(0));
   EXPECT_EQ(ReadAll(dir / "articles/0.html"), ReadAll(kData + "gen_page_default.html"));
 }
 
@@ -142,10 +142,10 @@ TEST(WriteHtmlPage, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
 
 TEST(DefaultPageFields, CountFromZero) {
   PageFields f = DefaultPageFields(7);
-  EXPECT_EQ(f.title, W("Страница №7"));
-  EXPECT_EQ(f.description, W("Все материалы. Статья №7"));
-  EXPECT_EQ(f.keywords, W("статьи, материалы, тексты"));
-  EXPECT_EQ(f.footer, W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
+  EXPECT_EQ(f.title, std::string("Страница №7"));
+  EXPECT_EQ(f.description, std::string("Все материалы. Статья №7"));
+  EXPECT_EQ(f.keywords, std::string("статьи, материалы, тексты"));
+  EXPECT_EQ(f.footer, std::string("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
 }
 
 TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
@@ -153,10 +153,10 @@ TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
   const fs::path out = dir / "articles/";
   {
     RunOutput run(out, TextEncoding::Utf8);
-    run.WriteText(W("Съешь ещё\r\nбулок"), 0, false);
-    run.WriteText(W("один"), 1, true);
-    run.WriteText(W("два"), 2, true);
-    run.WritePage(W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+    run.WriteText(std::string("Съешь ещё\r\nбулок"), 0, false);
+    run.WriteText(std::string("один"), 1, true);
+    run.WriteText(std::string("два"), 2, true);
+    run.WritePage(std::string("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
   }
   EXPECT_EQ(ReadAll(out / "0.txt"), "Съешь ещё\r\nбулок\r\n");
   EXPECT_EQ(ReadAll(out / "articles.txt"), "один\r\nдва\r\n");

@@ -4,6 +4,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagStore.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 namespace {
 std::vector<std::string> Collect(std::string_view text, std::vector<std::string> existing = {}, char delim = '$') {
@@ -79,7 +80,7 @@ TEST(TagNames, WhatFitsATagLine) {
     s.AddTag(r.name, "v", 0);
     TagEntry e;
     s.ParseTag(0, e);
-    EXPECT_EQ(e.Name, cp1251::Lower(r.name)) << r.name;
+    EXPECT_EQ(e.Name, utf8::Lower(r.name)) << r.name;
     EXPECT_EQ(s.FindTag(r.name), 0) << r.name;
   }
 

@@ -108,7 +108,8 @@ TEST(TagFile, RoundTripAndLineBreakKinds) {
   TempDir dir;
   std::vector<std::string> lines = {"a|||0|||x&y", "b|||1|||", std::string("в|||0|||\\файл.txt")};
   WriteTagFile(dir / "t.tag", lines);
-  EXPECT_EQ(ReadAll(dir / "t.tag"), "a|||0|||x&y\r\nb|||1|||\r\n" + std::string("в|||0|||\\файл.txt") + "\r\n");
+  // A new tag file is Windows-1251.
+  EXPECT_EQ(ReadAll(dir / "t.tag"), "a|||0|||x&y\r\nb|||1|||\r\n" + W("в|||0|||\\файл.txt") + "\r\n");
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), lines);
   EXPECT_EQ(ParseTagFileBytes("a|||0|||x\nb|||0|||y"), (std::vector<std::string>{"a|||0|||x", "b|||0|||y"}));
   EXPECT_EQ(ParseTagFileBytes("a|||0|||x\rb|||0|||y\r"), (std::vector<std::string>{"a|||0|||x", "b|||0|||y"}));

@@ -91,7 +91,7 @@ QString Marked(QPlainTextEdit* edit) {
   return out;
 }
 
-QString Q(std::string_view cp1251Text) { return QString::fromStdString(cp1251::ToUtf8(cp1251Text)); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -201,19 +201,21 @@ TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
       {"a\r\n\r\n", "a\r\n\r\n"},
       {"\r\n\r\nx", "\r\n\r\nx\r\n"},
       // A no-break space is a character of its own, not a space.
-      {"a\xA0" "b", "a\xA0" "b\r\n"},
+      {"a\u00A0" "b", "a\u00A0" "b\r\n"},
+      // Characters Windows-1251 lacks stay too.
+      {"→ € ½ 😀 е\u0301", "→ € ½ 😀 е\u0301\r\n"},
       {std::string("Ёё $Привет_мир"), std::string("Ёё $Привет_мир") + "\r\n"},
   };
   for (const Row& r : rows) {
     editor->SetText(r.in);
     EXPECT_EQ(editor->Text(), r.out) << r.in;
   }
-  // Every byte but the line breaks survives, 0x98 (no character of its own) included.
+  // Every Windows-1251 character but the line breaks survives, U+0098 included.
   std::string all;
   for (int b = 0; b < 256; ++b)
     if (b != '\r' && b != '\n') all += static_cast<char>(b);
-  editor->SetText(all);
-  EXPECT_EQ(editor->Text(), all + "\r\n");
+  editor->SetText(cp1251::ToUtf8(all));
+  EXPECT_EQ(editor->Text(), cp1251::ToUtf8(all) + "\r\n");
 }
 
 TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
@@ -449,7 +451,7 @@ TEST_F(TemplateEditorTest, LoadPlainAndRtfFiles) {
   } rows[] = {
       {plain.string(), std::string("<p>$h1 текст</p>\r\nвторая\r\n")},
       {Fixture("rtf_plain_paragraphs.rtf"), "<h1>Title $h1</h1>\r\n<p>Second line $1.</p>\r\n\r\nlast\r\n"},
-      {Fixture("rtf_cp1251_hex.rtf"), std::string("Привет $мир, Ёё") + "\x98\r\n"},
+      {Fixture("rtf_cp1251_hex.rtf"), std::string("Привет $мир, Ёё") + "\u0098\r\n"},
   };
   for (const Row& r : rows) {
     sLT->setText("*");
@@ -519,13 +521,13 @@ TEST_F(TemplateEditorTest, CancelledOrFailedLoadChangesNothing) {
 
 TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   state.config.TextFileName = "/old.txt";
-  editor->SetText(std::string("$h1 строка\nвторая\xA0$2"));
+  editor->SetText(std::string("$h1 строка\nвторая\u00A0$2"));
   editor->HighlightMacros();
   auto path = dir / "out.txt";
   dir.Write("out.txt", "old contents that are longer");
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextSaveClick();
-  EXPECT_EQ(ReadAll(path), std::string("$h1 строка\r\nвторая\xA0$2\r\n"));
+  EXPECT_EQ(ReadAll(path), W("$h1 строка\r\nвторая\u00A0$2\r\n"));  // a new file: Windows-1251
   EXPECT_EQ(state.config.TextFileName, path.string());
   EXPECT_EQ(sLT->text(), "/old.txt");  // no pass
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>({1}));
@@ -533,8 +535,8 @@ TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   // Loading it back gives the same text, formatted only by the pass after the load.
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextLoadClick();
-  EXPECT_EQ(editor->Text(), std::string("$h1 строка\r\nвторая\xA0$2\r\n"));
-  EXPECT_EQ(Marked(eText), Q(std::string("$[h1] строка\nвторая\xA0$[2]")));
+  EXPECT_EQ(editor->Text(), std::string("$h1 строка\r\nвторая\u00A0$2\r\n"));
+  EXPECT_EQ(Marked(eText), Q(std::string("$[h1] строка\nвторая\u00A0$[2]")));
 }
 
 TEST_F(TemplateEditorTest, FailedOrCancelledSaveKeepsTheFileName) {
@@ -815,9 +817,9 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
   struct Row {
     uint8_t output;
     std::string bytes;
-  } rows[] = {{0, std::string("новый $текст\r\n")}, {1, "новый $текст\r\n"}};
+  } rows[] = {{0, W("новый $текст\r\n")}, {1, "новый $текст\r\n"}};
   for (const Row& r : rows) {
-    auto loaded = dir.Write("loaded.txt", r.output ? std::string("старый\r\n") : "старый\r\n");
+    auto loaded = dir.Write("loaded.txt", r.output ? W("старый\r\n") : "старый\r\n");
     platform.dialogs.answers.push_back(QString::fromStdString(loaded.string()));
     editor->bTextLoadClick();
     editor->bTextClearClick();  // a new text: the loaded file's encoding is forgotten
@@ -834,14 +836,28 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
   }
 }
 
-TEST_F(TemplateEditorTest, CharactersWithoutAWindows1251FormAreToldAfterTheLoad) {
+// A UTF-8 page loads without a word and keeps every character; saved in Windows-1251, the
+// one it lacks becomes "?" and is told once.
+TEST_F(TemplateEditorTest, AUtf8TemplateKeepsEveryCharacterAndOnlyAWindows1251SaveTellsWhatItLost) {
   const std::string path = Fixture("utf8_gimp_help_arrow_on_line_44.html");
   platform.dialogs.answers.push_back(QString::fromStdString(path));
   editor->bTextLoadClick();
   EXPECT_EQ(state.config.TextFileName, path) << "the load succeeds";
   EXPECT_NE(editor->Text().find(std::string("Показать в менеджере файлов")), std::string::npos);
+  EXPECT_NE(editor->Text().find("→"), std::string::npos);
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  platform.dialogs.answers.push_back(QString::fromStdString((dir / "same.html").string()));
+  editor->bTextSaveClick();
+  EXPECT_EQ(ReadAll(dir / "same.html"), ReadAll(path)) << "saved back in its own form, byte for byte";
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  state.templateForm = TextForm{};
+  const std::string cp = (dir / "cp1251.html").string();
+  platform.dialogs.answers.push_back(QString::fromStdString(cp));
+  editor->bTextSaveClick();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + path + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+            "Файл «" + cp + "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
             "Первый из них — «→» (U+2192) в строке 44.");
 }

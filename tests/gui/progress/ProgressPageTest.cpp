@@ -128,7 +128,7 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
   const char* first[] = {"Статей", "Текстов", "Статей"};
   for (int n = 0; n < 3; ++n)
     EXPECT_EQ(ReadAll(dir / "articles" / (std::to_string(n) + ".txt")),
-              std::string("<h1>") + W(first[n]) + std::string("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
+              W(std::string("<h1>") + first[n] + "</h1>\r\nстрока " + std::to_string(n + 1) + "\r\n\r\n"));
   EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
   EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
   EXPECT_EQ(Find<QProgressBar>("Progress")->value(), 3);
@@ -340,7 +340,7 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     TagFileNotes notes;
     form->State().tags.SetLines(LoadTagFile(tags, notes));
     EXPECT_EQ(notes.form.encoding, m.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-    EXPECT_EQ(form->TemplateText(), ReadAll(kData + m.input + "_template.html"));
+    EXPECT_EQ(form->TemplateText(), DecodeText(ReadAll(kData + m.input + "_template.html")).text);
     auto& cfg = form->State().config;
     cfg.SaveHtml = m.html;
     cfg.SaveOneFile = m.oneFile;
@@ -384,17 +384,17 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
   }
 }
 
-TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
+TEST_F(ProgressPageTest, CharactersWindows1251OutputLosesAreToldAfterTheRun) {
   dir.Write("rows.txt", "один\r\nдва ☃\r\n");
   form->State().tags.SetLines({"r|||0|||\\rows.txt"});
   form->SetTemplateText("<p>$r</p>\r\n");
   ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), std::string("<p>два ?</p>\r\n\r\n"));
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + (dir / "rows.txt").string() +
-                "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
-                "Первый из них — «☃» (U+2603) в строке 2.");
+            "Файл «" + (dir / "articles/1.txt").string() +
+                "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
+                "Первый из них — «☃» (U+2603) в строке 1.");
 }
 
 namespace {
@@ -510,7 +510,7 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
   TempDir program;
   form = MakeForm(program);
   std::filesystem::copy_file(kData + "against_all_repeats_variants.txt", program / "against_all_repeats_variants.txt");
-  form->SetTemplateText(ReadAll(kData + "against_all_repeats_template.html"));
+  form->SetTemplateText(DecodeText(ReadAll(kData + "against_all_repeats_template.html")).text);
   form->State().tags.SetLines(ReadTagFile(kData + "against_all_repeats_tags.tag"));
   auto& cfg = form->State().config;
   cfg.UniqueCheck = 1;

@@ -102,7 +102,7 @@ class TagPanelTest : public ::testing::Test {
   }
   QStringList Store() {
     QStringList lines;
-    for (const auto& l : State().tags.Lines()) lines << QFrom1251(l);
+    for (const auto& l : State().tags.Lines()) lines << QFromText(l);
     return lines;
   }
   QStringList Errors() { return QStringList(platform.errors.shown.begin(), platform.errors.shown.end()); }
@@ -469,7 +469,7 @@ TEST_F(TagPanelTest, SaveAndLoadGiveTheSameStore) {
   Press("bTempSave");
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>{2});
   EXPECT_EQ(State().config.TagFileName, (dir / "saved.tag").string());
-  EXPECT_EQ(ReadAll(dir / "saved.tag"), std::string("a|||1|||\r\nпросто строка\r\nc|||0|||три\r\n"));
+  EXPECT_EQ(ReadAll(dir / "saved.tag"), W("a|||1|||\r\nпросто строка\r\nc|||0|||три\r\n"));
   Press("bTempClear");
   Load((dir / "saved.tag").string());
   EXPECT_EQ(Store(), before);
@@ -668,13 +668,20 @@ TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEnc
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join("\n").toStdString();
 }
 
-TEST_F(TagPanelTest, LostCharactersAreToldOnceTheFileIsIn) {
+// A UTF-8 tag file loads whole and without a word; saved in Windows-1251 it says once what it lost.
+TEST_F(TagPanelTest, OnlyAWindows1251SaveTellsOfLostCharacters) {
   const std::string path = dir.Write("in.tag", "a|||0|||снег ☃&лёд\r\n").string();
   Load(path);
-  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ?&лёд")});
+  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ☃&лёд")});
   EXPECT_EQ(State().config.TagFileName, path);
+  EXPECT_TRUE(Errors().isEmpty());
+  State().tagsForm = TextForm{};
+  const std::string saved = (dir / "saved.tag").string();
+  platform.dialogs.answers.push_back(QString::fromStdString(saved));
+  Press("bTempSave");
+  EXPECT_EQ(ReadAll(saved), W("a|||0|||снег ?&лёд\r\n"));
   ASSERT_EQ(Errors().size(), 1);
-  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + path +
-                                           "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
+  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + saved +
+                                           "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
                                            "заменено на «?»: 1. Первый из них — «☃» (U+2603) в строке 1.");
 }
