@@ -478,7 +478,9 @@ std::string_view RunOutput::Encoded(std::string_view text, std::string& buffer, 
     } else {
       loss_.count += loss.count;
     }
-    ++lossFiles_;
+    // The combined file is one file, however many texts lost characters in it.
+    if (lastLossFile_ != name) ++lossFiles_;
+    lastLossFile_ = name;
   }
   return buffer;
 }

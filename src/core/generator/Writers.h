@@ -126,7 +126,7 @@ class RunOutput {
   bool combinedKept_ = false;      // an existing combined file's encoding, not the run's, was kept
   size_t combinedLines_ = 0;       // line breaks in the combined file
   TextLoss loss_;                  // what the run's files lost, all together
-  std::string firstLossFile_;
+  std::string firstLossFile_, lastLossFile_;
   size_t lossFiles_ = 0;
   int dir_ = -1;
   uint64_t serial_;

@@ -76,8 +76,8 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
 // file "<stem>.<tag>.txt" in `folder` ("<stem>.<tag>.2.txt", ... when that name is taken:
 // no file is written over and no link followed; one variant per line, CR LF) and the tag
 // names that file by its full path. The file is written in `encoding`: the window gives the
-// spintax file's own, the command line the tag file's. Throws AppError when such a file cannot be written or its name does not fit
-// a tag.
+// spintax file's own, the command line the tag file's. Throws AppError when such a file
+// cannot be written or its name does not fit a tag.
 std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem,
                                          TextEncoding encoding = TextEncoding::Cp1251);
 
