@@ -234,3 +234,35 @@ TEST(FindSynonyms, GivesTheLiteralResultOnLargerGeneratedInputs) {
     if (HasFatalFailure()) return;
   }
 }
+
+// A Unicode text is marked as the dictionary reads it, every character Windows-1251 lacks as
+// the "?" it once became, and comes back with those characters in their places.
+TEST(FindSynonyms, AUnicodeTextIsMarkedAsItsWindows1251FormAndKeepsEveryCharacter) {
+  const std::string texts[] = {
+      "Свежий хлеб → и хлеб😀, хлеб\u0301 и «хлеб» ½ хлеб?\r\n",
+      "хлеб→хлеб é хлеб ??? 中文 хлеб",
+      "белый хлеб — белый → хлеб\r\n",
+  };
+  for (const std::string& original : texts) {
+    SCOPED_TRACE(original);
+    TudDictionary d = Bread();
+    TagStore tags, questionTags;
+    std::string text = original;
+    FindSynonyms(text, tags, d, '$');
+    // The same marks as the text with "?" for every such character.
+    std::string question = cp1251::ToUtf8(W(original));
+    FindSynonyms(question, questionTags, d, '$');
+    EXPECT_EQ(W(text), W(question));
+    EXPECT_EQ(tags.Lines(), questionTags.Lines());
+    EXPECT_NE(text, question);
+    // Every character outside the markers is the original's own.
+    std::string unmarked = text;
+    for (size_t at; (at = unmarked.find('$')) != std::string::npos;) {
+      unmarked.erase(at, 1);
+      const size_t suffix = unmarked.find("_5", at);
+      ASSERT_NE(suffix, std::string::npos);
+      unmarked.erase(suffix, 2);
+    }
+    EXPECT_EQ(unmarked, original);
+  }
+}

@@ -166,3 +166,45 @@ TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
   expected.replace(expected.find(charset), charset.size(), "charset=utf-8");
   EXPECT_EQ(ReadAll(out / "0.html"), expected);
 }
+
+// Texts appended to an existing combined file go in that file's own encoding, whatever the
+// run writes, so one file never holds two encodings; what that loses is told, and so is the
+// encoding kept.
+TEST(CombinedFile, AppendsInTheEncodingTheFileHolds) {
+  struct Row {
+    const char* what;
+    std::string existing;
+    TextEncoding run;
+    std::string appended;  // the bytes the text adds
+    bool kept;             // the file's own encoding, not the run's
+  } rows[] = {
+      {"Windows-1251 file, UTF-8 run", W("старый\r\n"), TextEncoding::Utf8, W("новый ?\r\n"), true},
+      {"UTF-8 file, Windows-1251 run", "старый\r\n", TextEncoding::Cp1251, "новый ☃\r\n", true},
+      {"same encoding", "старый\r\n", TextEncoding::Utf8, "новый ☃\r\n", false},
+      {"ASCII alone reads either way", "old\r\n", TextEncoding::Utf8, "новый ☃\r\n", false},
+      {"an empty file", "", TextEncoding::Cp1251, W("новый ?\r\n"), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TempDir dir;
+    dir.Write("articles/articles.txt", r.existing);
+    std::vector<std::string> notices;
+    {
+      RunOutput run(dir / "articles/", r.run);
+      run.WriteText("новый ☃", 0, true);
+      run.Finish();
+      notices = run.Notices();
+    }
+    EXPECT_EQ(ReadAll(dir / "articles/articles.txt"), r.existing + r.appended);
+    bool toldKept = false, toldLost = false;
+    for (const std::string& n : notices) {
+      toldKept = toldKept || n.find("уже записан в кодировке") != std::string::npos;
+      toldLost = toldLost || n.find("заменено на «?»: 1") != std::string::npos;
+    }
+    EXPECT_EQ(toldKept, r.kept);
+    EXPECT_EQ(toldLost, r.appended.find('?') != std::string::npos);
+    if (toldLost && !r.existing.empty())  // the line the text starts on in the whole file
+      for (const std::string& n : notices)
+        if (n.find("заменено") != std::string::npos) EXPECT_NE(n.find("в строке 2."), std::string::npos) << n;
+  }
+}
