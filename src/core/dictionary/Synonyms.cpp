@@ -186,7 +186,7 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
-    tags.AddTag(name, dictionary.Variants(word), static_cast<int>(TagOrder::Random));
+    tags.AddTag(name, dictionary.Variants(word), kRandomOrder);
     names.emplace(cp1251::Lower(name));
     ++added;
   }
@@ -304,7 +304,7 @@ int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& d
     marks.push_back({start, w.size(), suffix});
     const std::string name = lower + suffix;
     if (names.insert(name).second) {
-      tags.AddTag(name, found.variants, static_cast<int>(TagOrder::Random));
+      tags.AddTag(name, found.variants, kRandomOrder);
       ++added;
     }
   });

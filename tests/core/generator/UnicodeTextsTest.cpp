@@ -48,12 +48,10 @@ struct RunFiles {
 RunFiles RunOf(const std::string& templ, const TagStore& tags, const fs::path& programDir, TextEncoding encoding,
                bool html, bool oneFile) {
   TempDir out;
-  GenerateOptions cfg{.SaveHtml = html, .SaveOneFile = oneFile, .Encoding = encoding};
-  Random rng(7);
-  GenerationStats stats;
-  GenerationJob job{.tags = tags, .options = cfg, .programDir = programDir.string() + "/",
-                    .outputDir = out / "articles/", .rng = rng};
-  GenerationResult result = GenerateTexts(templ, job, stats);
+  GenerateOptions cfg{.format = OutputFormatOf(html, oneFile), .encoding = encoding};
+  RunRequest request{.templ = templ, .tags = tags, .options = cfg, .programDir = programDir.string() + "/",
+                     .outputDir = out / "articles/", .rng = Random(7)};
+  GenerationResult result = RunTexts(request);
   RunFiles r;
   r.notices = result.notices;
   for (const std::string& name : Names(out / "articles")) r.files[name] = ReadAll(out / "articles" / name);
