@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Spintax, the {choice|other choice} notation of other text tools, turned into a template
-// with tags and back. Texts are Windows-1251.
+// with tags and back. Texts are UTF-8.
 //
 // Reading rules:
 //  - A group is a "{" and its matching "}" with at least one "|" at its own level. Each

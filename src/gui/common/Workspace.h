@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// What the pages ask of each other, answered by the main window. Texts are Windows-1251.
+// What the pages ask of each other, answered by the main window. Texts are UTF-8.
 
 #include <string>
 #include <string_view>
