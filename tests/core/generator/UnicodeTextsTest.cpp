@@ -13,25 +13,12 @@
 #include "core/text/TextFile.h"
 #include "core/text/Unicode.h"
 #include "support/TempDir.h"
+#include "support/UnicodeSamples.h"
 
 namespace {
 
-struct Sample {
-  const char* what;
-  std::string text;  // UTF-8; never a macro delimiter, "&", "|", braces or a line break
-  size_t outside;    // its characters Windows-1251 lacks
-};
-
-const Sample kSamples[] = {
-    {"Cyrillic", "Съешь же ещё этих мягких французских булок", 0},
-    {"an arrow", "туда → обратно", 1},
-    {"the euro sign, which Windows-1251 has", "цена 5 €", 0},
-    {"a half", "½ стакана", 1},
-    {"emoji", "чай 😀🍵", 2},
-    {"a combining accent", "за́мок и замо́к", 2},
-    {"a byte-order mark inside the text", "a\uFEFFb", 1},
-    {"Greek, Latin with accents, Chinese", "αβγ café 中文", 6},
-};
+using Sample = UnicodeSample;
+const auto& kSamples = kUnicodeSamples;
 
 std::vector<std::string> Names(const fs::path& folder) {
   std::vector<std::string> names;

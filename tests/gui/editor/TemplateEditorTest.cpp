@@ -32,6 +32,7 @@
 #include "gui/editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/UnicodeSamples.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -860,4 +861,51 @@ TEST_F(TemplateEditorTest, AUtf8TemplateKeepsEveryCharacterAndOnlyAWindows1251Sa
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
             "Файл «" + cp + "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
             "Первый из них — «→» (U+2192) в строке 44.");
+}
+
+// Every sample, with and without the byte-order mark: loaded without a word, shown whole in
+// the editor, saved back byte for byte; saved as a new Windows-1251 file, only the characters
+// it lacks become "?", told once with the count and the first one's line.
+TEST_F(TemplateEditorTest, TextsInsideAndOutsideWindows1251LoadWholeAndSaveBack) {
+  editor->resize(800, 600);
+  editor->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+  EXPECT_TRUE(eText->isVisible());
+  EXPECT_GT(eText->width(), 400);
+  EXPECT_GT(eText->height(), 200);
+  for (const UnicodeSample& s : kUnicodeSamples) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(std::string(s.what) + (bom.empty() ? "" : ", with the byte-order mark"));
+      platform.errors.shown.clear();
+      const std::string text = "<p>" + s.text + "</p>\r\n$h1 " + s.text + "\r\n";
+      const auto path = dir.Write("in.txt", bom + text);
+      platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
+      editor->bTextLoadClick();
+      EXPECT_TRUE(platform.errors.shown.empty()) << "loading a UTF-8 file says nothing";
+      EXPECT_EQ(editor->Text(), text);
+      EXPECT_EQ(eText->document()->blockCount(), 2);  // the last line break adds no empty line
+      EXPECT_EQ(eText->document()->firstBlock().text(), QString::fromStdString("<p>" + s.text + "</p>"));
+      EXPECT_EQ(eText->document()->firstBlock().next().text(), QString::fromStdString("$h1 " + s.text));
+
+      platform.dialogs.answers.push_back(QString::fromStdString((dir / "back.txt").string()));
+      editor->bTextSaveClick();
+      EXPECT_EQ(ReadAll(dir / "back.txt"), bom + text);
+      EXPECT_TRUE(platform.errors.shown.empty());
+
+      state.templateForm.reset();  // a new file, in the output encoding: Windows-1251
+      state.config.FileEncoding = 0;
+      const std::string cp = (dir / "cp.txt").string();
+      platform.dialogs.answers.push_back(QString::fromStdString(cp));
+      editor->bTextSaveClick();
+      EXPECT_EQ(ReadAll(cp), ToCp1251(text));
+      if (s.outside == 0) {
+        EXPECT_TRUE(platform.errors.shown.empty());
+      } else {
+        ASSERT_EQ(platform.errors.shown.size(), 1u);
+        const std::string told = platform.errors.shown[0].toStdString();
+        EXPECT_NE(told.find("заменено на «?»: " + std::to_string(2 * s.outside) + ". "), std::string::npos) << told;
+        EXPECT_NE(told.find("в строке 1."), std::string::npos) << told;
+      }
+    }
+  }
 }
