@@ -52,8 +52,8 @@ void ForEachWord(std::string_view s, F&& f) {
 //   occur with them either, and the text need not be written out for it.
 class Marker {
  public:
-  Marker(std::string& text, char delimiter)
-      : text_(text), lower_(cp1251::Lower(text)), originalLower_(lower_), delimiter_(delimiter) {
+  Marker(std::string& text, char delimiter, std::vector<uint32_t>* questions)
+      : text_(text), lower_(cp1251::Lower(text)), originalLower_(lower_), delimiter_(delimiter), questions_(questions) {
     ForEachWord(originalLower_, [&](size_t, std::string_view w) { words_.insert(w); });
   }
 
@@ -90,7 +90,7 @@ class Marker {
       if (!bringsMarkChars && FindBytes(lower_, lowerWord) == std::string::npos) return false;
       WritePending();
     }
-    if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix)) return false;  // text untouched
+    if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix, questions_)) return false;  // text untouched
     InvalidateIndex();
     AddMarkerWords(std::string(1, cp1251::Lower(delimiter_)) + MacroNameForm(lowerWord) + suffix);
     return true;
@@ -157,17 +157,19 @@ class Marker {
   std::vector<uint8_t> marked_;
   std::vector<Pending> pending_;
   bool indexValid_ = false;
+  std::vector<uint32_t>* questions_;  // the text's "?" no marker took (MarkOccurrences), when followed
 };
 
 }  // namespace
 
 namespace {
 
-// FindSynonyms over the entries `take` admits.
+// FindSynonyms over the entries `take` admits; `questions` as MarkOccurrences keeps it.
 template <typename Take>
-int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter, Take&& take) {
+int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                   std::vector<uint32_t>* questions, Take&& take) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
-  Marker marker(text, delimiter);
+  Marker marker(text, delimiter, questions);
   const bool wholeWords = !IsWordChar(delimiter);
   std::unordered_set<std::string> names;
   for (const std::string& line : tags.Lines()) names.emplace(TagStore::NameField(line));
@@ -216,15 +218,21 @@ bool AllUpper(std::string_view w) {
 
 }  // namespace
 
-int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
-  return FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord&) { return true; });
+namespace {
+
+int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 std::vector<uint32_t>* questions) {
+  return FindSynonymsOf(text, tags, dictionary, delimiter, questions, [](const TudWord&) { return true; });
 }
 
-int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
-                       const Morphology& morphology) {
+// The word-by-word pass inserts the delimiter and a suffix around words, and so leaves every
+// "?" of the text where it is.
+int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology, std::vector<uint32_t>* questions) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
   // Expressions and apostrophe entries first, as the plain command marks them.
-  int added = FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord& w) { return !IsWordEntry(w); });
+  int added = FindSynonymsOf(text, tags, dictionary, delimiter, questions,
+                             [](const TudWord& w) { return !IsWordEntry(w); });
 
   // The entries by their text as a lemma, first position first; only those that can be marked.
   std::unordered_map<std::string, int32_t> byLemma;
@@ -321,11 +329,24 @@ int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& d
   return added;
 }
 
+}  // namespace
+
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  return MarkSynonyms(text, tags, dictionary, delimiter, nullptr);
+}
+
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                       const Morphology& morphology) {
+  return MarkSynonyms(text, tags, dictionary, delimiter, morphology, nullptr);
+}
+
 namespace {
 
 // The dictionary reads texts in Windows-1251, as base.dic holds them: the text goes in with
 // every character the code page lacks as "?" (a non-word character that ends a macro name,
-// as it always read), and those characters come back in their places once it is marked.
+// as it always read), and those characters come back in their places once it is marked. A
+// marker of an entry holding "?" takes such a character in as it took the "?"; the marking
+// says which "?" are left, so the others come back where they were.
 class InDictionaryForm {
  public:
   InDictionaryForm(std::string_view text, const TagStore& tags) {
@@ -346,10 +367,16 @@ class InDictionaryForm {
     for (const std::string& line : tags.Lines()) lines.push_back(cp1251::FromUtf8(line));
     tags_.SetLines(std::move(lines));
     before_ = tags.Count();
+    if (hasLost_) {
+      left_.resize(questions_.size());
+      for (uint32_t k = 0; k < left_.size(); ++k) left_[k] = k;
+    }
   }
 
   std::string& Text() { return text_; }
   TagStore& Tags() { return tags_; }
+  // The "?" the marking is to keep track of, when the text has characters to bring back.
+  std::vector<uint32_t>* Questions() { return hasLost_ ? &left_ : nullptr; }
 
   // The marked text in UTF-8 into `text`, the added tags into `tags`.
   void Back(std::string& text, TagStore& tags) const {
@@ -357,12 +384,11 @@ class InDictionaryForm {
     if (!hasLost_) {
       out = cp1251::ToUtf8(text_);
     } else {
-      // Marking writes no "?" and takes one only into a marker whose entry holds it; the ones
-      // left are the text's, in order.
+      // Marking writes no "?": the k-th one left is the text's left_[k]-th.
       out.reserve(text_.size() * 2);
       size_t q = 0;
       for (char c : text_) {
-        if (c == '?' && q < questions_.size()) out += questions_[q++];
+        if (c == '?' && q < left_.size()) out += questions_[left_[q++]];
         else utf8::Append(out, cp1251::ToUnicode(static_cast<unsigned char>(c)));
       }
     }
@@ -378,7 +404,8 @@ class InDictionaryForm {
 
  private:
   std::string text_;
-  std::vector<std::string_view> questions_;  // views into the caller's text
+  std::vector<std::string_view> questions_;  // every "?" of the form, as the text has it: views into it
+  std::vector<uint32_t> left_;                // those no marker took
   bool hasLost_ = false;
   TagStore tags_;
   size_t before_ = 0;
@@ -388,7 +415,7 @@ class InDictionaryForm {
 
 int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
   InDictionaryForm form(text, tags);
-  const int added = FindSynonymsIn1251(form.Text(), form.Tags(), dictionary, delimiter);
+  const int added = MarkSynonyms(form.Text(), form.Tags(), dictionary, delimiter, form.Questions());
   form.Back(text, tags);
   return added;
 }
@@ -396,7 +423,7 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
 int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
                  const Morphology& morphology) {
   InDictionaryForm form(text, tags);
-  const int added = FindSynonymsIn1251(form.Text(), form.Tags(), dictionary, delimiter, morphology);
+  const int added = MarkSynonyms(form.Text(), form.Tags(), dictionary, delimiter, morphology, form.Questions());
   form.Back(text, tags);
   return added;
 }

@@ -266,3 +266,27 @@ TEST(FindSynonyms, AUnicodeTextIsMarkedAsItsWindows1251FormAndKeepsEveryCharacte
     EXPECT_EQ(unmarked, original);
   }
 }
+
+// An entry holding "?" matches a character Windows-1251 lacks, as it matched the "?" that
+// character became; the marker takes it, and every other such character stays in its place.
+TEST(FindSynonyms, AMarkerThatTakesAStandInLeavesTheOtherCharactersInTheirPlaces) {
+  struct Row {
+    std::string text, marked;
+  } rows[] = {
+      {"что→ и ✓ да", "$что__0 и ✓ да"},
+      {"½ что→ и ✓ ?", "½ $что__0 и ✓ ?"},
+      {"что? что😀 ✓", "$что__0 $что__0 ✓"},
+      {"→ ✓ ½", "→ ✓ ½"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    TudDictionary d;
+    d.Add(TudWord(W("что?")), true);
+    d.Add(TudWord(W("зачем?")), true);
+    d.GetWord(0).AddSynonym(1);
+    TagStore tags;
+    std::string text = r.text;
+    FindSynonyms(text, tags, d, '$');
+    EXPECT_EQ(text, r.marked);
+  }
+}
