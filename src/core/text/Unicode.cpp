@@ -79,7 +79,8 @@ char32_t UpperChar(char32_t u) {
   if (u < 0x80) return u >= 'a' && u <= 'z' ? u - 32 : u;
   if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return u - 32;
   if (u == 0xFF) return 0x178;
-  if (u == 0xB5) return 0x39C;
+  // The micro sign stays, as in Windows-1251, which has it and no capital of it: a capitalised
+  // variant of a Windows-1251 file keeps its bytes.
   if (InPairs(u, 0x100, 0x12F) || InPairs(u, 0x132, 0x137) || InPairs(u, 0x14A, 0x177) || InPairs(u, 0x460, 0x481) ||
       InPairs(u, 0x48A, 0x4BF) || InPairs(u, 0x4D0, 0x52F) || InPairs(u, 0x1E00, 0x1E95) || InPairs(u, 0x1EA0, 0x1EFF))
     return (u & 1) ? u - 1 : u;

@@ -141,7 +141,8 @@ TEST(UnicodeTexts, ACapitalisedMacroUpperCasesItsFirstCharacterWhateverTheScript
     std::string variant, capitalised;
   } rows[] = {{"ёлка", "Ёлка"},   {"élan", "Élan"},     {"ωμέγα", "Ωμέγα"},  {"ǆungla", "Ǆungla"},
               {"ïle", "Ïle"},     {"ÿes", "Ÿes"},       {"ќ", "ќ"},          {"😀 smile", "😀 smile"},
-              {"straße", "Straße"}, {"ärger", "Ärger"}, {"ґанок", "Ґанок"}, {"ɐ", "ɐ"}};
+              {"straße", "Straße"}, {"ärger", "Ärger"}, {"ґанок", "Ґанок"}, {"ɐ", "ɐ"},
+              {"µм", "µм"}};  // Windows-1251 has the micro sign and no capital of it
   TempDir dir;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.variant);
