@@ -164,6 +164,14 @@ class Marker {
 
 namespace {
 
+// A tag of the Windows-1251 store: its name lower-cased by the code page, as the text's form
+// reads it (AddTag lower-cases UTF-8).
+void AddTag1251(TagStore& tags, std::string_view name, std::string_view variants, int order) {
+  std::string line = cp1251::Lower(name);
+  line.append(TagSeparator).append(std::to_string(order)).append(TagSeparator).append(variants);
+  tags.AddLine(std::move(line));
+}
+
 // FindSynonyms over the entries `take` admits; `questions` as MarkOccurrences keeps it.
 template <typename Take>
 int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
@@ -188,7 +196,7 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
-    tags.AddTag(name, dictionary.Variants(word), kRandomOrder);
+    AddTag1251(tags, name, dictionary.Variants(word), kRandomOrder);
     names.emplace(cp1251::Lower(name));
     ++added;
   }
@@ -312,7 +320,7 @@ int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     marks.push_back({start, w.size(), suffix});
     const std::string name = lower + suffix;
     if (names.insert(name).second) {
-      tags.AddTag(name, found.variants, kRandomOrder);
+      AddTag1251(tags, name, found.variants, kRandomOrder);
       ++added;
     }
   });
