@@ -41,9 +41,11 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Ge
   for (int n = 0; n < lists.textCount; ++n) {
     std::string text = LiteralFillText(t, config.delimiter, tags, lists, n, rng);
     if (config.uniqueCheck) {
-      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, lemmatize).percent;
+      // The comparison reads the Windows-1251 form.
+      const std::string form = cp1251::FromUtf8(text);
+      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(form, first, true, lemmatize).percent;
       if (percent > config.uniqueLimit) continue;
-      if (n == 0) first = text;
+      if (n == 0) first = form;
     }
     output.Write(config.format, n, text, DefaultPageFields(n));
   }
