@@ -176,7 +176,9 @@ std::string ToCp1251(std::string_view text, TextLoss* loss) {
 
 std::string EncodeText(std::string_view text, TextForm form, TextLoss* loss) {
   if (form.encoding == TextEncoding::Cp1251) return ToCp1251(text, loss);
-  std::string out = form.bom ? std::string(kBom) : std::string();
+  // A text that starts with U+FEFF goes after a mark of its own, or reading it back would take
+  // that character for the mark.
+  std::string out = form.bom || text.starts_with(kBom) ? std::string(kBom) : std::string();
   out += text;
   if (form.lf) {
     size_t kept = 0;

@@ -83,8 +83,9 @@ DecodedText DecodeText(std::string_view bytes);
 // character, and read as Windows-1251 none ("Д»" is C4 BB, which is also the UTF-8 of "Ļ").
 // A UTF-8 file with Russian text in it is UTF-8, whatever else it holds.
 bool AlsoWindows1251(std::string_view bytes);
-// The UTF-8 text as the bytes of a file of the form, the byte-order mark included; in a form
-// of LF lines every CR LF becomes LF. Written in Windows-1251, a character it lacks becomes
+// The UTF-8 text as the bytes of a file of the form, the byte-order mark included (also without
+// one in the form when the text starts with U+FEFF, which would read back as the mark); in a
+// form of LF lines every CR LF becomes LF. Written in Windows-1251, a character it lacks becomes
 // '?' and is counted in `loss` (added to what it holds already).
 std::string EncodeText(std::string_view text, TextForm form, TextLoss* loss = nullptr);
 // The UTF-8 text in Windows-1251, as EncodeText writes it.

@@ -178,3 +178,15 @@ TEST(TextFile, WrittenInTheFormAskedFor) {
   EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
   EXPECT_EQ(EncodingName(TextEncoding::Cp1251), "Windows-1251");
 }
+
+// A file of two marks holds one character U+FEFF after its mark; written in UTF-8 with or
+// without a mark, the text still starts with that character when read back.
+TEST(TextFile, ATextStartingWithUFEFFReadsBackWithIt) {
+  const DecodedText d = DecodeText("\xEF\xBB\xBF\xEF\xBB\xBFx");
+  ASSERT_EQ(d.text, "\xEF\xBB\xBFx");
+  for (bool bom : {false, true}) {
+    const std::string bytes = EncodeText(d.text, TextForm{TextEncoding::Utf8, bom});
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF\xEF\xBB\xBFx") << bom;
+    EXPECT_EQ(DecodeText(bytes).text, d.text) << bom;
+  }
+}
