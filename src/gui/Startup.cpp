@@ -127,14 +127,14 @@ void Tmainform::StartUp() {
 void Tmainform::LoadBuiltInSample() {
   state_.project.EditTags()->Clear();
   // The sample's macros use "$" whatever the delimiter setting is.
-  SetTemplateText(W("<h1>Качественное Размножение $h1</h1>\r\n"
+  SetTemplateText(std::string("<h1>Качественное Размножение $h1</h1>\r\n"
                     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>"));
   {
     ProjectModel::TagsEdit tags = state_.project.EditTags();
-    tags->AddTag("h1", W("Статей&Текстов"), 0);
-    tags->AddTag("1", W("сделана&создана&предназначена"), 0);
-    tags->AddTag("2", W("размножения&генерации"), 0);
-    tags->AddTag("3", W("текста&статей&информационных материалов"), 0);
+    tags->AddTag("h1", std::string("Статей&Текстов"), 0);
+    tags->AddTag("1", std::string("сделана&создана&предназначена"), 0);
+    tags->AddTag("2", std::string("размножения&генерации"), 0);
+    tags->AddTag("3", std::string("текста&статей&информационных материалов"), 0);
   }
   // The program's own sample: nothing of the user's to lose.
   state_.project.SetTemplateModified(false);

@@ -26,8 +26,8 @@ class PreviewWindowTest : public ::testing::Test {
   void SetUp() override {
     form.State().config.UniqueCheck = 0;
     form.State().locations.articlesDir = (dir / "out").string() + "/";
-    form.State().project.EditTags()->SetLines({W("a|||1|||один&два&три"), W("b|||0|||синий&зелёный&красный&белый")});
-    form.SetTemplateText(W("Первая $a строка.\r\nВторая, $B и $a.\r\n"));
+    form.State().project.EditTags()->SetLines({"a|||1|||один&два&три", "b|||0|||синий&зелёный&красный&белый"});
+    form.SetTemplateText("Первая $a строка.\r\nВторая, $B и $a.\r\n");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   }

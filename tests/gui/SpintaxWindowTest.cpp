@@ -71,18 +71,18 @@ class SpintaxWindowTest : public ::testing::Test {
 TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
   // An old tag of many variants: it must not decide how many texts the article gives.
   form.State().project.EditTags()->SetLines({"spin1|||0|||x&y&z&w&v&u&t&s"});
-  Answer(dir.Write("article.txt", W("{Свежий {хлеб|батон}|Мягкая булка} {утром|вечером}.")));
+  Answer(dir.Write("article.txt", std::string("{Свежий {хлеб|батон}|Мягкая булка} {утром|вечером}.")));
   Click("bSpinImport");
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(form.TemplateText(), "$spin1 $spin2.\r\n");
   EXPECT_EQ(form.State().project.Tags().Lines(),
-            (std::vector<std::string>{W("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
-                                      W("spin2|||1|||утром&вечером")}));
+            (std::vector<std::string>{std::string("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
+                                      std::string("spin2|||1|||утром&вечером")}));
   EXPECT_EQ(CountShown("Возможных текстов: 6, будет написано: 3"), "Возможных текстов: 6, будет написано: 3");
 
   const std::set<std::string> described = {
-      W("Свежий хлеб утром.\r\n"), W("Свежий батон утром.\r\n"), W("Мягкая булка утром.\r\n"),
-      W("Свежий хлеб вечером.\r\n"), W("Свежий батон вечером.\r\n"), W("Мягкая булка вечером.\r\n")};
+      std::string("Свежий хлеб утром.\r\n"), std::string("Свежий батон утром.\r\n"), std::string("Мягкая булка утром.\r\n"),
+      std::string("Свежий хлеб вечером.\r\n"), std::string("Свежий батон вечером.\r\n"), std::string("Мягкая булка вечером.\r\n")};
   const CompiledTemplate compiled(form.TemplateText(), '$', form.State().project.Tags());
   const VariantLists lists = BuildVariantLists(form.State().project.Tags(), dir.Dir());
   std::set<std::string> written;
@@ -141,8 +141,8 @@ TEST_F(SpintaxWindowTest, BadSpintaxLosesNothing) {
 }
 
 TEST_F(SpintaxWindowTest, ExportWritesGroupsAndTellsOfLostOrder) {
-  form.SetTemplateText(W("<p>$H1 и $s</p>"));
-  form.State().project.EditTags()->SetLines({W("h1|||1|||статей&текстов"), "s|||0|||1&2"});
+  form.SetTemplateText(std::string("<p>$H1 и $s</p>"));
+  form.State().project.EditTags()->SetLines({std::string("h1|||1|||статей&текстов"), "s|||0|||1&2"});
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
@@ -176,20 +176,28 @@ TEST_F(SpintaxWindowTest, CountFollowsTheTemplateAndTheTags) {
   EXPECT_EQ(CountShown("Возможных текстов: —"), "Возможных текстов: —");
 }
 
-// A spintax file saved by a Linux editor is UTF-8: it comes in as every text file does, what
-// has no Windows-1251 form is told, and the export follows the output encoding.
+// A spintax file saved by a Linux editor is UTF-8: it comes in whole and without a word, and
+// the export follows the output encoding, Windows-1251 telling what it lost.
 TEST_F(SpintaxWindowTest, Utf8SpintaxComesInAndGoesOutInTheEncodingChosen) {
   form.State().project.EditTags()->SetLines({});
-  Answer(dir.Write("article.txt", "{Свежий|Тёплый} хлеб ☃\n"));
+  Answer(dir.Write("article.txt", "{Свежий|Тёплый😀} хлеб ☃\n"));
   Click("bSpinImport");
-  EXPECT_EQ(form.TemplateText(), W("$spin1 хлеб ?\r\n"));
-  EXPECT_EQ(form.State().project.Tags().Lines(), std::vector<std::string>{W("spin1|||1|||Свежий&Тёплый")});
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_TRUE(platform.errors.shown[0].contains("«☃» (U+2603) в строке 1")) << platform.errors.shown[0].toStdString();
+  EXPECT_EQ(form.TemplateText(), std::string("$spin1 хлеб ☃\r\n"));
+  EXPECT_EQ(form.State().project.Tags().Lines(), std::vector<std::string>{std::string("spin1|||1|||Свежий&Тёплый😀")});
+  EXPECT_TRUE(platform.errors.shown.empty());
 
   form.State().config.FileEncoding = 1;
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
-  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый} хлеб ?\r\n");
+  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый😀} хлеб ☃\r\n");
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  form.State().config.FileEncoding = 0;
+  Answer(out);
+  Click("bSpinExport");
+  EXPECT_EQ(ReadAll(out), W("{Свежий|Тёплый?} хлеб ?\r\n"));
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].contains("заменено на «?»: 2. Первый из них — «😀» (U+1F600) в строке 1"))
+      << platform.errors.shown[0].toStdString();
 }

@@ -12,6 +12,7 @@
 #include "core/macros/TagFile.h"
 #include "core/settings/Profile.h"
 #include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
 #include "gui/Mainform.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -19,17 +20,17 @@
 namespace {
 
 // What the editor holds before start-up loads anything.
-const std::string kInitialText = W(
+const std::string kInitialText = std::string(
     "<h1>Качественное Размножение $h1</h1>\r\n"
     "<p>Программа Scriptorix $1 для размножения $2.</p>\r\n");
 
-const std::string kSampleText = W(
+const std::string kSampleText = std::string(
     "<h1>Качественное Размножение $h1</h1>\r\n"
     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>\r\n");
 
 const std::vector<std::string> kSampleTags = {
-    W("h1|||0|||Статей&Текстов"), W("1|||0|||сделана&создана&предназначена"), W("2|||0|||размножения&генерации"),
-    W("3|||0|||текста&статей&информационных материалов")};
+    std::string("h1|||0|||Статей&Текстов"), std::string("1|||0|||сделана&создана&предназначена"), std::string("2|||0|||размножения&генерации"),
+    std::string("3|||0|||текста&статей&информационных материалов")};
 
 const std::filesystem::path kDemo = SCX_DEMO_DIR;
 
@@ -108,7 +109,7 @@ TEST_F(StartupTest, FirstStartLoadsTheSampleProjectBesideTheProgram) {
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(Config().TextFileName, dir.Dir() + "demo/text.txt");
   EXPECT_EQ(Config().TagFileName, dir.Dir() + "demo/tags.tag");
-  EXPECT_EQ(form->TemplateText(), ReadAll(kDemo / "text.txt"));
+  EXPECT_EQ(form->TemplateText(), ReadTextFile(kDemo / "text.txt").text);
   EXPECT_EQ(form->State().project.Tags().Lines(), ReadTagFile(kDemo / "tags.tag"));
   EXPECT_EQ(Config().Delimiter, '$');
 
@@ -129,11 +130,11 @@ TEST_F(StartupTest, OnlyTheSampleTagFileLoadsItAndKeepsTheInitialText) {
 }
 
 TEST_F(StartupTest, AProfileWithOnlyATextFileLeavesTheOtherFieldsAtTheirStartValues) {
-  auto text = dir.Write("article.txt", W("<p>$a и $b</p>\r\n"));
+  auto text = dir.Write("article.txt", std::string("<p>$a и $b</p>\r\n"));
   WriteProfile({"1# " + text.string()});
   Start();
   ExpectReady();
-  EXPECT_EQ(form->TemplateText(), W("<p>$a и $b</p>\r\n"));
+  EXPECT_EQ(form->TemplateText(), std::string("<p>$a и $b</p>\r\n"));
   EXPECT_TRUE(form->State().project.Tags().Empty());  // no sample: a file name is remembered
   const TmyConfig& c = Config();
   EXPECT_EQ(c.TextFileName, text.string());
@@ -311,13 +312,13 @@ TEST_F(StartupTest, UTF8FilesOfTheProfileLoadWithTheirEncodingAndTheEncodingOpti
   WriteProfile({"1# " + templ.string(), "2# " + tags.string(), "3# 0", "16#1"});
   Start();
   ExpectReady();
-  EXPECT_EQ(form->TemplateText(), "<h1>$h1 ?</h1>\r\n");
+  // Every character is kept, and a UTF-8 template is loaded without a word.
+  EXPECT_EQ(form->TemplateText(), "<h1>$h1 ☃</h1>\r\n");
   EXPECT_EQ(form->State().project.TemplateForm(), (TextForm{TextEncoding::Utf8, false}));
-  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{W("h1|||0|||Заголовок&Шапка")});
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{std::string("h1|||0|||Заголовок&Шапка")});
   EXPECT_EQ(form->State().project.TagsForm(), (TextForm{TextEncoding::Utf8, true}));
   EXPECT_EQ(Config().OutputEncoding(), TextEncoding::Utf8);
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«☃» (U+2603) в строке 1")), -1);
+  EXPECT_TRUE(platform.errors.shown.empty());
   Close();
   EXPECT_TRUE(Profile().ends_with("16#1\r\n")) << Profile();
 }

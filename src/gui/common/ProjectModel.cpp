@@ -46,7 +46,7 @@ void ProjectModel::SetTemplateText(std::string_view text) {
   const bool changed = document_->isModified() || TemplateText() != editor_text::CrLfLines(text);
   emit TemplateAboutToBeReplaced();
   const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
-  document_->setPlainText(editor_text::FromCp1251Lines(text.substr(0, first)));
+  document_->setPlainText(editor_text::FromTextLines(text.substr(0, first)));
   document_->setModified(changed);
   emit TemplateReplaced();
   if (first == text.size()) return;
@@ -70,7 +70,7 @@ void ProjectModel::TakeNextPiece() {
   QTextCursor c(document_);
   c.movePosition(QTextCursor::End);
   c.setCharFormat(QTextCharFormat());
-  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
+  c.insertText(QChar(u'\n') + editor_text::FromTextLines(piece));
   document_->setModified(modified);  // still the text that was set, not an edit
   pendingAt_ = end;
   if (!TemplateLoading()) StopLoading();
@@ -96,16 +96,20 @@ bool ProjectModel::TemplateModified() const { return document_->isModified(); }
 
 void ProjectModel::SetTemplateModified(bool modified) { document_->setModified(modified); }
 
-void ProjectModel::SaveTemplate(const std::string& path, TextForm newForm) {
+TextLoss ProjectModel::SaveTemplate(const std::string& path, TextForm newForm) {
   const TextForm form = templateForm_.value_or(newForm);
-  WriteTextFile(path, TemplateText(), form);
+  TextLoss loss;
+  WriteTextFile(path, TemplateText(), form, &loss);
   MarkTemplateSaved(path, form);
+  return loss;
 }
 
-void ProjectModel::SaveTags(const std::string& path, TextForm newForm) {
+TextLoss ProjectModel::SaveTags(const std::string& path, TextForm newForm) {
   const TextForm form = tagsForm_.value_or(newForm);
-  WriteTagFile(path, tags_.Lines(), form);
+  TextLoss loss;
+  WriteTagFile(path, tags_.Lines(), form, &loss);
   MarkTagsSaved(path, form);
+  return loss;
 }
 
 void ProjectModel::SetTagsUnmodified() {

@@ -44,9 +44,9 @@ class ProjectModel : public QObject {
   void MarkTemplateSaved(std::string path, std::optional<TextForm> form);
   bool TemplateModified() const;
   void SetTemplateModified(bool modified);
-  // Writes the template to `path` in its form (a new file: `newForm`) and marks it saved.
-  // Throws AppError.
-  void SaveTemplate(const std::string& path, TextForm newForm);
+  // Writes the template to `path` in its form (a new file: `newForm`) and marks it saved;
+  // gives what a Windows-1251 file could not hold. Throws AppError.
+  TextLoss SaveTemplate(const std::string& path, TextForm newForm);
 
   // ---- The tags.
   const TagStore& Tags() const { return tags_; }
@@ -79,8 +79,9 @@ class ProjectModel : public QObject {
   void SetTagsUnmodified();
   // The store holds work no file has: a question before it is lost.
   void SetTagsModified();
-  // Writes the store to `path` in its form (a new file: `newForm`) and marks it saved.
-  void SaveTags(const std::string& path, TextForm newForm);
+  // Writes the store to `path` in its form (a new file: `newForm`) and marks it saved; gives
+  // what a Windows-1251 file could not hold. Throws AppError.
+  TextLoss SaveTags(const std::string& path, TextForm newForm);
 
   // SelectedTag: the tag last loaded into the tag panel's fields, -1 for none. Choosing it
   // again is told again: the editor's pass runs at each choice.

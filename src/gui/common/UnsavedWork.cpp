@@ -19,12 +19,15 @@ bool SaveInto(const std::string& own, bool ask, Platform& platform, Workspace& w
     if (!chosen) return false;
     path = FsPath(*chosen);
   }
+  TextLoss loss;
   try {
-    save(path);
+    loss = save(path);
   } catch (const std::exception& e) {
     ws.ShowError(e.what());
     return false;
   }
+  // Saved all the same: the notice says what Windows-1251 could not hold.
+  if (loss.count > 0) ws.ShowError(WriteLossMessage(loss, path));
   return true;
 }
 }  // namespace
@@ -35,13 +38,13 @@ bool SaveTemplateFile(AppState& state, Platform& platform, Workspace& ws, bool a
   // so it is saved as a new file.
   const std::string own = p.TemplateForm() ? p.TemplateFile() : std::string();
   return SaveInto(own, ask, platform, ws, FileKind::Text, FileUse::Template,
-                  [&](const std::string& path) { p.SaveTemplate(path, NewFileForm(state.config.OutputEncoding())); });
+                  [&](const std::string& path) { return p.SaveTemplate(path, NewFileForm(state.config.OutputEncoding())); });
 }
 
 bool SaveTagFile(AppState& state, Platform& platform, Workspace& ws, bool ask) {
   ProjectModel& p = state.project;
   return SaveInto(p.TagFile(), ask, platform, ws, FileKind::Tags, FileUse::Tags,
-                  [&](const std::string& path) { p.SaveTags(path, NewFileForm(state.config.OutputEncoding())); });
+                  [&](const std::string& path) { return p.SaveTags(path, NewFileForm(state.config.OutputEncoding())); });
 }
 
 bool MayReplace(AppState& state, Platform& platform, Workspace& ws, int parts) {

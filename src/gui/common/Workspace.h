@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What the pages ask of the window: navigation and messages. The template and the tags are
-// the project's (ProjectModel), which every view follows.
+// the project's (ProjectModel), which every view follows. Texts are UTF-8.
 
 #include <string>
 

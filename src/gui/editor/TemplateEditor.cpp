@@ -26,6 +26,7 @@
 #include "core/macros/TagStore.h"
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
 #include "gui/common/FixedColours.h"
@@ -154,7 +155,7 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
   FollowProject();
 
-  SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
+  SetText("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>");
   state_.project.SetTemplateModified(false);  // the window's own start text: nothing to lose
   eTextSelectionChange();
 }
@@ -293,11 +294,17 @@ void TemplateEditor::ApplyStyleRuns(const rtf::RtfDocument& doc) {
   if (doc.runs.empty()) return;
   QTextDocument* d = eText_->document();
   const int last = d->characterCount() - 1;
-  // The reader's offsets count CR LF as two bytes; the document counts a line break as one.
-  size_t scanned = 0, crs = 0;
+  // The reader's offsets count UTF-8 bytes and CR LF as two; the document counts UTF-16
+  // units and a line break as one.
+  size_t scanned = 0, units = 0;
   auto position = [&](size_t offset) {
-    for (; scanned < offset && scanned < doc.text.size(); ++scanned) crs += doc.text[scanned] == '\r';
-    return static_cast<int>(std::min<size_t>(offset - crs, static_cast<size_t>(last)));
+    for (; scanned < offset && scanned < doc.text.size(); ++scanned) {
+      const unsigned char b = static_cast<unsigned char>(doc.text[scanned]);
+      if (b == '\r' || (b & 0xC0) == 0x80) continue;
+      units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    }
+    units += offset > scanned ? offset - scanned : 0;
+    return static_cast<int>(std::min<size_t>(units, static_cast<size_t>(last)));
   };
   const bool undo = d->isUndoRedoEnabled();
   d->setUndoRedoEnabled(false);  // the file's formatting is not an edit the user can undo
@@ -346,7 +353,10 @@ bool TemplateEditor::UpdateMarking() {
     // empty for a line without "|||". Only the name is read, so a bad order field in the
     // selected line cannot make every key press fail.
     m.coloured = true;
-    m.colourName = cp1251::Lower(TagStore::NameField(tags.Line(static_cast<size_t>(sel))).substr(0, 255));
+    // In the highlighter's reading of a block, one byte per UTF-16 unit.
+    const std::string_view name = utf8::CutChars(TagStore::NameField(tags.Line(static_cast<size_t>(sel))), 255);
+    editor_text::BlockBytes(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), m.colourName);
+    m.colourName = cp1251::Lower(m.colourName);
   }
   else if (sel == -1) {
     // No tag is chosen (none since start-up, or the tags were cleared): names are bold only.

@@ -18,7 +18,7 @@
 namespace {
 // A piece of the run's text as the document takes it: CR LF is one line break there.
 QString Piece(std::string_view bytes) {
-  QString s = QFrom1251(bytes);
+  QString s = QFromText(bytes);
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return s;
 }

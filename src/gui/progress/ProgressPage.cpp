@@ -67,7 +67,7 @@ class ProgressPage::Relay : public RunObserver {
     Update([&](Pending& p) {
       if (!options_.uniqueCheck) p.noteCleared = true;
       if (!unik.isNull()) p.sUnik = unik;
-      if (sample) p.sample = QFrom1251(text);
+      if (sample) p.sample = QFromText(text);
     });
   }
   void RunFinished(const GenerationResult& result) override {

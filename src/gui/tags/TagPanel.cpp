@@ -20,6 +20,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagFile.h"
 #include "core/text/Errors.h"
+#include "core/text/Unicode.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
 #include "gui/common/UnsavedWork.h"
@@ -94,7 +95,7 @@ struct QuietScope {
 };
 
 QTableWidgetItem* Cell(const std::string& text) {
-  auto* item = new QTableWidgetItem(QFrom1251(text));
+  auto* item = new QTableWidgetItem(QFromText(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
 }
@@ -351,7 +352,7 @@ void TagPanel::LoadTags(const std::string& path, TagFileNotes& notes) {
 
 void TagPanel::UpdateTagEditor() {
   bApplyTag_->setEnabled(!eKey_->text().isEmpty() && eVariant_->currentIndex() >= 0);
-  const int i = state_.project.Tags().FindTag(To1251(eKey_->text()));
+  const int i = state_.project.Tags().FindTag(ToText(eKey_->text()));
   if (i == -1) {
     bApplyTag_->setText(U(kAdd));
     bDelTag_->setEnabled(false);
@@ -375,10 +376,10 @@ void TagPanel::eTemplatesClick() {
   // eValue and eVariant first: a change of eKey runs UpdateTagEditor, which must see this
   // tag's order (an order other than 0 and 1 leaves no item selected and bApplyTag
   // disabled), and which may load another row whose values must then stand.
-  eValue_->setText(QFrom1251(entry.Variants));
+  eValue_->setText(QFromText(entry.Variants));
   eValueCut_ = false;
   eVariant_->setCurrentIndex(entry.Order == 0 || entry.Order == 1 ? entry.Order : -1);
-  const QString name = QFrom1251(entry.Name);
+  const QString name = QFromText(entry.Name);
   if (eKey_->text() != name)
     eKey_->setText(name);  // runs UpdateTagEditor through textChanged
   else
@@ -405,8 +406,8 @@ void TagPanel::PressApply() {
 
 void TagPanel::bApplyTagClick() {
   Guarded([this] {
-    const std::string name = To1251(eKey_->text());
-    const std::string variants = To1251(eValue_->text());
+    const std::string name = ToText(eKey_->text());
+    const std::string variants = ToText(eValue_->text());
     if (!TagStore::NameFitsLine(name)) throw AppError(kNameRefused);
     if (!TagStore::VariantsFitLine(variants)) throw AppError(kVariantsRefused);
     const int order = eVariant_->currentIndex();
@@ -440,7 +441,7 @@ void TagPanel::bTagFileClick() {
   const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text, FileUse::Variants);
   if (!chosen) return;
   // Cut to what the field holds, the name would lead nowhere and be taken for variants.
-  if (static_cast<int>(To1251(*chosen).size()) > eValue_->maxLength()) {
+  if (static_cast<int>(utf8::CharCount(ToText(*chosen))) > eValue_->maxLength()) {
     ws_.ShowError(kFileNameTooLong);
     return;
   }

@@ -32,14 +32,14 @@ TEST(PreviewText, EqualsTextNOfTheRunWithTheSameGenerator) {
     Strings tags;
     GenerateOptions options;
   } rows[] = {
-      {"random and sequential tags", W("$r и $s, $R.\r\nещё $r\r\n"), {"r|||1|||a&b&c&d", "s|||0|||x&y&z"}, {}},
+      {"random and sequential tags", std::string("$r и $s, $R.\r\nещё $r\r\n"), {"r|||1|||a&b&c&d", "s|||0|||x&y&z"}, {}},
       {"more texts than the longest list, repeats drawn again", "$a $b\r\n", {"a|||1|||1&2&3", "b|||1|||x&y"},
        {.texts = 6, .noRepeats = true}},
       {"one line", "$a\r\n$b\r\n", {"a|||1|||1&2&3", "b|||0|||x&y"}, {.oneLine = true}},
       {"the check drops texts",
-       W("Длинное предложение о погоде, которое идёт долго и говорит о том, что утром было холодно, днём "
+       std::string("Длинное предложение о погоде, которое идёт долго и говорит о том, что утром было холодно, днём "
          "стало теплее, а вечером снова пошёл дождь, и все сидели дома, читая книги и слушая радио, $a.\r\n"),
-       {W("a|||1|||раз&два"), W("pad|||0|||1&2&3&4&5&6")},
+       {std::string("a|||1|||раз&два"), std::string("pad|||0|||1&2&3&4&5&6")},
        {.uniqueCheck = true, .uniqueLimit = 30, .againstAll = true, .lemmatize = false}},
       {"page fields drawn after each written text", "<p>$a</p>\r\n",
        {"a|||1|||1&2&3&4", "html-title|||1|||t1&t2&t3", "html-desc|||1|||d1&d2"},
@@ -80,14 +80,14 @@ TEST(PreviewText, EqualsTextNOfTheRunWithTheSameGenerator) {
 TEST(PreviewText, TheSpansHoldTheVariantsAndATextPastTheRunIsEmpty) {
   TempDir dir;
   TagStore tags;
-  tags.SetLines({W("a|||0|||один&два"), "b|||0|||x"});
+  tags.SetLines({std::string("a|||0|||один&два"), "b|||0|||x"});
   RunRequest request{.templ = "$A. $zz $b.\r\n", .tags = tags, .programDir = dir.Dir(),
                      .outputDir = dir / "articles/", .rng = Random(1)};
   const SampleText second = PreviewText(request, 1);
-  EXPECT_EQ(second.text, W("Два. $zz x.\r\n"));
+  EXPECT_EQ(second.text, std::string("Два. $zz x.\r\n"));
   Strings variants;
   for (const FillSpan& s : second.spans) variants.push_back(second.text.substr(s.begin, s.end - s.begin));
-  EXPECT_EQ(variants, (Strings{W("Два"), "x"})) << "an unknown macro is no variant";
+  EXPECT_EQ(variants, (Strings{std::string("Два"), "x"})) << "an unknown macro is no variant";
   const SampleText past = PreviewText(request, 2);
   EXPECT_EQ(past.count, 2);
   EXPECT_TRUE(past.text.empty());

@@ -115,8 +115,8 @@ TEST_F(ProgressPageTest, PageHoldsItsControls) {
 }
 
 TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
-  form->SetTemplateText(W("<h1>$H1</h1>\nстрока $a"));
-  form->State().project.EditTags()->AddTag("h1", W("статей&текстов"), 0);
+  form->SetTemplateText(std::string("<h1>$H1</h1>\nстрока $a"));
+  form->State().project.EditTags()->AddTag("h1", std::string("статей&текстов"), 0);
   form->State().project.EditTags()->AddTag("a", "1&2&3", 0);
 
   Find<QPushButton>("bGo")->click();
@@ -129,7 +129,7 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
   const char* first[] = {"Статей", "Текстов", "Статей"};
   for (int n = 0; n < 3; ++n)
     EXPECT_EQ(ReadAll(dir / "articles" / (std::to_string(n) + ".txt")),
-              W("<h1>") + W(first[n]) + W("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
+              W(std::string("<h1>") + first[n] + "</h1>\r\nстрока " + std::to_string(n + 1) + "\r\n\r\n"));
   EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
   EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
   EXPECT_EQ(Find<QProgressBar>("Progress")->value(), 3);
@@ -353,7 +353,7 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     TagFileNotes notes;
     form->State().project.EditTags()->SetLines(LoadTagFile(tags, notes));
     EXPECT_EQ(notes.form.encoding, m.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-    EXPECT_EQ(form->TemplateText(), ReadAll(kData + m.input + "_template.html"));
+    EXPECT_EQ(form->TemplateText(), DecodeText(ReadAll(kData + m.input + "_template.html")).text);
     auto& cfg = form->State().config;
     cfg.SaveHtml = m.html;
     cfg.SaveOneFile = m.oneFile;
@@ -399,7 +399,7 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
   }
 }
 
-TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
+TEST_F(ProgressPageTest, CharactersWindows1251OutputLosesAreToldAfterTheRun) {
   dir.Write("rows.txt", "один\r\nдва ☃\r\n");
   form->State().project.EditTags()->SetLines({"r|||0|||\\rows.txt"});
   form->SetTemplateText("<p>$r</p>\r\n");
@@ -407,9 +407,9 @@ TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
   EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + (dir / "rows.txt").string() +
-                "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
-                "Первый из них — «☃» (U+2603) в строке 2.");
+            "Файл «" + (dir / "articles/1.txt").string() +
+                "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
+                "Первый из них — «☃» (U+2603) в строке 1.");
 }
 
 namespace {
@@ -525,7 +525,7 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
   TempDir program;
   form = MakeForm(program);
   std::filesystem::copy_file(kData + "against_all_repeats_variants.txt", program / "against_all_repeats_variants.txt");
-  form->SetTemplateText(ReadAll(kData + "against_all_repeats_template.html"));
+  form->SetTemplateText(DecodeText(ReadAll(kData + "against_all_repeats_template.html")).text);
   form->State().project.EditTags()->SetLines(ReadTagFile(kData + "against_all_repeats_tags.tag"));
   auto& cfg = form->State().config;
   cfg.UniqueCheck = 1;
@@ -590,7 +590,7 @@ TEST_F(ProgressPageTest, SummaryAndPictureAgreeWhenEveryTextIsTheSame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.againstAll);
-    form->SetTemplateText(W("Короткий текст про $nothing здесь."));
+    form->SetTemplateText(std::string("Короткий текст про $nothing здесь."));
     form->State().project.EditTags()->SetLines({"other|||0|||" + variants});
     auto& cfg = form->State().config;
     cfg.UniqueCheck = 1;

@@ -94,7 +94,7 @@ class TagPanelTest : public ::testing::Test {
   }
   QStringList Store() {
     QStringList lines;
-    for (const auto& l : State().project.Tags().Lines()) lines << QFrom1251(l);
+    for (const auto& l : State().project.Tags().Lines()) lines << QFromText(l);
     return lines;
   }
   QStringList Errors() { return QStringList(platform.errors.shown.begin(), platform.errors.shown.end()); }
@@ -541,7 +541,7 @@ TEST_F(TagPanelTest, TagFileButtonPutsThePathIntoTheSelectedTag) {
 
 TEST_F(TagPanelTest, CollectingAddsTheTemplatesNewMacros) {
   auto* collect = Find<QToolButton>("bGetTags");
-  form->SetTemplateText(W("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
+  form->SetTemplateText(std::string("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
   collect->click();
   EXPECT_EQ(Rows(), QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
                                  Q("2|||0|||размножения&генерации"),
@@ -663,13 +663,20 @@ TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEnc
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join("\n").toStdString();
 }
 
-TEST_F(TagPanelTest, LostCharactersAreToldOnceTheFileIsIn) {
+// A UTF-8 tag file loads whole and without a word; saved in Windows-1251 it says once what it lost.
+TEST_F(TagPanelTest, OnlyAWindows1251SaveTellsOfLostCharacters) {
   const std::string path = dir.Write("in.tag", "a|||0|||снег ☃&лёд\r\n").string();
   Load(path);
-  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ?&лёд")});
+  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ☃&лёд")});
   EXPECT_EQ(State().config.TagFileName, path);
+  EXPECT_TRUE(Errors().isEmpty());
+  State().project.SetTagsForm(TextForm{});
+  const std::string saved = (dir / "saved.tag").string();
+  platform.dialogs.answers.push_back(QString::fromStdString(saved));
+  Press("bTempSave");
+  EXPECT_EQ(ReadAll(saved), W("a|||0|||снег ?&лёд\r\n"));
   ASSERT_EQ(Errors().size(), 1);
-  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + path +
-                                           "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
+  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + saved +
+                                           "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
                                            "заменено на «?»: 1. Первый из них — «☃» (U+2603) в строке 1.");
 }
