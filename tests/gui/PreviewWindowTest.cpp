@@ -122,7 +122,7 @@ TEST_F(PreviewWindowTest, ShownItFollowsTheTemplateAndTheTags) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
   preview->findChild<QPushButton*>("bMore")->click();
   ASSERT_EQ(preview->Number(), 1);
-  form.SetTemplateText(W("Только $b.\r\n"));
+  form.SetTemplateText("Только $b.\r\n");
   // The same text of the run, of the new template, a moment after the change.
   EXPECT_TRUE(QTest::qWaitFor([&] { return preview->Shown().startsWith(QStringLiteral("Только ")); }, 3000));
   EXPECT_EQ(preview->Number(), 1);
@@ -137,7 +137,7 @@ TEST_F(PreviewWindowTest, ShownItFollowsTheTemplateAndTheTags) {
   EXPECT_TRUE(preview->Shown().isEmpty());
   // Closed, it follows nothing.
   preview->close();
-  form.State().project.EditTags()->SetLines({W("b|||0|||синий&зелёный")});
+  form.State().project.EditTags()->SetLines({"b|||0|||синий&зелёный"});
   QTest::qWait(TextPreview::kDelayMs + 200);
   EXPECT_TRUE(number->text().startsWith(QStringLiteral("Текст не составить: ")));
 }
