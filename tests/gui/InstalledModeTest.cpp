@@ -117,3 +117,17 @@ TEST_F(InstalledModeTest, FileNamedAtStartBecomesTheTemplate) {
   form.reset();
   EXPECT_NE(ReadAll(Home() + ".config/scriptorix/profile.txt").find(file.string()), std::string::npos);
 }
+
+// F1 opens the manual the package installs beside the program's share folder; without it, the
+// program's site.
+TEST_F(InstalledModeTest, F1OpensTheInstalledManual) {
+  Start();
+  form->OpenManual();
+  ASSERT_EQ(platform.urls.opened.size(), 1u);
+  EXPECT_EQ(platform.urls.opened[0], form->BannerUrl());
+  fs::create_directories(tmp / "usr/share/doc/scriptorix");
+  const auto manual = tmp.Write("usr/share/doc/scriptorix/README.md", "# Scriptorix\n");
+  form->OpenManual();
+  ASSERT_EQ(platform.urls.opened.size(), 2u);
+  EXPECT_EQ(platform.urls.opened[1], QUrl::fromLocalFile(QString::fromStdString(fs::canonical(manual).string())));
+}
