@@ -271,9 +271,10 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   VariantLists lists = BuildVariantLists(request.tags, request.programDir);
   const PageFieldSource pageFields(request.tags);
   const int count = CountToWrite(request, ShapeOf(lists));
-  // The check reads every text in Windows-1251, as it always has; the variants are converted
-  // once here, the texts' forms filled from them.
-  if (check) AddComparisonForms(lists);
+  // The check reads every text in Windows-1251, as it always has, and a Windows-1251 run writes
+  // that form; the variants are converted once here, the texts' forms filled from them.
+  const bool writesForms = opt.encoding == TextEncoding::Cp1251;
+  if (check || writesForms) AddComparisonForms(lists);
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -330,7 +331,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
       ++stats.acceptedCount;
       if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(compare); });
       if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
-      output->Write(opt.format, n, text, fields);
+      output->Write(opt.format, n, text, fields, writesForms ? &compare : nullptr);
     }
     result.generated = n + 1;
     obs.TextDone(outcome, stats, text);
@@ -344,7 +345,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
       text.clear();
       compare.clear();
       spans.clear();
-      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked ? &compare : nullptr);
+      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked || writesForms ? &compare : nullptr);
       if (repeats.Fresh(text)) return true;
       if (draw + 1 == kRepeatDraws) return false;
     }
