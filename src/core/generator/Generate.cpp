@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/generator/Generate.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
@@ -40,7 +41,8 @@ CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagS
 }
 
 void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
-                            std::vector<FillSpan>* spans, std::string* compare) const {
+                            std::vector<FillSpan>* spans, std::string* compare,
+                            std::vector<FillSpan>* textSpans) const {
   const char* base = text_.data();
   const bool forms = compare && lists.compareLists.size() == lists.lists.size();
   std::string converted;
@@ -55,6 +57,7 @@ void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::
     // The comparison's form, one byte a character, is capitalised as it always was.
     const bool capitalise = s.capitalise && v.size() > 1 && utf8::PrefixBytes(v, 1) < v.size();
     if (s.capitalise) utf8::CapitaliseVariant(out, at);
+    if (textSpans) textSpans->push_back(FillSpan{at, out.size()});
     if (compare) {
       compare->append(compareParts_[k]);
       std::string_view cv;
@@ -252,7 +255,11 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 
 int TextsToWrite(const RunRequest& request) { return CountToWrite(request, ShapeOf(request.tags, request.programDir)); }
 
-GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
+namespace {
+
+// The run, or with `sample` its preview: texts 0 to sample->n made as the run makes them,
+// nothing written, text n and its variants' places kept.
+GenerationResult Run(RunRequest& request, const RunControl& control, SampleText* sample) {
   const GenerateOptions& opt = request.options;
   RunObserver none;
   RunObserver& obs = control.observer ? *control.observer : none;
@@ -270,10 +277,12 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   CompiledTemplate compiled(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter, request.tags);
   VariantLists lists = BuildVariantLists(request.tags, request.programDir);
   const PageFieldSource pageFields(request.tags);
-  const int count = CountToWrite(request, ShapeOf(lists));
+  const int toWrite = CountToWrite(request, ShapeOf(lists));
+  if (sample) sample->count = toWrite;
+  const int count = sample ? std::min(toWrite, sample->n + 1) : toWrite;
   // The check reads every text in Windows-1251, as it always has, and a Windows-1251 run writes
   // that form; the variants are converted once here, the texts' forms filled from them.
-  const bool writesForms = opt.encoding == TextEncoding::Cp1251;
+  const bool writesForms = !sample && opt.encoding == TextEncoding::Cp1251;
   if (check || writesForms) AddComparisonForms(lists);
   if (check) {
     check->SetTemplate(compiled.Parts());
@@ -286,7 +295,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
-  if (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec))) {
+  if (!sample && (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec)))) {
     output.emplace(request.outputDir, opt.encoding);
     output->RemoveLeftovers();
     std::vector<fs::path> inputs = request.inputs;
@@ -331,7 +340,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
       ++stats.acceptedCount;
       if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(compare); });
       if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
-      output->Write(opt.format, n, text, fields, writesForms ? &compare : nullptr);
+      if (output) output->Write(opt.format, n, text, fields, writesForms ? &compare : nullptr);
     }
     result.generated = n + 1;
     obs.TextDone(outcome, stats, text);
@@ -341,12 +350,21 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // False when every draw repeated one.
   RepeatGuard repeats(opt.noRepeats && opt.texts > 0);
   auto build = [&](int n, std::string& text, std::string& compare, std::vector<FillSpan>& spans, bool checked) {
+    const bool sampled = sample && n == sample->n;
+    std::vector<FillSpan> shown;  // where the sample's variants went in its own text
     for (int draw = 0;; ++draw) {
       text.clear();
       compare.clear();
       spans.clear();
-      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked || writesForms ? &compare : nullptr);
-      if (repeats.Fresh(text)) return true;
+      shown.clear();
+      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked || writesForms ? &compare : nullptr,
+                    sampled ? &shown : nullptr);
+      const bool fresh = repeats.Fresh(text);
+      if (sampled && (fresh || draw + 1 == kRepeatDraws)) {
+        sample->text = text;
+        sample->spans = std::move(shown);
+      }
+      if (fresh) return true;
       if (draw + 1 == kRepeatDraws) return false;
     }
   };
@@ -412,4 +430,15 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   }
   obs.RunFinished(result);
   return result;
+}
+
+}  // namespace
+
+GenerationResult RunTexts(RunRequest& request, const RunControl& control) { return Run(request, control, nullptr); }
+
+SampleText PreviewText(RunRequest request, int n) {
+  SampleText sample;
+  sample.n = std::max(n, 0);
+  Run(request, {}, &sample);
+  return sample;
 }

@@ -61,9 +61,10 @@ class CompiledTemplate {
   // character gets its first character in upper case. With `compare`, appends the same text
   // in the form the uniqueness check reads (Windows-1251, '?' for what it lacks), made of the
   // template's and the variants' forms converted once (lists.compareLists, when filled). With
-  // `spans`, adds where each variant went: in `compare` when it is given, else in `out`.
+  // `spans`, adds where each variant went: in `compare` when it is given, else in `out`; with
+  // `textSpans`, where each went in `out` whatever `compare` is.
   void Fill(const VariantLists& lists, int n, Random& rng, std::string& out, std::vector<FillSpan>* spans = nullptr,
-            std::string* compare = nullptr) const;
+            std::string* compare = nullptr, std::vector<FillSpan>* textSpans = nullptr) const;
   size_t MacroCount() const { return slots_.size(); }
   // The text around the substituted macros, in the form the uniqueness check reads: one part
   // before each, and the rest.
@@ -194,3 +195,15 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 // the output folder is locked for the run, and a run that would write over one of its inputs
 // is refused.
 GenerationResult RunTexts(RunRequest& request, const RunControl& control = {});
+
+// One text of a run, as a preview shows it.
+struct SampleText {
+  int n = 0;          // its number, counted from 0
+  std::string text;   // as the run builds it (empty when the run makes fewer texts)
+  std::vector<FillSpan> spans;  // where each macro's variant went, in template order
+  int count = 0;      // the texts the run makes
+};
+// Text n of a run of the request, made as the run makes it: the same template, lists, draws
+// from the same generator and checks for the texts before it, so it equals text n of that run;
+// nothing is written and the request's generator is left alone. Throws as the run does.
+SampleText PreviewText(RunRequest request, int n);

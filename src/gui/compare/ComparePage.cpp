@@ -130,7 +130,7 @@ void ComparePage::LoadInto(QPlainTextEdit* memo) {
   std::optional<QString> name = platform_.dialogs.Open(FileKind::AsLeft);
   if (!name) return;
   try {
-    const std::string path = name->toStdString();
+    const std::string path = FsPath(*name);
     const DecodedText text = ReadTextFile(path);
     QStringList lines;
     for (const std::string& line : SplitLines(text.text)) lines << QFromText(line);

@@ -25,11 +25,11 @@ class FindSynonymsCommand : public ::testing::Test {
       d.Add(TudWord(W(t)), true);
     d.GetWord(5).AddSynonym(6);
     d.GetWord(5).AddSynonym(7);
-    form->State().tags.Clear();
-    form->State().tags.AddTag("h1", "a&b", 0);
+    form->State().project.EditTags()->Clear();
+    form->State().project.EditTags()->AddTag("h1", "a&b", 0);
   }
   void RunCommand() { form->findChild<QToolButton*>("bGetSyns")->click(); }
-  std::vector<std::string> Tags() { return form->State().tags.Lines(); }
+  std::vector<std::string> Tags() { return form->State().project.Tags().Lines(); }
 
   TempDir dir;
   FakePlatform platform;
@@ -94,7 +94,7 @@ TEST_F(FindSynonymsCommand, WithTheMorphologyOptionTheWindowGivesWhatTheCommandL
   }
   dir.Write("page.txt", pageText);
   form->State().dictionary.SaveToFile(dir / "cli.dic");
-  form->State().tags.Clear();
+  form->State().project.EditTags()->Clear();
   form->SetTemplateText(pageText);
   RunCommand();
   EXPECT_TRUE(platform.errors.shown.empty());

@@ -28,7 +28,7 @@
 #include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Workspace.h"
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 #include "gui/editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -43,13 +43,6 @@ namespace {
 class FakeWorkspace : public Workspace {
  public:
   explicit FakeWorkspace(FakePlatform& platform) : platform_(platform) {}
-  TemplateEditor* editor = nullptr;
-  std::string TemplateText() const override { return editor->Text(); }
-  void SetTemplateText(std::string_view text) override { editor->SetText(text); }
-  void LoadTemplateFile(const std::string& path) override { editor->LoadFile(path); }
-  void HighlightMacros() override { editor->HighlightMacros(); }
-  void RefreshTagGrid() override {}
-  void eTemplatesClick() override {}
   void ShowPage(Page) override {}
   void ShowError(const std::string& message) override {
     platform_.errors.ShowError(QString::fromStdString(message));
@@ -101,7 +94,6 @@ class TemplateEditorTest : public ::testing::Test {
   void SetUp() override {
     state.config.Delimiter = '$';
     editor = std::make_unique<TemplateEditor>(state, workspace, platformRef);
-    workspace.editor = editor.get();
     eText = editor->findChild<QPlainTextEdit*>("eText");
     sLT = editor->findChild<QLabel*>("sLT");
     ASSERT_NE(eText, nullptr);
@@ -116,7 +108,7 @@ class TemplateEditorTest : public ::testing::Test {
     eText->setTextCursor(c);
   }
   void SelectTag(int index) {
-    state.selectedTag = index;
+    state.project.SelectTag(index);
     editor->HighlightMacros();
   }
   std::string Fixture(const char* name) { return std::string(SCX_TEST_DATA) + "/" + name; }
@@ -144,18 +136,32 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   struct Row {
     const char* name;
     QString hint;
+    QString keys;  // shown in the tooltip after the hint
   } pictures[] = {
-      {"ToolButton3", "Очистить текст"}, {"ToolButton4", "Зарузить текстовый файл"},
-      {"ToolButton5", "Сохранить текст"}, {"bTextCut", "Вырезать"},
-      {"bTextPaste", "Вставить"},         {"bTextCopy", "Скопировать"},
+      {"ToolButton3", "Очистить текст", "Ctrl+N"}, {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
+      {"ToolButton5", "Сохранить текст", "Ctrl+S"},
+      {"bTextCut", "Вырезать", {}}, {"bTextPaste", "Вставить", {}}, {"bTextCopy", "Скопировать", {}},
   };
   for (const Row& r : pictures) {
     QToolButton* b = Button(r.name);
     ASSERT_NE(b, nullptr) << r.name;
-    EXPECT_EQ(b->toolTip(), r.hint) << r.name;
-    EXPECT_EQ(b->width(), 33) << r.name;
+    EXPECT_EQ(b->toolTip(), r.keys.isEmpty() ? r.hint : r.hint + " (" + r.keys + ")") << r.name;
+    EXPECT_EQ(b->accessibleName(), r.hint) << r.name;
+    EXPECT_EQ(b->shortcut(), QKeySequence(r.keys)) << r.name;
+    // Save is wider by the arrow of its drop-down.
+    if (b->menu()) EXPECT_GT(b->width(), 33) << r.name;
+    else EXPECT_EQ(b->width(), 33) << r.name;
     EXPECT_FALSE(b->icon().isNull()) << r.name;
   }
+  // "Сохранить как.." is in the drop-down of Save, with its key.
+  ASSERT_NE(Button("ToolButton5")->menu(), nullptr);
+  ASSERT_EQ(Button("ToolButton5")->menu()->actions().size(), 1);
+  QAction* saveAs = Button("ToolButton5")->menu()->actions()[0];
+  EXPECT_EQ(saveAs->objectName(), "bTextSaveAs");
+  EXPECT_EQ(saveAs->text(), "Сохранить текст как..");
+  EXPECT_EQ(saveAs->toolTip(), "Сохранить текст как.. (Ctrl+Shift+S)");
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_FALSE(saveAs->icon().isNull());
   EXPECT_EQ(Button("bGetTags")->text(), "Собрать Метки");
   EXPECT_EQ(Button("bGetTags")->toolTip(), "Собрать все макросы из текста");
   EXPECT_EQ(Button("bGetSyns")->text(), "Найти Синонимы");
@@ -244,20 +250,20 @@ TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
 }
 
 TEST_F(TemplateEditorTest, SelectedTagTurnsItsNamesRedAndOthersBlack) {
-  state.tags.AddTag("h1", "a&b", 0);
-  state.tags.AddTag("x", "c", 0);
+  state.project.EditTags()->AddTag("h1", "a&b", 0);
+  state.project.EditTags()->AddTag("x", "c", 0);
   editor->SetText("$H1 $h1 $h2 $x$h1");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   SelectTag(1);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $«x»$‹h1›");
   // A tag line whose name was written with capitals (from a tag file) still matches.
-  state.tags.SetLines({"H1|||0|||a"});
+  state.project.EditTags()->SetLines({"H1|||0|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   // A malformed line (no "|||") has no name: every macro is black; a bad order field does not
   // stop the pass.
-  state.tags.SetLines({"h1", "h1|||bad|||a"});
+  state.project.EditTags()->SetLines({"h1", "h1|||bad|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $‹x›$‹h1›");
   SelectTag(1);
@@ -269,12 +275,12 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
   editor->HighlightMacros();
   EXPECT_EQ(Marked(eText), "$[a] $[b]");  // -1 since start: bold, own colour
 
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b›");
   // The store shrank under SelectedTag: the pass neither fails nor changes the colours,
   // and new macros follow the colouring the last selection gave.
-  state.tags.Clear();
+  state.project.EditTags()->Clear();
   editor->SetText("$a $b $c");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b› $‹c›");
@@ -286,7 +292,7 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
 TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
   state.config.Highlight = 0;
   state.config.TextFileName = "/some/file.txt";
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b");
   editor->HighlightMacros();
   SelectTag(0);
@@ -301,12 +307,12 @@ TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
 }
 
 TEST_F(TemplateEditorTest, TurningHighlightOffKeepsTheMarksThere) {
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b\r\n$c");
   SelectTag(0);
   ASSERT_EQ(Marked(eText), "$«a» $‹b›\n$‹c›");
   state.config.Highlight = 0;
-  state.tags.AddTag("b", "1", 0);
+  state.project.EditTags()->AddTag("b", "1", 0);
   SelectTag(1);
   QTextCursor c(eText->document());
   c.movePosition(QTextCursor::End);
@@ -612,8 +618,8 @@ TEST_F(TemplateEditorTest, MarksReachTheScreenAfterAWholeTextPass) {
   // Long enough that the layout of the whole text is redone in steps.
   std::string text;
   for (int i = 0; i < 4000; ++i) text += "<p>$h1 and $other " + std::to_string(i) + "</p>\r\n";
-  state.tags.AddTag("h1", "a", 0);
-  state.tags.AddTag("other", "b", 0);
+  state.project.EditTags()->AddTag("h1", "a", 0);
+  state.project.EditTags()->AddTag("other", "b", 0);
   editor->resize(600, 400);
   editor->show();
   state.config.Highlight = 0;
@@ -742,7 +748,7 @@ TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
       {"break deleted", 13, 14, ""},
       {"break over plain lines, a break put", 20, 27, "\n"},
   };
-  state.tags.AddTag("c", "1", 0);
+  state.project.EditTags()->AddTag("c", "1", 0);
   editor->resize(600, 300);
   editor->show();
   TemplateEditor fresh(state, workspace, platformRef);
@@ -805,9 +811,9 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
       platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
       editor->bTextLoadClick();
       EXPECT_TRUE(editor->Text() == JoinLinesCrLf(SplitLines(DecodeText(r.bytes).text)));
-      EXPECT_EQ(state.templateForm, r.form);
+      EXPECT_EQ(state.project.TemplateForm(), r.form);
       platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.txt").string()));
-      editor->bTextSaveClick();
+      editor->bTextSaveAsClick();
       EXPECT_EQ(ReadAll(dir / "out.txt"), r.bytes);
     }
   }
@@ -831,8 +837,7 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
     // Saved, it is a file of that encoding: the choice made later does not change it.
     state.config.FileEncoding = !r.output;
-    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
-    editor->bTextSaveClick();
+    editor->bTextSaveClick();  // into its own file now, without a dialog
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
   }
 }
@@ -849,14 +854,14 @@ TEST_F(TemplateEditorTest, AUtf8TemplateKeepsEveryCharacterAndOnlyAWindows1251Sa
   EXPECT_TRUE(platform.errors.shown.empty());
 
   platform.dialogs.answers.push_back(QString::fromStdString((dir / "same.html").string()));
-  editor->bTextSaveClick();
+  editor->bTextSaveAsClick();
   EXPECT_EQ(ReadAll(dir / "same.html"), ReadAll(path)) << "saved back in its own form, byte for byte";
   EXPECT_TRUE(platform.errors.shown.empty());
 
-  state.templateForm = TextForm{};
+  state.project.SetTemplateForm(TextForm{});
   const std::string cp = (dir / "cp1251.html").string();
   platform.dialogs.answers.push_back(QString::fromStdString(cp));
-  editor->bTextSaveClick();
+  editor->bTextSaveAsClick();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
             "Файл «" + cp + "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
@@ -888,15 +893,15 @@ TEST_F(TemplateEditorTest, TextsInsideAndOutsideWindows1251LoadWholeAndSaveBack)
       EXPECT_EQ(eText->document()->firstBlock().next().text(), QString::fromStdString("$h1 " + s.text));
 
       platform.dialogs.answers.push_back(QString::fromStdString((dir / "back.txt").string()));
-      editor->bTextSaveClick();
+      editor->bTextSaveAsClick();
       EXPECT_EQ(ReadAll(dir / "back.txt"), bom + text);
       EXPECT_TRUE(platform.errors.shown.empty());
 
-      state.templateForm.reset();  // a new file, in the output encoding: Windows-1251
+      state.project.SetTemplateForm(std::nullopt);  // a new file, in the output encoding: Windows-1251
       state.config.FileEncoding = 0;
       const std::string cp = (dir / "cp.txt").string();
       platform.dialogs.answers.push_back(QString::fromStdString(cp));
-      editor->bTextSaveClick();
+      editor->bTextSaveAsClick();
       EXPECT_EQ(ReadAll(cp), ToCp1251(text));
       if (s.outside == 0) {
         EXPECT_TRUE(platform.errors.shown.empty());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 
 #include <array>
 #include <memory>
