@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// Whether the decoder's character is UTF-8 as the standard allows it: no overlong form, no
-// surrogate, nothing past U+10FFFF. A Windows-1251 text rarely reads as such by chance.
-bool Canonical(const Utf8Char& u) {
-  if (u.broken) return false;
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u.cp < kLeast[u.length]) return false;
-  return u.cp <= 0x10FFFF && (u.cp < 0xD800 || u.cp > 0xDFFF);
-}
-
 // Lines that end with LF alone: an LF and no CR anywhere.
 bool LfLines(std::string_view bytes) {
   return bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
@@ -40,7 +31,7 @@ TextForm DetectTextForm(std::string_view bytes) {
       continue;
     }
     const Utf8Char u = DecodeUtf8(p, end);
-    if (!Canonical(u)) return {};
+    if (u.broken) return {};  // a Windows-1251 text rarely reads as UTF-8 by chance
     multiByte = true;
     p += u.length;
   }
@@ -82,7 +73,7 @@ void TextFormDetector::Add(std::string_view piece) {
       carry_.assign(p, end);  // the rest of it may come with the next piece
       return;
     }
-    if (!Canonical(u)) invalid_ = true;
+    if (u.broken) invalid_ = true;
     else multiByte_ = true;
     p += u.length;
   }
@@ -134,9 +125,9 @@ DecodedText DecodeText(std::string_view bytes) {
   const char* const end = begin + bytes.size();
   for (const char* p = begin; p < end;) {
     const Utf8Char u = DecodeUtf8(p, end);
-    // After the mark a file need not be valid UTF-8: an overlong form or a surrogate counts
-    // as broken, like a cut sequence.
-    if (!Canonical(u)) {
+    // After the mark a file need not be valid UTF-8: an overlong form or a surrogate is broken
+    // (DecodeUtf8), like a cut sequence.
+    if (u.broken) {
       if (d.lost++ == 0) d.firstLostLine = line;
       d.text += "\xEF\xBF\xBD";
     } else {
