@@ -93,7 +93,8 @@ Workload MakeWorkload(int texts, TextEncoding files = TextEncoding::Cp1251) {
   }
   std::string body = "<html><head><title>$M0</title></head>\r\n<body>\r\n";
   int m = 0;
-  while (body.size() < 5000 || m < kMacros) {
+  // 5 KB in Windows-1251, so that the template is the one the benchmark always had.
+  while (cp1251::FromUtf8(body).size() < 5000 || m < kMacros) {
     body += "<p>" + phrase(5) + " ";
     if (m < kMacros) {
       body += (m % 5 == 0 ? "$M" : "$m") + std::to_string(m);

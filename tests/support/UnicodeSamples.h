@@ -22,4 +22,5 @@ inline const UnicodeSample kUnicodeSamples[] = {
     {"a byte-order mark inside the text", "a\uFEFFb", 1},
     {"Greek, Latin with accents, Chinese", "αβγ café 中文", 6},
     {"all of them at once", "→ € ½ 😀 e\u0301", 4},
+    {"question marks of its own beside one it lacks", "да? → нет?", 1},
 };

@@ -280,9 +280,10 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
   const int toWrite = CountToWrite(request, ShapeOf(lists));
   if (sample) sample->count = toWrite;
   const int count = sample ? std::min(toWrite, sample->n + 1) : toWrite;
-  // The check reads every text in Windows-1251, as it always has; the variants are converted
-  // once here, the texts' forms filled from them.
-  if (check) AddComparisonForms(lists);
+  // The check reads every text in Windows-1251, as it always has, and a Windows-1251 run writes
+  // that form; the variants are converted once here, the texts' forms filled from them.
+  const bool writesForms = !sample && opt.encoding == TextEncoding::Cp1251;
+  if (check || writesForms) AddComparisonForms(lists);
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -339,7 +340,7 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
       ++stats.acceptedCount;
       if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(compare); });
       if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
-      if (output) output->Write(opt.format, n, text, fields);
+      if (output) output->Write(opt.format, n, text, fields, writesForms ? &compare : nullptr);
     }
     result.generated = n + 1;
     obs.TextDone(outcome, stats, text);
@@ -356,7 +357,7 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
       compare.clear();
       spans.clear();
       shown.clear();
-      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked ? &compare : nullptr,
+      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked || writesForms ? &compare : nullptr,
                     sampled ? &shown : nullptr);
       const bool fresh = repeats.Fresh(text);
       if (sampled && (fresh || draw + 1 == kRepeatDraws)) {

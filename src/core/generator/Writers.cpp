@@ -9,6 +9,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -128,6 +129,13 @@ bool PastSizeLimit(uint64_t size, uint64_t bytes) {
 bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
 
 namespace {
+// Whether the Windows-1251 form of the text lost nothing: each character the code page lacks
+// is one more "?" there than in the text.
+bool FormKeepsAll(std::string_view text, std::string_view form) {
+  if (form.find('?') == std::string_view::npos) return true;  // most texts: one quick search
+  return std::count(text.begin(), text.end(), '?') == std::count(form.begin(), form.end(), '?');
+}
+
 size_t CountLineBreaks(std::string_view text) {
   size_t n = 0;
   for (size_t i = 0; i < text.size(); ++i)
@@ -329,17 +337,18 @@ void RunOutput::Finish() {
   CloseCombined();
 }
 
-void RunOutput::Write(OutputFormat format, int n, std::string_view utf8Text, const PageFields& fields) {
-  if (format == OutputFormat::Html) return WritePage(utf8Text, n, fields);
+void RunOutput::Write(OutputFormat format, int n, std::string_view utf8Text, const PageFields& fields,
+                      const std::string* form) {
+  if (format == OutputFormat::Html) return WritePage(utf8Text, n, fields, form);
   std::string buffer;
   if (format == OutputFormat::Combined) {
     if (combined_ < 0 && !pendingClear_) OpenCombined();
     const TextEncoding encoding = combined_ < 0 ? encoding_ : combinedEncoding_;
-    Append({Encoded(utf8Text, buffer, encoding, kCombinedFileName, combinedLines_ + 1), kCrLf});
+    Append({Encoded(utf8Text, buffer, encoding, kCombinedFileName, combinedLines_ + 1, form), kCrLf});
     combinedLines_ += CountLineBreaks(utf8Text) + 1;
   } else {
     const std::string name = TextFileName(format, n);
-    WriteWhole(name, {Encoded(utf8Text, buffer, encoding_, name, 1), kCrLf});
+    WriteWhole(name, {Encoded(utf8Text, buffer, encoding_, name, 1, form), kCrLf});
   }
 }
 
@@ -387,9 +396,22 @@ constexpr std::string_view kAfterKeywords =
 constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 }  // namespace
 
-void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
+void RunOutput::WritePage(std::string_view text, int n, const PageFields& f, const std::string* form) {
   const bool utf8 = encoding_ == TextEncoding::Utf8;
   const std::string name = TextFileName(OutputFormat::Html, n);
+  if (!utf8 && form && FormKeepsAll(text, *form)) {
+    // Nothing of the text is lost: the fields, converted on their own, tell whether the page
+    // loses anything, and only then is it converted whole for the notice's line.
+    std::string fields[4];
+    TextLoss loss;
+    const std::string* from[4] = {&f.title, &f.description, &f.keywords, &f.footer};
+    for (int i = 0; i < 4; ++i) fields[i] = ToCp1251(*from[i], &loss);
+    if (loss.count == 0) {
+      WriteWhole(name, {kPageHead, fields[0], kAfterTitle, fields[1], kAfterDescription, fields[2], kAfterKeywords,
+                        *form, fields[3], kPageTail});
+      return;
+    }
+  }
   // The page as one text, so that a character's line is the page's own.
   std::string page;
   for (std::string_view piece : {kPageHead, std::string_view(f.title), utf8 ? kAfterTitleUtf8 : kAfterTitle,
@@ -401,8 +423,9 @@ void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
 }
 
 std::string_view RunOutput::Encoded(std::string_view text, std::string& buffer, TextEncoding encoding,
-                                    std::string_view name, size_t line) {
+                                    std::string_view name, size_t line, const std::string* form) {
   if (encoding == TextEncoding::Utf8) return text;
+  if (form && FormKeepsAll(text, *form)) return *form;
   TextLoss loss;
   buffer = ToCp1251(text, &loss);
   if (loss.count > 0) {

@@ -97,7 +97,11 @@ class RunOutput {
   // file then keeps the texts before this one, whole. A combined file that is a symbolic
   // link is appended through it only when the link belongs to the user running the program
   // (in a folder others may write to, a planted link would lead the texts anywhere).
-  void Write(OutputFormat format, int n, std::string_view text, const PageFields& fields = {});
+  // `form`, when given, is the text in Windows-1251 as the run filled it from pieces converted
+  // once ('?' for what the code page lacks); a Windows-1251 file takes it as it is when the
+  // text lost nothing, instead of converting the text again.
+  void Write(OutputFormat format, int n, std::string_view text, const PageFields& fields = {},
+             const std::string* form = nullptr);
   // Ends the run: a waiting clear is done, the combined file closed. Throws AppError.
   void Finish();
   // What the run's files lost to Windows-1251, and the encoding the combined file kept when it
@@ -109,8 +113,8 @@ class RunOutput {
   // The text in the encoding of the file `name` being written: itself for UTF-8, else
   // converted into `buffer`; `line` is the file's line the text starts on, for the notice.
   std::string_view Encoded(std::string_view text, std::string& buffer, TextEncoding encoding, std::string_view name,
-                           size_t line);
-  void WritePage(std::string_view text, int n, const PageFields& fields);
+                           size_t line, const std::string* form = nullptr);
+  void WritePage(std::string_view text, int n, const PageFields& fields, const std::string* form);
   [[noreturn]] void Failed(std::string_view name, int err) const;
   void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
   void Append(std::initializer_list<std::string_view> pieces);

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "core/text/TextFile.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/text/CodePage.h"
 #include "core/text/Utf8.h"
@@ -9,15 +12,6 @@
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-// Whether the decoder's character is UTF-8 as the standard allows it: no overlong form, no
-// surrogate, nothing past U+10FFFF. A Windows-1251 text rarely reads as such by chance.
-bool Canonical(const Utf8Char& u) {
-  if (u.broken) return false;
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (u.cp < kLeast[u.length]) return false;
-  return u.cp <= 0x10FFFF && (u.cp < 0xD800 || u.cp > 0xDFFF);
-}
 
 // Lines that end with LF alone: an LF and no CR anywhere.
 bool LfLines(std::string_view bytes) {
@@ -37,7 +31,7 @@ TextForm DetectTextForm(std::string_view bytes) {
       continue;
     }
     const Utf8Char u = DecodeUtf8(p, end);
-    if (!Canonical(u)) return {};
+    if (u.broken) return {};  // a Windows-1251 text rarely reads as UTF-8 by chance
     multiByte = true;
     p += u.length;
   }
@@ -79,7 +73,7 @@ void TextFormDetector::Add(std::string_view piece) {
       carry_.assign(p, end);  // the rest of it may come with the next piece
       return;
     }
-    if (!Canonical(u)) invalid_ = true;
+    if (u.broken) invalid_ = true;
     else multiByte_ = true;
     p += u.length;
   }
@@ -131,9 +125,9 @@ DecodedText DecodeText(std::string_view bytes) {
   const char* const end = begin + bytes.size();
   for (const char* p = begin; p < end;) {
     const Utf8Char u = DecodeUtf8(p, end);
-    // After the mark a file need not be valid UTF-8: an overlong form or a surrogate counts
-    // as broken, like a cut sequence.
-    if (!Canonical(u)) {
+    // After the mark a file need not be valid UTF-8: an overlong form or a surrogate is broken
+    // (DecodeUtf8), like a cut sequence.
+    if (u.broken) {
       if (d.lost++ == 0) d.firstLostLine = line;
       d.text += "\xEF\xBF\xBD";
     } else {
@@ -145,32 +139,70 @@ DecodedText DecodeText(std::string_view bytes) {
   return d;
 }
 
+namespace {
+
+// The Windows-1251 byte of each two-byte sequence that starts with D0 or D1 (U+0400 to U+047F,
+// the Russian letters and most of the code page's other Cyrillic), by the second byte's low six
+// bits, D1's after D0's; 0 for a character the code page lacks.
+const std::array<unsigned char, 128>& CyrillicBytes() {
+  static const std::array<unsigned char, 128> table = [] {
+    std::array<unsigned char, 128> t{};
+    for (unsigned i = 0; i < 128; ++i) {
+      const char32_t cp = 0x400 + i;
+      const char c = cp1251::FromUnicode(cp);
+      t[i] = c == '?' ? 0 : static_cast<unsigned char>(c);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string ToCp1251(std::string_view text, TextLoss* loss) {
-  std::string out;
-  out.reserve(text.size());
-  size_t line = 1;
+  // Every text a run writes in Windows-1251 comes through here: runs of ASCII are copied eight
+  // bytes at a time, the Cyrillic letters (two bytes, D0 or D1 first) read from a table, and
+  // the line of a lost character is counted only once there is one.
+  const std::array<unsigned char, 128>& cyrillic = CyrillicBytes();
+  std::string out(text.size(), '\0');
+  char* o = out.data();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   for (const char* p = begin; p < end;) {
+    uint64_t eight;
+    while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080ull) == 0)) {
+      std::memcpy(o, p, 8);
+      o += 8;
+      p += 8;
+    }
+    if (p == end) break;
     const unsigned char b = static_cast<unsigned char>(*p);
     if (b < 0x80) {
-      if (loss && EndsLine(p, begin)) ++line;
-      out += static_cast<char>(b);
+      *o++ = static_cast<char>(b);
       ++p;
       continue;
     }
-    const Utf8Char u = DecodeUtf8(p, end);
-    const char c = u.broken ? '?' : cp1251::FromUnicode(u.cp);
-    if (c == '?' && loss) {
-      if (loss->count++ == 0) {
-        loss->firstLine = line;
-        loss->firstCode = u.broken ? 0 : u.cp;
-        if (!u.broken) loss->first.assign(p, u.length);
+    if ((b & 0xFE) == 0xD0 && p + 1 < end && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+      if (const unsigned char c = cyrillic[((b & 1u) << 6) | (static_cast<unsigned char>(p[1]) & 0x3Fu)]) {
+        *o++ = static_cast<char>(c);
+        p += 2;
+        continue;
       }
     }
-    out += c;
+    const Utf8Char u = DecodeUtf8(p, end);
+    const char c = u.broken ? '?' : cp1251::FromUnicode(u.cp);
+    if (c == '?' && loss && loss->count++ == 0) {
+      size_t line = 1;
+      for (const char* q = begin; q < p; ++q)
+        if (EndsLine(q, begin)) ++line;
+      loss->firstLine = line;
+      loss->firstCode = u.broken ? 0 : u.cp;
+      if (!u.broken) loss->first.assign(p, u.length);
+    }
+    *o++ = c;
     p += u.length;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
   return out;
 }
 

@@ -14,7 +14,8 @@ struct Utf8Char {
 
 // The character at s (s < end). A broken sequence takes its lead byte and the continuation
 // bytes that did follow, so it reads as one unknown character and the byte after it is read
-// afresh: a cut sequence never swallows the character behind it.
+// afresh: a cut sequence never swallows the character behind it. Only the shortest form of a
+// Unicode scalar value is a character.
 inline Utf8Char DecodeUtf8(const char* s, const char* end) {
   const unsigned char c = static_cast<unsigned char>(*s);
   if (c < 0x80) return {c, 1, false};
@@ -38,5 +39,9 @@ inline Utf8Char DecodeUtf8(const char* s, const char* end) {
   for (; k < most && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; ++k)
     cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
   if (k < whole) return {0xFFFD, k, true};
+  // An overlong form, a surrogate or a code point past U+10FFFF is no character either: taken
+  // for one, C0 BC would read as "<".
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[whole] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0xFFFD, whole, true};
   return {cp, whole, false};
 }

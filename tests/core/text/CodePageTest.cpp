@@ -69,6 +69,10 @@ TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
       {"\xE2\x84", 0xFFFD, 2, true},            // cut at the end, after a continuation byte
       {"\xE2\x84" "A", 0xFFFD, 2, true},        // the letter after it is read afresh
       {"\xF0\x9F\x98" "\xD0\x96", 0xFFFD, 3, true},
+      {"\xC0\xBC", 0xFFFD, 2, true},           // an overlong "<"
+      {"\xE0\x80\xBC", 0xFFFD, 3, true},       // the same in three bytes
+      {"\xED\xA0\x80", 0xFFFD, 3, true},       // a surrogate
+      {"\xF4\x90\x80\x80", 0xFFFD, 4, true},   // past U+10FFFF
   };
   for (const Row& r : rows) {
     const Utf8Char u = DecodeUtf8(r.bytes.data(), r.bytes.data() + r.bytes.size());
@@ -77,6 +81,7 @@ TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
     EXPECT_EQ(u.broken, r.broken);
   }
   EXPECT_EQ(cp1251::FromUtf8("\xE2\x84" "A\xF0\x9F\x98" "\xD0\x96"), "?A?" + W("Ж"));
+  EXPECT_EQ(cp1251::FromUtf8("\xC0\xBCp>"), "?p>");
 }
 
 TEST(CodePage, CasePairs) {
