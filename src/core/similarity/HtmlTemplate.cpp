@@ -296,7 +296,10 @@ bool HtmlTemplate::Accepts(const Hole& h, std::string_view fill) const {
   const uint8_t k = ClassesOf(fill);
   if (k & h.forbidden) return false;
   if (h.tight && (k & kSpace)) {
-    if (fill.front() == ' ' || fill.back() == ' ' || fill.find("  ") != std::string_view::npos) return false;
+    if (fill.front() == ' ' || fill.back() == ' ') return false;
+    // One pass: find("  ") would call memchr at every single space of the fill.
+    for (size_t i = 1; i + 1 < fill.size(); ++i)
+      if (fill[i] == ' ' && fill[i + 1] == ' ') return false;
   }
   return true;
 }
