@@ -64,8 +64,8 @@ void ShingleIndex::Clear() {
   wordChars_.clear();
   wordStart_.assign(1, 0);
   count_.clear();
-  counted_.clear();
-  dense_ = false;
+  order_.clear();
+  candidates_.clear();
   constant_ = 0;
   shingles_ = 1;
   perClass_.clear();
@@ -76,7 +76,8 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(counted_) + CapacityBytes(perClass_) +
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) +
+         CapacityBytes(candidates_) + CapacityBytes(perClass_) +
          CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
@@ -241,49 +242,133 @@ void ShingleIndex::Measure(const TextWords& a) {
   try {
     Gather(a);
     listGrowth_ = 1;
-    size_t entries = 0;
-    for (uint32_t c : touched_) {
-      const size_t n = classes_[c].texts.size();
-      listGrowth_ += n + 1;
-      if (n != texts_) entries += n;
-    }
-    // Counts for a few texts are kept with the list of those texts, so that neither clearing
-    // nor the highest takes a pass over every text; when most texts get one, plain passes
-    // cost less than keeping the list.
-    const bool sparse = entries * 4 < texts_;
-    if (sparse && !dense_) {
-      for (uint32_t t : counted_) count_[t] = 0;
-      count_.resize(texts_, 0);
-    } else {
-      count_.assign(texts_, 0);
-    }
-    counted_.clear();
-    dense_ = !sparse;
-    uint32_t* const count = count_.data();
+    order_.clear();
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
-      const std::vector<uint32_t>& texts = classes_[c].texts;
-      if (texts.size() == texts_) {
-        constant_ += weight;
-      } else if (sparse) {
-        for (uint32_t t : texts) {
-          if (count[t] == 0) counted_.push_back(t);
-          count[t] += weight;
-        }
-      } else {
-        for (uint32_t t : texts) count[t] += weight;
-      }
+      const size_t n = classes_[c].texts.size();
+      listGrowth_ += n + 1;
+      // A class every text has, the template's fixed text above all, is counted once.
+      if (n == texts_) constant_ += weight;
+      else order_.push_back(Weighted{c, weight});
     }
-    best_ = 0;
-    if (sparse) {
-      for (uint32_t t : counted_) best_ = std::max<size_t>(best_, count[t]);
-    } else if (texts_) {
-      best_ = *std::max_element(count_.begin(), count_.end());
-    }
+    std::sort(order_.begin(), order_.end(), [&](const Weighted& x, const Weighted& y) {
+      const uint64_t costX = uint64_t{classes_[x.cls].texts.size()} * y.weight;
+      const uint64_t costY = uint64_t{classes_[y.cls].texts.size()} * x.weight;
+      return costX != costY ? costX < costY : x.cls < y.cls;
+    });
+    FindHighest();
   } catch (const std::bad_alloc&) {
     throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
                     std::to_string(texts_) + ")");
   }
+}
+
+size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
+  size_t sum = 0;
+  for (size_t i = from; i < order_.size(); ++i) {
+    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
+    // The first text is its classes' first, when in them.
+    if (texts.front() == t || (t > texts.front() && std::binary_search(texts.begin(), texts.end(), t)))
+      sum += order_[i].weight;
+  }
+  return sum;
+}
+
+ShingleMatch ShingleIndex::With(size_t k) const {
+  return {constant_ + CountFrom(0, static_cast<uint32_t>(k)), shingles_};
+}
+
+// A text's count is the weights of the classes it is in. The classes are counted cheapest
+// first, text by text, while the weights left could still carry a text with no count yet
+// past the best found so far (the full count of the text counted highest so far, taken at a
+// few points); from there only the texts still able to pass that best are followed, by
+// looking them up in each class left. The highest is exact: every text left behind has at
+// most the best.
+void ShingleIndex::FindHighest() {
+  best_ = 0;
+  if (texts_ == 0) return;
+  if (count_.size() < texts_) count_.resize(texts_, 0);
+  uint32_t* const count = count_.data();
+  size_t left = 0;
+  for (const Weighted& w : order_) left += w.weight;
+  const size_t total = left;
+  size_t best = 0;         // a full count some text has
+  uint32_t top = kNone;    // the text counted highest so far
+  size_t topCount = 0;
+  // Where the next full count is taken: each costs a look-up in every class left, so only
+  // where the weight left nears what the best texts reach, then at every sixteenth after.
+  size_t next = total * 5 / 8;
+  size_t i = 0;
+  // Every count is cleared at once: most texts get one.
+  std::fill(count_.begin(), count_.begin() + static_cast<std::ptrdiff_t>(texts_), 0u);
+  auto countAll = [&](const std::vector<uint32_t>& texts, uint32_t weight) {
+    for (uint32_t t : texts) count[t] += weight;
+  };
+  for (; i < order_.size() && left > best; ++i) {
+    const uint32_t weight = order_[i].weight;
+    uint32_t high = static_cast<uint32_t>(topCount), highText = top;
+    for (uint32_t t : classes_[order_[i].cls].texts) {
+      const uint32_t c = count[t] += weight;
+      highText = c > high ? t : highText;
+      high = c > high ? c : high;
+    }
+    topCount = high;
+    top = highText;
+    left -= weight;
+    if (left <= next && top != kNone) {
+      best = std::max(best, topCount + CountFrom(i + 1, top));
+      next = left - std::min(left, total / 16);
+    }
+  }
+  // The texts still able to pass, in increasing order: candidates_[0, kept).
+  if (candidates_.size() < texts_) candidates_.resize(texts_);
+  uint32_t* const candidates = candidates_.data();
+  size_t kept = 0;
+  auto sift = [&] {
+    size_t n = 0;
+    for (size_t k = 0; k < kept; ++k) {
+      const uint32_t t = candidates[k];
+      candidates[n] = t;
+      n += count[t] + left > best;
+    }
+    kept = n;
+  };
+  if (left > 0) {
+    const size_t need = best - std::min(best, left);  // a count above this can still pass
+    for (uint32_t t = 0; t < texts_; ++t) {
+      candidates[kept] = t;
+      kept += count[t] > need;
+    }
+  }
+  size_t work = 0;  // entries counted since the candidates were sifted
+  for (; i < order_.size() && kept > 0; ++i) {
+    const uint32_t weight = order_[i].weight;
+    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
+    // Sifted once the counting since has cost as much, so sifting at most doubles the work.
+    if (work >= kept) {
+      sift();
+      work = 0;
+    }
+    if (kept * 32 >= texts.size()) {
+      // Many still able to pass: counting the whole class costs less than looking them up.
+      countAll(texts, weight);
+      work += texts.size();
+    } else {
+      auto at = texts.begin();
+      for (size_t k = 0; k < kept; ++k) {
+        const uint32_t t = candidates[k];
+        at = std::lower_bound(at, texts.end(), t);
+        if (at == texts.end()) break;
+        if (*at == t) count[t] += weight;
+      }
+      work += kept;
+    }
+    left -= weight;
+  }
+  // Counted in full now.
+  for (size_t k = 0; k < kept; ++k) best = std::max<size_t>(best, count[candidates[k]]);
+  if (left == 0) best = std::max<size_t>(best, topCount);
+  best_ = best;
 }
 
 void ShingleIndex::CheckBudget() const {

@@ -44,7 +44,7 @@ class ShingleIndex {
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
   // A's match with text k (counted from 0, in the order added).
-  ShingleMatch With(size_t k) const { return {constant_ + count_[k], shingles_}; }
+  ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
   ShingleMatch Highest() const { return {texts_ ? constant_ + best_ : 0, shingles_}; }
   // Adds the text measured last.
@@ -70,6 +70,10 @@ class ShingleIndex {
   // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
   // touched_ and perClass_.
   void Gather(const TextWords& a);
+  // The highest count of A's classes' weights over the texts added: best_.
+  void FindHighest();
+  // Text t's count over the classes of order_ from `from` on.
+  size_t CountFrom(size_t from, uint32_t t) const;
   // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
   void Number(bool add);
   // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
@@ -107,10 +111,16 @@ class ShingleIndex {
   std::vector<uint32_t> shortKey_;
   size_t shingles_ = 1;
   size_t constant_ = 0;                // matches with every text added
-  std::vector<uint32_t> count_;        // per text, the rest
-  std::vector<uint32_t> counted_;      // the texts with a count, when few have one
-  bool dense_ = false;                 // counted_ was not kept: any count may be set
-  size_t best_ = 0;                    // the highest of count_
+  // The classes A takes part of that not every text has, with A's positions in each, cheapest
+  // first: the fewest texts for the weight.
+  struct Weighted {
+    uint32_t cls;
+    uint32_t weight;
+  };
+  std::vector<Weighted> order_;
+  std::vector<uint32_t> count_;        // per text, scratch for FindHighest
+  std::vector<uint32_t> candidates_;
+  size_t best_ = 0;                    // the highest count over the texts added
   size_t unseen_ = 0;                  // A's shingles not in the index
   size_t listGrowth_ = 0;              // list entries that adding A may add
   // Scratch, per class and per shingle id.
