@@ -273,11 +273,22 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
     const ShingleSet firstSet(first, true, lemmatize);
     const TemplateWords fixedWords(tmpl, true, lemmatize);
     ShingleScratch scratch;
+    HtmlTemplate::Seen seen;  // kept from text to text: fills come back
     for (int k = 0; k < 8; ++k) {
       std::vector<std::string> fills(parts.size() - 1);
       for (std::string& f : fills) f = maker.Fill();
       Outcome o = Check(tmpl, parts, fills);
       ++cases;
+      {
+        std::vector<std::string_view> f(fills.begin(), fills.end());
+        std::string rest, again;
+        std::vector<HtmlTemplate::Cut> cuts, cutsAgain;
+        const bool read = tmpl.Displayed(f, rest, cuts);
+        ASSERT_EQ(tmpl.Displayed(f, again, cutsAgain, seen), read);
+        if (read) {
+          ASSERT_EQ(Shown(again), Shown(rest));
+        }
+      }
       if (!o.read) continue;
       ++read;
       const std::string text = Joined(parts, fills);
