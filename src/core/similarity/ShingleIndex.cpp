@@ -65,7 +65,8 @@ void ShingleIndex::Clear() {
   wordStart_.assign(1, 0);
   count_.clear();
   order_.clear();
-  candidates_.clear();
+  heavy_.clear();
+  kept_.clear();
   constant_ = 0;
   shingles_ = 1;
   perClass_.clear();
@@ -77,7 +78,7 @@ size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
          CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) +
-         CapacityBytes(candidates_) + CapacityBytes(perClass_) +
+         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) +
          CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
@@ -242,11 +243,14 @@ void ShingleIndex::Measure(const TextWords& a) {
   try {
     Gather(a);
     listGrowth_ = 1;
+    bitsGrowth_ = 0;
     order_.clear();
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
       const size_t n = classes_[c].texts.size();
       listGrowth_ += n + 1;
+      // A class split or given its bits takes a set of bits for every text.
+      if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1)) bitsGrowth_ += 3 * (texts_ / 64 + 1);
       // A class every text has, the template's fixed text above all, is counted once.
       if (n == texts_) constant_ += weight;
       else order_.push_back(Weighted{c, weight});
@@ -263,14 +267,37 @@ void ShingleIndex::Measure(const TextWords& a) {
   }
 }
 
+bool ShingleIndex::Has(const Class& c, uint32_t t) const {
+  if (!c.bits.empty()) return t / 64 < c.bits.size() && (c.bits[t / 64] >> (t % 64) & 1);
+  const std::vector<uint32_t>& texts = c.texts;
+  // The first text is its classes' first, when in them.
+  return texts.front() == t ||
+         (t > texts.front() && t <= texts.back() && std::binary_search(texts.begin(), texts.end(), t));
+}
+
+void ShingleIndex::Join(Class& c, uint32_t t) {
+  const size_t before = c.texts.capacity();
+  c.texts.push_back(t);
+  TrackList(c.texts, before);
+  if (c.bits.empty()) {
+    if (c.texts.size() < 64 || c.texts.size() * 32 < texts_) return;
+    c.bits.assign(t / 64 + 1, 0);
+    for (uint32_t k : c.texts) c.bits[k / 64] |= uint64_t{1} << (k % 64);
+    listBytes_ += CapacityBytes(c.bits);
+    return;
+  }
+  if (c.bits.size() <= t / 64) {
+    const size_t bitsBefore = CapacityBytes(c.bits);
+    c.bits.resize(t / 64 + 1, 0);
+    listBytes_ += CapacityBytes(c.bits) - bitsBefore;
+  }
+  c.bits[t / 64] |= uint64_t{1} << (t % 64);
+}
+
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
   size_t sum = 0;
-  for (size_t i = from; i < order_.size(); ++i) {
-    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
-    // The first text is its classes' first, when in them.
-    if (texts.front() == t || (t > texts.front() && std::binary_search(texts.begin(), texts.end(), t)))
-      sum += order_[i].weight;
-  }
+  for (size_t i = from; i < order_.size(); ++i)
+    if (Has(classes_[order_[i].cls], t)) sum += order_[i].weight;
   return sum;
 }
 
@@ -281,9 +308,9 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 // A text's count is the weights of the classes it is in. The classes are counted cheapest
 // first, text by text, while the weights left could still carry a text with no count yet
 // past the best found so far (the full count of the text counted highest so far, taken at a
-// few points); from there only the texts still able to pass that best are followed, by
-// looking them up in each class left. The highest is exact: every text left behind has at
-// most the best.
+// few points). From there each text that could still pass the best is looked up in the
+// classes left, heaviest first, until the weight it missed leaves it at the best or below;
+// one that passes sets the best. The highest is exact: every text left behind has at most it.
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;
@@ -301,10 +328,9 @@ void ShingleIndex::FindHighest() {
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
   std::fill(count_.begin(), count_.begin() + static_cast<std::ptrdiff_t>(texts_), 0u);
-  auto countAll = [&](const std::vector<uint32_t>& texts, uint32_t weight) {
-    for (uint32_t t : texts) count[t] += weight;
-  };
-  for (; i < order_.size() && left > best; ++i) {
+  // Counted on while the weight left is over half the best: past that, few texts can still
+  // pass it, and they are followed class by class.
+  for (; i < order_.size() && left * 2 > best; ++i) {
     const uint32_t weight = order_[i].weight;
     uint32_t high = static_cast<uint32_t>(topCount), highText = top;
     for (uint32_t t : classes_[order_[i].cls].texts) {
@@ -320,54 +346,51 @@ void ShingleIndex::FindHighest() {
       next = left - std::min(left, total / 16);
     }
   }
-  // The texts still able to pass, in increasing order: candidates_[0, kept).
-  if (candidates_.size() < texts_) candidates_.resize(texts_);
-  uint32_t* const candidates = candidates_.data();
-  size_t kept = 0;
-  auto sift = [&] {
-    size_t n = 0;
-    for (size_t k = 0; k < kept; ++k) {
-      const uint32_t t = candidates[k];
-      candidates[n] = t;
-      n += count[t] + left > best;
-    }
-    kept = n;
-  };
-  if (left > 0) {
-    const size_t need = best - std::min(best, left);  // a count above this can still pass
-    for (uint32_t t = 0; t < texts_; ++t) {
-      candidates[kept] = t;
-      kept += count[t] > need;
-    }
+  if (left == 0) {
+    best_ = std::max(best, topCount);
+    return;
   }
-  size_t work = 0;  // entries counted since the candidates were sifted
-  for (; i < order_.size() && kept > 0; ++i) {
-    const uint32_t weight = order_[i].weight;
-    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
-    // Sifted once the counting since has cost as much, so sifting at most doubles the work.
-    if (work >= kept) {
-      sift();
-      work = 0;
-    }
-    if (kept * 32 >= texts.size()) {
-      // Many still able to pass: counting the whole class costs less than looking them up.
-      countAll(texts, weight);
-      work += texts.size();
-    } else {
-      auto at = texts.begin();
-      for (size_t k = 0; k < kept; ++k) {
-        const uint32_t t = candidates[k];
-        at = std::lower_bound(at, texts.end(), t);
-        if (at == texts.end()) break;
-        if (*at == t) count[t] += weight;
+  heavy_.assign(order_.begin() + static_cast<std::ptrdiff_t>(i), order_.end());
+  std::sort(heavy_.begin(), heavy_.end(), [](const Weighted& x, const Weighted& y) {
+    return x.weight != y.weight ? x.weight > y.weight : x.cls < y.cls;
+  });
+  // The texts that could still pass the best, counted on class by class; a text whose count
+  // with the weight left cannot pass it any more is dropped.
+  if (kept_.size() < texts_) kept_.resize(texts_);
+  uint32_t* const kept = kept_.data();
+  size_t n = 0;
+  for (uint32_t t = 0; t < texts_; ++t) {
+    kept[n] = t;
+    n += count[t] + left > best;
+  }
+  for (const Weighted& w : heavy_) {
+    if (n == 0) break;
+    const Class& c = classes_[w.cls];
+    left -= w.weight;
+    size_t m = 0;
+    if (!c.bits.empty()) {
+      const uint64_t* const bits = c.bits.data();
+      const size_t words = c.bits.size();
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t t = kept[k];
+        const bool in = t / 64 < words && (bits[t / 64] >> (t % 64) & 1);
+        const uint32_t sum = count[t] += in ? w.weight : 0;
+        kept[m] = t;
+        m += sum + left > best;
       }
-      work += kept;
+    } else {
+      // A small class: its texts counted, whether still followed or not.
+      for (uint32_t t : c.texts) count[t] += w.weight;
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t t = kept[k];
+        kept[m] = t;
+        m += count[t] + left > best;
+      }
     }
-    left -= weight;
+    n = m;
   }
   // Counted in full now.
-  for (size_t k = 0; k < kept; ++k) best = std::max<size_t>(best, count[candidates[k]]);
-  if (left == 0) best = std::max<size_t>(best, topCount);
+  for (size_t k = 0; k < n; ++k) best = std::max<size_t>(best, count[kept[k]]);
   best_ = best;
 }
 
@@ -392,7 +415,7 @@ void ShingleIndex::CheckBudget() const {
   bytes += GrownBytes(perClass_, classes) - CapacityBytes(perClass_);
   bytes += GrownBytes(target_, classes) - CapacityBytes(target_);
   bytes += GrownBytes(wordStart_, words) - CapacityBytes(wordStart_);
-  bytes += a_.chars.size() + listGrowth_ * 2 * sizeof(uint32_t);
+  bytes += a_.chars.size() + listGrowth_ * 2 * sizeof(uint32_t) + bitsGrowth_ * sizeof(uint64_t);
   if (bytes > budget_)
     throw TextError("сравнению со всеми принятыми текстами не хватило памяти: его указатель шинглов занял бы больше " +
                     Megabytes(budget_) + " МБ (принято текстов: " + std::to_string(texts_) + ")");
@@ -434,8 +457,8 @@ void ShingleIndex::AddMeasured() {
       if (c == kNone) {
         if (fresh == kNone) {
           fresh = static_cast<uint32_t>(classes_.size());
-          classes_.push_back(Class{{text}, 0});
-          TrackList(classes_.back().texts, 0);
+          classes_.push_back(Class{{}, 0, {}});
+          Join(classes_.back(), text);
         }
         classOf_[id] = fresh;
         ++classes_[fresh].members;
@@ -446,21 +469,20 @@ void ShingleIndex::AddMeasured() {
     for (uint32_t c : touched_) {
       const uint32_t part = perClass_[c];
       if (part == classes_[c].members) {
-        std::vector<uint32_t>& texts = classes_[c].texts;
-        const size_t before = texts.capacity();
-        texts.push_back(text);
-        TrackList(texts, before);
+        Join(classes_[c], text);
         target_[c] = c;
       } else {
         target_[c] = static_cast<uint32_t>(classes_.size());
         Class split;
         split.texts.reserve(classes_[c].texts.size() + 1);
         split.texts.assign(classes_[c].texts.begin(), classes_[c].texts.end());
-        split.texts.push_back(text);
+        split.bits = classes_[c].bits;
         split.members = part;
         classes_[c].members -= part;
         TrackList(split.texts, 0);
+        listBytes_ += CapacityBytes(split.bits);
         classes_.push_back(std::move(split));
+        Join(classes_.back(), text);
       }
     }
     for (uint32_t id : ids_) {

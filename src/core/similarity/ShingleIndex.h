@@ -65,6 +65,9 @@ class ShingleIndex {
   struct Class {
     std::vector<uint32_t> texts;  // increasing
     uint32_t members = 0;         // shingles in the class
+    // Bit t set when text t is in the class, kept for a class of a 32nd of the texts or more,
+    // where it takes no more room than the list; up to the last text in it.
+    std::vector<uint64_t> bits;
   };
 
   // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
@@ -74,6 +77,9 @@ class ShingleIndex {
   void FindHighest();
   // Text t's count over the classes of order_ from `from` on.
   size_t CountFrom(size_t from, uint32_t t) const;
+  bool Has(const Class& c, uint32_t t) const;
+  // Adds text t, the last added, to class c, keeping its bits.
+  void Join(Class& c, uint32_t t);
   // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
   void Number(bool add);
   // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
@@ -98,7 +104,7 @@ class ShingleIndex {
   std::vector<uint32_t> keyStart_;    // per shingle id, where its numbers start
   std::vector<uint32_t> classOf_;     // per shingle id
   std::vector<Class> classes_;
-  size_t listBytes_ = 0;              // the capacities of the classes' lists
+  size_t listBytes_ = 0;              // the capacities of the classes' lists and bits
   size_t texts_ = 0;
   // Every distinct word once: its letters and where they start, by number.
   std::vector<WordSlot> wordSlots_;
@@ -118,11 +124,13 @@ class ShingleIndex {
     uint32_t weight;
   };
   std::vector<Weighted> order_;
+  std::vector<Weighted> heavy_;        // order_ past the first pass, heaviest first
+  std::vector<uint32_t> kept_;         // scratch for FindHighest
   std::vector<uint32_t> count_;        // per text, scratch for FindHighest
-  std::vector<uint32_t> candidates_;
   size_t best_ = 0;                    // the highest count over the texts added
   size_t unseen_ = 0;                  // A's shingles not in the index
   size_t listGrowth_ = 0;              // list entries that adding A may add
+  size_t bitsGrowth_ = 0;              // and words of bits
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;
