@@ -319,11 +319,10 @@ void ShingleIndex::FindHighest() {
   size_t left = 0;
   for (const Weighted& w : order_) left += w.weight;
   const size_t total = left;
-  size_t best = 0;         // a full count some text has
-  uint32_t top = kNone;    // the text counted highest so far
-  size_t topCount = 0;
-  // Where the next full count is taken: each costs a look-up in every class left, so only
-  // where the weight left nears what the best texts reach, then at every sixteenth after.
+  size_t best = 0;  // a full count some text has
+  // Where the best is taken next, from the full count of the text counted highest in the
+  // class just counted: each costs a look-up in every class left, so only where the weight
+  // left nears what the best texts reach, then at every sixteenth after.
   size_t next = total * 5 / 8;
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
@@ -332,22 +331,20 @@ void ShingleIndex::FindHighest() {
   // pass it, and they are followed class by class.
   for (; i < order_.size() && left * 2 > best; ++i) {
     const uint32_t weight = order_[i].weight;
-    uint32_t high = static_cast<uint32_t>(topCount), highText = top;
-    for (uint32_t t : classes_[order_[i].cls].texts) {
-      const uint32_t c = count[t] += weight;
-      highText = c > high ? t : highText;
-      high = c > high ? c : high;
-    }
-    topCount = high;
-    top = highText;
+    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
+    for (uint32_t t : texts) count[t] += weight;
     left -= weight;
-    if (left <= next && top != kNone) {
-      best = std::max(best, topCount + CountFrom(i + 1, top));
+    if (left <= next && left > 0) {
+      uint32_t top = texts.front();
+      for (uint32_t t : texts) top = count[t] > count[top] ? t : top;
+      best = std::max(best, count[top] + CountFrom(i + 1, top));
       next = left - std::min(left, total / 16);
     }
   }
   if (left == 0) {
-    best_ = std::max(best, topCount);
+    uint32_t high = 0;
+    for (size_t t = 0; t < texts_; ++t) high = std::max(high, count[t]);
+    best_ = std::max<size_t>(best, high);
     return;
   }
   heavy_.assign(order_.begin() + static_cast<std::ptrdiff_t>(i), order_.end());
@@ -359,9 +356,23 @@ void ShingleIndex::FindHighest() {
   if (kept_.size() < texts_) kept_.resize(texts_);
   uint32_t* const kept = kept_.data();
   size_t n = 0;
-  for (uint32_t t = 0; t < texts_; ++t) {
-    kept[n] = t;
-    n += count[t] + left > best;
+  {
+    // Few pass: blocks with none are told by a pass that needs no branch.
+    const uint32_t need = static_cast<uint32_t>(best - left);
+    uint32_t t = 0;
+    for (; t + 16 <= texts_; t += 16) {
+      bool any = false;
+      for (uint32_t k = 0; k < 16; ++k) any |= count[t + k] > need;
+      if (!any) continue;
+      for (uint32_t k = t; k < t + 16; ++k) {
+        kept[n] = k;
+        n += count[k] > need;
+      }
+    }
+    for (; t < texts_; ++t) {
+      kept[n] = t;
+      n += count[t] > need;
+    }
   }
   for (const Weighted& w : heavy_) {
     if (n == 0) break;
