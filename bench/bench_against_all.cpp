@@ -53,21 +53,18 @@ void RemoveAll() {
 
 GenerateOptions Options(bool check, bool againstAll) {
   GenerateOptions c;
-  c.Delimiter = '$';
-  c.UniqueCheck = check;
-  c.UniqueLimit = kLimit;
-  c.AgainstAll = againstAll;
+  c.delimiter = '$';
+  c.uniqueCheck = check;
+  c.uniqueLimit = kLimit;
+  c.againstAll = againstAll;
   return c;
 }
 
 GenerationStats Generate(const realistic::Project& p, const GenerateOptions& cfg, const std::string& out,
                          UniquenessCheck* check) {
-  Random rng(7);
-  GenerationStats stats;
-  GenerationJob job{.tags = p.tags, .options = cfg, .programDir = p.programDir, .outputDir = out, .rng = rng,
-                    .uniqueness = check};
-  GenerateTexts(p.templ, job, stats);
-  return stats;
+  RunRequest request{.templ = p.templ, .tags = p.tags, .options = cfg, .programDir = p.programDir,
+                     .outputDir = out, .rng = Random(7)};
+  return RunTexts(request, {.check = check}).stats;
 }
 
 double CpuSeconds() {
@@ -85,7 +82,7 @@ void ForEachText(const realistic::Project& p, F f) {
   Random rng(7);
   std::string text;
   std::vector<FillSpan> spans;
-  for (int n = 0; n < lists.TextCount; ++n) {
+  for (int n = 0; n < lists.textCount; ++n) {
     text.clear();
     spans.clear();
     compiled.Fill(lists, n, rng, text, &spans);
@@ -120,11 +117,11 @@ void RunWith(benchmark::State& state, const char* base, bool check, bool against
     const std::string out = folders.Next();
     std::unique_ptr<UniquenessCheck> c = !check ? nullptr
                                          : againstAll ? MakeAgainstAllCheck(true, kLimit)
-                                                      : MakeShingleCheck(true);
+                                                      : MakeShingleCheck(true, kLimit);
     stats = Generate(p, Options(check, againstAll), out, c.get());
   }
-  state.counters["written"] = stats.AcceptedCount;
-  state.counters["max_match"] = stats.MaxMatch;
+  state.counters["written"] = stats.acceptedCount;
+  state.counters["max_match"] = stats.maxMatch;
 }
 
 void BM_RealNoCheck(benchmark::State& state) { RunWith(state, "none", false, false); }
@@ -138,7 +135,7 @@ void CheckOnly(benchmark::State& state, bool againstAll) {
   int accepted = 0;
   const double cpuBefore = CpuSeconds();
   for (auto _ : state) {
-    std::unique_ptr<UniquenessCheck> c = againstAll ? MakeAgainstAllCheck(true, kLimit) : MakeShingleCheck(true);
+    std::unique_ptr<UniquenessCheck> c = againstAll ? MakeAgainstAllCheck(true, kLimit) : MakeShingleCheck(true, kLimit);
     accepted = 0;
     ForEachText(p, [&](int n, const std::string& text, const std::vector<FillSpan>& spans,
                        const CompiledTemplate& compiled) {
@@ -201,12 +198,12 @@ int main(int argc, char** argv) {
     { VariantLists lists = BuildVariantLists(p.tags, p.programDir); }
     const long listsPeak = PeakRssKb();
     std::unique_ptr<UniquenessCheck> c = againstAll ? MakeAgainstAllCheck(true, kLimit)
-                                         : check    ? MakeShingleCheck(true)
+                                         : check    ? MakeShingleCheck(true, kLimit)
                                                     : nullptr;
     const GenerationStats stats = Generate(p, Options(check || againstAll, againstAll), p.programDir + "rss/", c.get());
     const long runPeak = PeakRssKb();
     std::printf("texts=%d check=%d against_all=%d written=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld\n", texts,
-                check ? 1 : 0, againstAll ? 1 : 0, stats.AcceptedCount, listsPeak, runPeak);
+                check ? 1 : 0, againstAll ? 1 : 0, stats.acceptedCount, listsPeak, runPeak);
     stdfs::remove_all(p.programDir);
     return 0;
   }

@@ -104,10 +104,10 @@ Workload MakeWorkload(int texts) {
 
 GenerateOptions Settings(bool uniqueCheck) {
   GenerateOptions c;
-  c.Delimiter = '$';
-  c.UniqueCheck = uniqueCheck;
+  c.delimiter = '$';
+  c.uniqueCheck = uniqueCheck;
   // Every text is compared, and every one passes, so the run writes the floor's files.
-  c.UniqueLimit = 100;
+  c.uniqueLimit = 100;
   return c;
 }
 
@@ -124,7 +124,7 @@ const Workload& Few() {
 // The shingle check kept in step with the run: it reads texts from the template, but on the
 // run's own thread.
 struct InStep : UniquenessCheck {
-  explicit InStep(std::unique_ptr<UniquenessCheck> c) : check(std::move(c)) {}
+  explicit InStep(std::unique_ptr<UniquenessCheck> c) : UniquenessCheck(c->Limit()), check(std::move(c)) {}
   std::unique_ptr<UniquenessCheck> check;
   void SetTemplate(std::span<const std::string_view> parts) override { check->SetTemplate(parts); }
   void SetFirst(std::string_view first) override { check->SetFirst(first); }
@@ -136,12 +136,9 @@ struct InStep : UniquenessCheck {
 
 GenerationStats Generate(const Workload& w, const GenerateOptions& cfg, const stdfs::path& out,
                          UniquenessCheck* check = nullptr) {
-  Random rng(7);
-  GenerationStats stats;
-  GenerationJob job{.tags = w.tags, .options = cfg, .programDir = w.programDir, .outputDir = out, .rng = rng,
-                    .uniqueness = check};
-  GenerateTexts(w.templ, job, stats);
-  return stats;
+  RunRequest request{.templ = w.templ, .tags = w.tags, .options = cfg, .programDir = w.programDir,
+                     .outputDir = out, .rng = Random(7)};
+  return RunTexts(request, {.check = check}).stats;
 }
 
 // The sizes of the texts of one run, as written.
@@ -215,7 +212,7 @@ void BM_BuildTextsOnly(benchmark::State& state) {
   Random rng(7);
   std::string text;
   for (auto _ : state) {
-    for (int n = 0; n < lists.TextCount; ++n) {
+    for (int n = 0; n < lists.textCount; ++n) {
       text.clear();
       compiled.Fill(lists, n, rng, text);
       benchmark::DoNotOptimize(text.data());
@@ -233,12 +230,12 @@ void BM_BuildAndCompareOnly(benchmark::State& state) {
   Random rng(7);
   std::string text;
   std::vector<FillSpan> spans;
-  auto check = MakeShingleCheck(true);
+  auto check = MakeShingleCheck(true, 100);
   check->SetTemplate(compiled.Parts());
   compiled.Fill(lists, 0, rng, text);
   check->SetFirst(text);
   for (auto _ : state) {
-    for (int n = 1; n < lists.TextCount; ++n) {
+    for (int n = 1; n < lists.textCount; ++n) {
       text.clear();
       spans.clear();
       compiled.Fill(lists, n, rng, text, &spans);
@@ -252,7 +249,7 @@ BENCHMARK(BM_BuildAndCompareOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_GenerateHtmlNoCheck(benchmark::State& state) {
   const Workload& w = Shared();
   GenerateOptions cfg = Settings(false);
-  cfg.SaveHtml = true;
+  cfg.format = OutputFormat::Html;
   FreshFolders folders(state, w.programDir + "html");
   for (auto _ : state) Generate(w, cfg, folders.Next());
   state.SetItemsProcessed(state.iterations() * kTexts);
@@ -278,12 +275,12 @@ void BM_GenerateWithCheck(benchmark::State& state) {
   GenerationStats stats;
   for (auto _ : state) {
     const std::string out = folders.Next();
-    auto check = MakeShingleCheck(true);
+    auto check = MakeShingleCheck(true, 100);
     stats = Generate(w, Settings(true), out, check.get());
   }
   state.SetItemsProcessed(state.iterations() * kTexts);
-  state.counters["written"] = stats.AcceptedCount;
-  state.counters["max_match"] = stats.MaxMatch;
+  state.counters["written"] = stats.acceptedCount;
+  state.counters["max_match"] = stats.maxMatch;
 }
 BENCHMARK(BM_GenerateWithCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -292,7 +289,7 @@ void BM_GenerateWithCheckInStep(benchmark::State& state) {
   FreshFolders folders(state, w.programDir + "in-step");
   for (auto _ : state) {
     const std::string out = folders.Next();
-    InStep check(MakeShingleCheck(true));
+    InStep check(MakeShingleCheck(true, 100));
     Generate(w, Settings(true), out, &check);
   }
   state.SetItemsProcessed(state.iterations() * kTexts);
@@ -305,7 +302,7 @@ void BM_GenerateWithCompareTexts(benchmark::State& state) {
   FreshFolders folders(state, w.programDir + "compare");
   for (auto _ : state) {
     const std::string out = folders.Next();
-    auto check = MakeShingleCheck(true, CheckPath::Literal);
+    auto check = MakeShingleCheck(true, 100, CheckPath::Literal);
     Generate(w, Settings(true), out, check.get());
   }
   state.SetItemsProcessed(state.iterations() * kFewTexts);
@@ -345,8 +342,8 @@ const Workload& Sized(int texts) {
 
 GenerateOptions AgainstAll() {
   GenerateOptions c = Settings(true);
-  c.UniqueLimit = kAgainstAllLimit;
-  c.AgainstAll = true;
+  c.uniqueLimit = kAgainstAllLimit;
+  c.againstAll = true;
   return c;
 }
 
@@ -375,9 +372,9 @@ void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) 
     stats = Generate(w, AgainstAll(), out, check.get());
   }
   state.SetItemsProcessed(state.iterations() * texts);
-  state.counters["written"] = stats.AcceptedCount;
-  state.counters["min_match"] = stats.MinMatch;
-  state.counters["max_match"] = stats.MaxMatch;
+  state.counters["written"] = stats.acceptedCount;
+  state.counters["min_match"] = stats.minMatch;
+  state.counters["max_match"] = stats.maxMatch;
 }
 
 void BM_GenerateAgainstAll(benchmark::State& state) {
@@ -418,7 +415,7 @@ int main(int argc, char** argv) {
       { VariantLists lists = BuildVariantLists(w.tags, w.programDir); }
       long listsPeak = PeakRssKb();
       std::unique_ptr<UniquenessCheck> shingles = againstAll ? MakeAgainstAllCheck(true, kAgainstAllLimit)
-                                                  : check    ? MakeShingleCheck(true)
+                                                  : check    ? MakeShingleCheck(true, 100)
                                                              : nullptr;
       Generate(w, againstAll ? AgainstAll() : Settings(check), w.programDir + "rss/", shingles.get());
       long runPeak = PeakRssKb();

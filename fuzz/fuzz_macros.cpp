@@ -119,12 +119,12 @@ void CheckSubstitution(std::string_view templ, char delimiter, std::string_view 
     }
     lists.lists.push_back(SplitVariants(e.Variants));
     lists.orders.push_back(e.Order);
-    lists.TextCount = std::max(lists.TextCount, static_cast<int>(lists.lists.back().size()));
+    lists.textCount = std::max(lists.textCount, static_cast<int>(lists.lists.back().size()));
   }
   const CompiledTemplate compiled{std::string(templ), delimiter, tags};
   Random rng(42), referenceRng(42);
   std::string text;
-  for (int n = 0; n < std::min(lists.TextCount, 4); ++n) {
+  for (int n = 0; n < std::min(lists.textCount, 4); ++n) {
     text.clear();
     compiled.Fill(lists, n, rng, text);
     if (text != ReferenceText(templ, delimiter, tags, lists, n, referenceRng)) Fail();

@@ -26,10 +26,10 @@ struct Read {
 Read Import(std::string_view text, char delimiter) {
   Read r{ImportSpintax(text, delimiter, TagStore()), {}, {}};
   for (const SpintaxTag& tag : r.import.tags) {
-    r.tags.AddTag(tag.name, "-", static_cast<int>(TagOrder::Random));
+    r.tags.AddTag(tag.name, "-", kRandomOrder);
     r.lists.lists.push_back(tag.variants);
     r.lists.orders.push_back(1);
-    r.lists.TextCount = std::max(r.lists.TextCount, static_cast<int>(tag.variants.size()));
+    r.lists.textCount = std::max(r.lists.textCount, static_cast<int>(tag.variants.size()));
   }
   return r;
 }

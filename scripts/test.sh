@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake_args=()
 build_dir=${BUILD_DIR:-build}
+# CI fails on a warning in src/; a local build only shows it.
+cmake_args+=(-DSCRIPTORIX_WERROR=$([ -n "${CI:-}" ] && echo ON || echo OFF))
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=${BUILD_DIR:-build-asan}
   cmake_args+=(-DSCRIPTORIX_SANITIZE=ON)

@@ -32,22 +32,19 @@ std::string LiteralFillText(std::string_view templ, char delimiter, const TagSto
 
 void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const GenerateOptions& config, bool lemmatize,
                           std::string_view programDir, const fs::path& outputDir, Random& rng) {
-  std::string t = config.OneLine ? ToOneLine(templ) : std::string(templ);
+  std::string t = config.oneLine ? ToOneLine(templ) : std::string(templ);
   VariantLists lists = BuildVariantLists(tags, programDir);
   RunOutput output(outputDir);
-  if (config.ClearFolder) output.Clear();
+  if (config.clearFolder) output.Clear();
   std::string first;
-  for (int n = 0; n < lists.TextCount; ++n) {
-    std::string text = LiteralFillText(t, config.Delimiter, tags, lists, n, rng);
-    if (config.UniqueCheck) {
+  for (int n = 0; n < lists.textCount; ++n) {
+    std::string text = LiteralFillText(t, config.delimiter, tags, lists, n, rng);
+    if (config.uniqueCheck) {
       int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, lemmatize).percent;
-      if (percent > config.UniqueLimit) continue;
+      if (percent > config.uniqueLimit) continue;
       if (n == 0) first = text;
     }
-    if (config.SaveHtml)
-      output.WritePage(text, n, DefaultPageFields(n));
-    else
-      output.WriteText(text, n, config.SaveOneFile);
+    output.Write(config.format, n, text, DefaultPageFields(n));
   }
   output.Finish();
 }

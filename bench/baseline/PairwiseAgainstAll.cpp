@@ -12,7 +12,7 @@ namespace {
 
 class PairwiseAgainstAll : public UniquenessCheck {
  public:
-  PairwiseAgainstAll(bool lemmatize, int limit) : lemmatize_(lemmatize), limit_(limit) {}
+  PairwiseAgainstAll(bool lemmatize, int limit) : UniquenessCheck(limit), lemmatize_(lemmatize) {}
   void SetFirst(std::string_view first) override {
     accepted_.clear();
     accepted_.emplace_back(first, true, lemmatize_);
@@ -24,13 +24,13 @@ class PairwiseAgainstAll : public UniquenessCheck {
     // The first text is one of the accepted ones only when the run accepts it.
     for (size_t k = limit_ >= 0 ? 0 : 1; k < accepted_.size(); ++k)
       m.highest = std::max(m.highest, accepted_[k].MatchDisplayed(displayed).Percent());
-    if (m.highest <= limit_) accepted_.emplace_back(text, true, lemmatize_);
+    m.accepted = m.highest <= limit_;
+    if (m.accepted) accepted_.emplace_back(text, true, lemmatize_);
     return m;
   }
 
  private:
   bool lemmatize_;
-  int limit_;
   std::vector<ShingleSet> accepted_;
 };
 

@@ -11,6 +11,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
+#include "core/text/Errors.h"
 #include "core/text/Lines.h"
 
 int RunCollect(const Args& args) {
@@ -28,8 +29,7 @@ int RunCollect(const Args& args) {
                "\n",
       .options = {{"--tags", "FILE", "start from the tags in FILE (if it exists) and write the result back",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file name"), "--tags needs a value"},
-                  {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
-                   TakeDelimiter(delimiter, "--delimiter must be one of $ * + %"), "--delimiter needs a value"},
+                  DelimiterOption(delimiter),
                   EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
                                            "an existing FILE keeps its own")},
       .column = 17,
@@ -52,9 +52,6 @@ int RunCollect(const Args& args) {
   CollectMacros(text, delimiter, store);
 
   if (tagsPath) WriteTagFile(*tagsPath, store.Lines(), form);
-  if (!PrintText(JoinLinesCrLf(store.Lines()), encoding)) {
-    std::cerr << "scriptorix-cli: could not write the output\n";
-    return kExitFailed;
-  }
+  if (!PrintText(JoinLinesCrLf(store.Lines()), encoding)) throw AppError("could not write the output");
   return kExitDone;
 }

@@ -64,6 +64,13 @@ Apply SetTo(bool& flag, bool value) {
   };
 }
 
+Apply SetTo(uint8_t& flag, bool value) {
+  return [&flag, value](const std::string&) {
+    flag = value ? 1 : 0;
+    return std::string();
+  };
+}
+
 Apply KeepIn(std::optional<std::string>& into) {
   return [&into](const std::string& value) {
     into = value;
@@ -93,6 +100,10 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
     into = kDelimiters[index];
     return std::string();
   };
+}
+
+Option DelimiterOption(char& into, DelimiterWords words) {
+  return {"--delimiter", "C", words.help, TakeDelimiter(into, words.refused), words.missing};
 }
 
 Option EncodingOption(TextEncoding& into, std::string_view what) {

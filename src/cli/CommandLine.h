@@ -4,6 +4,7 @@
 // which its arguments are read and its --help is written.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ std::string HelpText(const OptionTable& table);
 using Apply = std::function<std::string(const std::string&)>;
 // A switch: sets the flag to `value`.
 Apply SetTo(bool& flag, bool value);
+// The same for a flag of the settings record.
+Apply SetTo(uint8_t& flag, bool value);
 // Keeps the value, whatever it is; a positional argument the same way, into a list.
 Apply KeepIn(std::optional<std::string>& into);
 Apply AddTo(std::vector<std::string>& list);
@@ -62,6 +65,14 @@ Apply KeepNonEmptyIn(std::optional<std::string>& into, std::string_view refused)
 // Takes a delimiter, one of the four a macro may begin with; `refused` is the message for any
 // other value.
 Apply TakeDelimiter(char& into, std::string_view refused);
+// The row of --delimiter, one of the four a macro may begin with, into `into`; a command may
+// word its help and its messages its own way.
+struct DelimiterWords {
+  std::string_view help = "the macro delimiter: $ (default), *, + or %";
+  std::string_view refused = "--delimiter must be one of $ * + %";
+  std::string_view missing = "--delimiter needs a value";
+};
+Option DelimiterOption(char& into, DelimiterWords words = {});
 // The row of --encoding, the same on every command that writes a text file: "cp1251" or
 // "utf-8" into `into`. `what` says what the encoding applies to, for --help.
 Option EncodingOption(TextEncoding& into, std::string_view what);

@@ -6,6 +6,7 @@
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "core/similarity/Shingles.h"
+#include "core/text/Errors.h"
 #include "core/text/FileIo.h"
 
 int RunCompare(const Args& args) {
@@ -36,7 +37,7 @@ int RunCompare(const Args& args) {
     std::cout << CompareTexts(a, b, stops, lemma, QuotePath(files[0]), QuotePath(files[1])) << "\n";
     return kExitDone;
   } catch (const std::exception& e) {
-    std::cerr << "scriptorix-cli: compare: " << e.what() << "\n";
-    return kExitFailed;
+    // Told by main as every failure is, naming the command.
+    throw AppError(std::string("compare: ") + e.what());
   }
 }

@@ -12,6 +12,7 @@
 #include "cli/Inputs.h"
 #include "core/generator/Generate.h"
 #include "core/generator/RunReport.h"
+#include "core/generator/RunRequest.h"
 #include "core/generator/PossibleTexts.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
@@ -36,7 +37,7 @@ bool ParseSeed(const std::string& text, uint64_t& seed) {
 
 // "n/count" on a terminal's stderr, a few times a second and once at the end; and each
 // text's outcome, when a report is asked for.
-class TerminalProgress : public GenerationObserver {
+class TerminalProgress : public RunObserver {
  public:
   TerminalProgress(bool terminal, bool keepOutcomes) : terminal_(terminal), keepOutcomes_(keepOutcomes) {}
   ~TerminalProgress() override { Finish(); }
@@ -44,12 +45,12 @@ class TerminalProgress : public GenerationObserver {
     if (shown_) std::cerr << "\r" << last_ << "\n";
     shown_ = false;
   }
-  void TextDone(const TextOutcome& outcome) override {
+  void TextDone(const TextOutcome& outcome, const GenerationStats&, std::string_view) override {
     if (keepOutcomes_) outcomes.push_back(outcome);
   }
   void TextStarted(int n, int textCount) override {
     if (!terminal_) return;
-    last_ = captions::Count(n + 1, textCount);
+    last_ = std::to_string(n + 1) + "/" + std::to_string(textCount);
     auto now = std::chrono::steady_clock::now();
     if (shown_ && now - lastShown_ < std::chrono::milliseconds(100)) return;
     lastShown_ = now;
@@ -71,8 +72,14 @@ class TerminalProgress : public GenerationObserver {
 
 int RunMultiply(const Args& args) {
   std::optional<std::string> templatePath, tagsPath, outDir, programDir, reportPath;
-  GenerateOptions options{.UniqueCheck = true, .UniqueLimit = 50};
-  bool lemmatize = true;
+  // The settings record as the window's, with the command's defaults: the check on at 50%.
+  TmyConfig config;
+  config.Delimiter = '$';
+  config.UniqueCheck = 1;
+  config.UniqueLimit = 50;
+  config.Lemmatize = 1;
+  TextEncoding encoding = TextEncoding::Cp1251;
+  bool repeats = false;
   std::optional<uint64_t> seed;
   bool countOnly = false;
   const OptionTable table{
@@ -94,16 +101,16 @@ int RunMultiply(const Args& args) {
                    "(default: the program's own: its folder when it runs as a portable\n"
                    "folder, its data folder when installed)",
                    KeepNonEmptyIn(programDir, "--program-dir needs a folder"), "--program-dir needs a folder"},
-                  {"--delimiter", "C", "macro delimiter: $ * + or % (default $)",
-                   TakeDelimiter(options.Delimiter, "--delimiter takes one of $ * + %"),
-                   "--delimiter takes one of $ * + %"},
-                  {"--html", "", "one HTML page per text", SetTo(options.SaveHtml, true)},
-                  {"--one-file", "", "all texts appended to articles.txt", SetTo(options.SaveOneFile, true)},
-                  {"--one-line", "", "every text on one line", SetTo(options.OneLine, true)},
+                  DelimiterOption(config.Delimiter, {.help = "macro delimiter: $ * + or % (default $)",
+                                                     .refused = "--delimiter takes one of $ * + %",
+                                                     .missing = "--delimiter takes one of $ * + %"}),
+                  {"--html", "", "one HTML page per text", SetTo(config.SaveHtml, true)},
+                  {"--one-file", "", "all texts appended to articles.txt", SetTo(config.SaveOneFile, true)},
+                  {"--one-line", "", "every text on one line", SetTo(config.OneLine, true)},
                   {"--clear", "",
                    "delete what earlier runs wrote there first (<n>.txt, <n>.html,\n"
                    "articles.txt); other files stay",
-                   SetTo(options.ClearFolder, true)},
+                   SetTo(config.ClearFolder, true)},
                   {"--unique-limit", "N",
                    "highest match percentage with the first text still written,\n"
                    "0 to 100 (default 50)",
@@ -112,20 +119,20 @@ int RunMultiply(const Args& args) {
                      int limit = 0;
                      if (!ParseDecimalInt32(v, limit) || limit < 0 || limit > 100)
                        return std::string("--unique-limit takes a whole number from 0 to 100");
-                     options.UniqueLimit = limit;
+                     config.UniqueLimit = limit;
                      return std::string();
                    },
                    "--unique-limit takes a whole number from 0 to 100"},
-                  {"--no-unique", "", "no uniqueness check", SetTo(options.UniqueCheck, false)},
+                  {"--no-unique", "", "no uniqueness check", SetTo(config.UniqueCheck, false)},
                   {"--against-all", "",
                    "measure each text against every text written before it, not only\n"
                    "the first",
-                   SetTo(options.AgainstAll, true)},
+                   SetTo(config.AgainstAll, true)},
                   {"--report", "FILE",
                    "write each text's number, file, matches and outcome to FILE\n"
                    "(CSV: UTF-8 with a byte order mark, fields separated by ';')",
                    KeepNonEmptyIn(reportPath, "--report needs a file"), "--report needs a file"},
-                  {"--no-lemma", "", "uniqueness check without lemmatizing", SetTo(lemmatize, false)},
+                  {"--no-lemma", "", "uniqueness check without lemmatizing", SetTo(config.Lemmatize, false)},
                   {"--seed", "N", "seed of the random choice, for reproducible runs",
                    [&](const std::string& v) {
                      uint64_t s = 0;
@@ -134,7 +141,19 @@ int RunMultiply(const Args& args) {
                      return std::string();
                    },
                    "--seed takes a non-negative whole number"},
-                  EncodingOption(options.Encoding, "of the texts and pages written: cp1251 (default) or utf-8"),
+                  {"--texts", "N",
+                   "write N texts, up to the count of possible texts (default: as many\n"
+                   "as the longest list has variants); no two of them equal",
+                   [&](const std::string& v) {
+                     int texts = 0;
+                     if (!ParseDecimalInt32(v, texts) || texts < 1)
+                       return std::string("--texts takes a whole number from 1");
+                     config.TextsWanted = texts;
+                     return std::string();
+                   },
+                   "--texts takes a whole number from 1"},
+                  {"--repeats", "", "with --texts: written texts may equal one another", SetTo(repeats, true)},
+                  EncodingOption(encoding, "of the texts and pages written: cp1251 (default) or utf-8"),
                   {"--count", "", "print how many different texts the tags can make; write nothing",
                    SetTo(countOnly, true)}},
       .column = 20,
@@ -144,69 +163,62 @@ int RunMultiply(const Args& args) {
   if (!templatePath) return Usage("multiply: --template is missing");
   if (!tagsPath) return Usage("multiply: --tags is missing");
 
+  config.FileEncoding = encoding == TextEncoding::Utf8 ? 1 : 0;
+  config.NoRepeats = repeats ? 0 : 1;
+
+  // A folder given on the command line stands for a portable program's folder.
+  const Locations locations = programDir ? Locations::Portable(*programDir) : ProgramLocations();
+  // The template as the editor holds a loaded file: its lines, each followed by CR LF.
+  std::string templ = ReadTemplateInput(*templatePath);
+  TagStore tags;
+  TagFileNotes notes;
+  tags.SetLines(ReadTagInput(*tagsPath, notes));
+  if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
+  RunRequest request = MakeRunRequest(config,
+                                      RunInputs{.templ = std::move(templ),
+                                                .tags = std::move(tags),
+                                                .files = {*templatePath, *tagsPath},
+                                                .outputDir = outDir ? std::optional<fs::path>(*outDir) : std::nullopt},
+                                      locations, Random(seed ? *seed : ClockSeed()));
+  const GenerateOptions& options = request.options;
+  std::optional<TerminalProgress> progress;
+  if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
+  GenerationResult result;
   try {
-    // A folder given on the command line stands for a portable program's folder.
-    const Locations locations = programDir ? Locations::Portable(*programDir) : ProgramLocations();
-    // The template as the editor holds a loaded file: its lines, each followed by CR LF.
-    std::string templ = ReadTemplateInput(*templatePath);
-    TagStore tags;
-    TagFileNotes notes;
-    tags.SetLines(ReadTagInput(*tagsPath, notes));
-    std::unique_ptr<UniquenessCheck> check;
-    if (options.UniqueCheck)
-      check = options.AgainstAll ? MakeAgainstAllCheck(lemmatize, options.UniqueLimit) : MakeShingleCheck(lemmatize);
-    Random rng(seed ? *seed : ClockSeed());
-    std::optional<TerminalProgress> progress;
-    if (::isatty(STDERR_FILENO) || reportPath) progress.emplace(::isatty(STDERR_FILENO), reportPath.has_value());
-    GenerationStats stats;
-    if (!outDir && !countOnly) locations.Prepare({.config = false, .data = false, .articles = true});
-    fs::path out = outDir ? fs::path(*outDir) : locations.ArticlesFolder();
-    GenerationJob job{.tags = tags,
-                      .options = options,
-                      .programDir = locations.VariantsFolder(),
-                      .outputDir = out,
-                      .rng = rng,
-                      .uniqueness = check.get(),
-                      .observer = progress ? &*progress : nullptr,
-                      .stop = nullptr};
-    for (const std::string* input : {&*templatePath, &*tagsPath})
-      if (*input != "-") job.inputs.emplace_back(*input);
-    GenerationResult result;
-    try {
-      if (countOnly) {
-        std::cout << CountPossibleTexts(options.OneLine ? ToOneLine(templ) : templ, options.Delimiter, tags,
-                                        ShapeOf(tags, locations.VariantsFolder()))
-                         .Text()
-                  << "\n";
-        return kExitDone;
-      }
-      // The report is written after the run: whatever would stop it is found before.
-      if (reportPath) {
-        std::vector<fs::path> inputs = job.inputs;
-        for (fs::path& f : VariantsFiles(tags, job.programDir)) inputs.push_back(std::move(f));
-        CheckReportPath(*reportPath, inputs, out);
-      }
-      result = GenerateTexts(templ, job, stats);
-    } catch (const TagLineError& e) {
-      // The window shows the bare message; here the file and its line say where to look.
-      throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
+    if (countOnly) {
+      std::cout << CountPossibleTexts(options.oneLine ? ToOneLine(request.templ) : request.templ, options.delimiter,
+                                      request.tags, ShapeOf(request.tags, request.programDir))
+                       .Text()
+                << "\n";
+      return kExitDone;
     }
-    if (progress) progress->Finish();
-    if (reportPath) SaveRunReport(*reportPath, progress->outcomes, options);
-    for (const std::string& notice : result.notices) Warn(notice);
-    std::cout << "multiply: " << result.textCount << " texts generated, " << stats.AcceptedCount << " written to "
-              << out.string();
-    if (options.UniqueCheck && result.textCount > 1 && options.AgainstAll && stats.AcceptedCount <= 1)
-      // No figure to give: 0% would read as texts that share nothing.
-      std::cout << " (no text after the first was accepted, limit " << options.UniqueLimit << "%)";
-    else if (options.UniqueCheck && result.textCount > 1)
-      std::cout << (options.AgainstAll ? " (highest match of each written text with those before it: min "
-                                       : " (match with the first text: min ")
-                << stats.MinMatch << "%, max " << stats.MaxMatch << "%, limit " << options.UniqueLimit << "%)";
-    std::cout << "\n";
-    return kExitDone;
-  } catch (const std::exception& e) {
-    std::cerr << "scriptorix-cli: " << e.what() << "\n";
-    return kExitFailed;
+    // The report is written after the run: whatever would stop it is found before.
+    if (reportPath) {
+      std::vector<fs::path> inputs = request.inputs;
+      for (fs::path& f : VariantsFiles(request.tags, request.programDir)) inputs.push_back(std::move(f));
+      CheckReportPath(*reportPath, inputs, request.outputDir);
+    }
+    result = RunTexts(request, RunControl{.observer = progress ? &*progress : nullptr});
+  } catch (const TagLineError& e) {
+    // The window shows the bare message; here the file and its line say where to look.
+    throw AppError(QuotePath(*tagsPath) + ", строка " + std::to_string(e.index + 1) + ": " + e.what());
   }
+  if (progress) progress->Finish();
+  if (reportPath) SaveRunReport(*reportPath, progress->outcomes, options);
+  for (const std::string& notice : result.notices) Warn(notice);
+  const GenerationStats& stats = result.stats;
+  std::cout << "multiply: " << result.textCount << " texts generated, " << stats.acceptedCount << " written to "
+            << request.outputDir.string();
+  if (options.uniqueCheck && result.textCount > 1 && options.againstAll && stats.acceptedCount <= 1)
+    // No figure to give: 0% would read as texts that share nothing.
+    std::cout << " (no text after the first was accepted, limit " << options.uniqueLimit << "%)";
+  else if (options.uniqueCheck && result.textCount > 1)
+    std::cout << (options.againstAll ? " (highest match of each written text with those before it: min "
+                                     : " (match with the first text: min ")
+              << stats.minMatch << "%, max " << stats.maxMatch << "%, limit " << options.uniqueLimit << "%)";
+  std::cout << "\n";
+  if (result.repeated > 0)
+    Warn("multiply: " + std::to_string(result.repeated) + " texts not written: every one of " +
+         std::to_string(kRepeatDraws) + " draws repeated a text written before");
+  return kExitDone;
 }

@@ -96,8 +96,7 @@ int RunSpintax(const Args& args) {
                   {"--program-dir", "DIR", "export: the folder a variants file name with a leading backslash starts in",
                    KeepNonEmptyIn(programDir, "spintax: --program-dir needs a folder"),
                    "spintax: --program-dir needs a folder"},
-                  {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
-                   TakeDelimiter(delimiter, "--delimiter must be one of $ * + %"), "--delimiter needs a value"},
+                  DelimiterOption(delimiter),
                   EncodingOption(encoding, "what is written, and the --tags file of an import when it is new:\n"
                                            "cp1251 (default) or utf-8; an existing one keeps its own")},
       .column = 19,
@@ -106,22 +105,17 @@ int RunSpintax(const Args& args) {
   if (std::optional<int> end = ReadArguments(table, args)) return *end;
   if (positional.empty()) return Usage("spintax: expected 'import FILE' or 'export'");
   const std::string& sub = positional[0];
-  try {
-    if (sub == "import") {
-      if (positional.size() != 2) return Usage("spintax import: expected one spintax file");
-      return Import(positional[1], tagsPath, delimiter, encoding);
-    }
-    if (sub == "export") {
-      if (positional.size() != 1) return Usage("spintax export: takes no file argument (use --template)");
-      if (!templatePath) return Usage("spintax export: --template is missing");
-      if (!tagsPath) return Usage("spintax export: --tags is missing");
-      std::string dir = programDir ? *programDir : ProgramLocations().VariantsFolder();
-      if (dir.back() != '/') dir += '/';
-      return Export(*templatePath, *tagsPath, delimiter, dir, out, encoding);
-    }
-  } catch (const std::exception& e) {
-    std::cerr << "scriptorix-cli: " << e.what() << "\n";
-    return kExitFailed;
+  if (sub == "import") {
+    if (positional.size() != 2) return Usage("spintax import: expected one spintax file");
+    return Import(positional[1], tagsPath, delimiter, encoding);
+  }
+  if (sub == "export") {
+    if (positional.size() != 1) return Usage("spintax export: takes no file argument (use --template)");
+    if (!templatePath) return Usage("spintax export: --template is missing");
+    if (!tagsPath) return Usage("spintax export: --tags is missing");
+    std::string dir = programDir ? *programDir : ProgramLocations().VariantsFolder();
+    if (dir.back() != '/') dir += '/';
+    return Export(*templatePath, *tagsPath, delimiter, dir, out, encoding);
   }
   return Usage("spintax: unknown subcommand '" + sub + "'");
 }

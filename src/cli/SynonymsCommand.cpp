@@ -26,9 +26,8 @@ int RunSynonyms(const Args& args) {
                    "synonyms: --dict needs a value"},
                   {"--tags", "FILE", "a tag file to which the new tags are added (created when missing)",
                    KeepIn(tagsPath), "synonyms: --tags needs a value"},
-                  {"--delimiter", "C", "the macro delimiter: $ (default), *, + or %",
-                   TakeDelimiter(delimiter, "synonyms: the delimiter must be one of $ * + %"),
-                   "synonyms: --delimiter needs a value"},
+                  DelimiterOption(delimiter, {.refused = "synonyms: the delimiter must be one of $ * + %",
+                                              .missing = "synonyms: --delimiter needs a value"}),
                   {"--morphology", "", "find every form of an entry and put its synonyms into that form\n"
                                        "(needs the Russian morphology data: scripts/deps.sh)",
                    SetTo(morphology, true)},

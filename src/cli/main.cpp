@@ -15,7 +15,10 @@ std::string ProgramHelp() {
   table.usage += "\n";
   table.options = {{"--help", "", "this text (also after a command: scriptorix-cli multiply --help)", nullptr},
                    {"--version", "", "the program's version", nullptr}};
-  table.footer = "\nFiles are read and written in Windows-1251. Exit code 0 on success, 2 on an error.\n";
+  table.footer =
+      "\nText files are read as UTF-8 when they start with the byte-order mark or are valid UTF-8\n"
+      "holding a multi-byte character, otherwise as Windows-1251. What a command writes is\n"
+      "Windows-1251 unless --encoding utf-8 is given. Exit code 0 on success, 2 on an error.\n";
   return HelpText(table);
 }
 
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
       if (c.name == command) return c.run(rest);
     return Usage("unknown command '" + command + "'");
   } catch (const std::exception& e) {
+    // The one place a failure of any command is told: "scriptorix-cli: message", exit code 2.
     std::cerr << "scriptorix-cli: " << e.what() << "\n";
     return kExitFailed;
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/text/CodePage.h"
 #include "support/RunCli.h"
 #include "support/TempDir.h"
@@ -218,4 +220,54 @@ TEST(MultiplyCommand, CountPrintsThePossibleTextsAndWritesNothing) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find(", строка 3:"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
+}
+
+// --texts N on a template of a known count (--count): the set written has N different texts,
+// without repeats and, where the draws allow it, with them; N past the count writes the count.
+TEST(MultiplyCommand, TextsWritesAsManyDifferentTextsAsAsked) {
+  TempDir dir;
+  dir.Write("t.txt", "$s $r $r $x");
+  dir.Write("t.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\n");
+  const std::vector<std::string> base = {"multiply", "--template", (dir / "t.txt").string(), "--tags",
+                                         (dir / "t.tag").string(), "--program-dir", dir.Dir(), "--no-unique"};
+  auto args = [&](std::vector<std::string> more) {
+    std::vector<std::string> a = base;
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  CliResult count = RunCli(args({"--count"}));
+  ASSERT_EQ(count.out, "12\n");
+  struct Row {
+    std::vector<std::string> flags;
+    size_t files;
+    size_t distinct;  // 0: not checked
+  };
+  const Row rows[] = {{{"--texts", "10"}, 10, 10},
+                      {{"--texts", "12"}, 12, 12},
+                      {{"--texts", "40"}, 12, 12},
+                      {{"--texts", "3", "--repeats"}, 3, 3},  // the sequential tag alone makes them differ
+                      {{"--texts", "10", "--repeats", "--seed", "3"}, 10, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.flags[1] + (r.flags.size() > 2 ? " with repeats" : ""));
+    std::filesystem::remove_all(dir / "articles");
+    std::vector<std::string> flags = r.flags;
+    flags.insert(flags.end(), {"--clear"});
+    CliResult res = RunCli(args(flags));
+    ASSERT_EQ(res.exitCode, 0) << res.output;
+    std::set<std::string> texts;
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "articles")) {
+      texts.insert(ReadAll(e.path()));
+      ++files;
+    }
+    EXPECT_EQ(files, r.files);
+    if (r.distinct) {
+      EXPECT_EQ(texts.size(), r.distinct);
+    }
+  }
+  for (const char* bad : {"0", "-1", "x", ""}) {
+    CliResult res = RunCli(args({"--texts", bad}));
+    EXPECT_EQ(res.exitCode, 2) << bad;
+    EXPECT_NE(res.err.find("--texts takes a whole number from 1"), std::string::npos) << res.err;
+  }
 }

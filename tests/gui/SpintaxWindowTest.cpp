@@ -87,7 +87,7 @@ TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
   std::set<std::string> written;
   for (uint64_t seed = 0; seed < 60; ++seed) {
     Random rng(seed);
-    for (int n = 0; n < lists.TextCount; ++n) {
+    for (int n = 0; n < lists.textCount; ++n) {
       std::string text;
       compiled.Fill(lists, n, rng, text);
       written.insert(text);

@@ -73,7 +73,8 @@ const std::vector<PageRow>& Pages() {
        -1,
        -1,
        {"GroupBox6", "bApplyOptions", "bCancelOptions", "GroupBox10", "Label4", "DelBox", "bHighlight", "GroupBox4",
-        "bSaveOne", "bClearFiles", "bOneLine", "LabelEncoding", "EncodingBox", "lArticlesFolder", "GroupBox7",
+        "bSaveOne", "bClearFiles", "bOneLine", "LabelEncoding", "EncodingBox", "LabelTexts", "eTexts", "bNoRepeats",
+        "lArticlesFolder", "GroupBox7",
         "bSetHTML", "GroupBox14", "bUnikCheck", "Label9", "eUnikVal", "Label10", "bUnikAll", "bCheckLemma", "bSynMorph"}},
   };
   return rows;

@@ -28,31 +28,21 @@ struct OutputCase {
 class RunFixture {
  public:
   RunFixture() {
-    config.Delimiter = '$';
-    config.ClearFolder = 0;
-    config.UniqueCheck = 0;
-    config.SaveOneFile = 0;
-    config.SaveHtml = 0;
+    config.delimiter = '$';
+    config.clearFolder = false;
+    config.uniqueCheck = false;
+    config.format = OutputFormat::Texts;
   }
 
   void Set(Output o) {
-    config.SaveOneFile = o == Output::OneFile;
-    config.SaveHtml = o == Output::HtmlPages;
+    config.format = OutputFormatOf(o == Output::HtmlPages, o == Output::OneFile);
   }
 
   GenerationResult Run(std::string_view templ, const fs::path& out, const std::atomic<bool>* stop = nullptr,
-                       GenerationObserver* observer = nullptr) {
-    Random rng(1);
-    GenerationJob job{.tags = tags,
-                      .options = config,
-                      .programDir = dir.Dir(),
-                      .outputDir = out,
-                      .rng = rng,
-                      .uniqueness = nullptr,
-                      .observer = observer,
-                      .stop = stop};
-    GenerationStats stats;
-    return GenerateTexts(templ, job, stats);
+                       RunObserver* observer = nullptr) {
+    RunRequest request{.templ = std::string(templ), .tags = tags, .options = config, .programDir = dir.Dir(),
+                       .outputDir = out, .rng = Random(1)};
+    return RunTexts(request, {.observer = observer, .stop = stop});
   }
 
   TempDir dir;
@@ -145,12 +135,12 @@ TEST(RunBigInput, VariantsFileOfAMillionLines) {
   f.tags.AddTag("r", "\\million.txt", 1);
 
   const VariantLists lists = BuildVariantLists(f.tags, f.dir.Dir());
-  EXPECT_EQ(lists.TextCount, 1'000'000);
+  EXPECT_EQ(lists.textCount, 1'000'000);
   EXPECT_EQ(lists.lists[0].back(), "variant 999999");
 
   // The run starts on all of them and is stopped after a hundred texts.
   std::atomic<bool> stop{false};
-  struct StopAt : GenerationObserver {
+  struct StopAt : RunObserver {
     std::atomic<bool>* stop;
     void TextStarted(int n, int) override {
       if (n == 99) *stop = true;

@@ -34,18 +34,16 @@ std::map<std::string, std::string> FilesIn(const fs::path& folder) {
 class OutputFolderTest : public ::testing::Test {
  protected:
   OutputFolderTest() {
-    cfg.Delimiter = '$';
-    cfg.ClearFolder = 1;
+    cfg.delimiter = '$';
+    cfg.clearFolder = true;
   }
 
   fs::path Out() const { return dir / "articles"; }
 
   GenerationResult Run(std::string_view templ, std::vector<fs::path> inputs = {}) {
-    Random rng(1);
-    GenerationStats stats;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
-                      .inputs = std::move(inputs)};
-    return GenerateTexts(templ, job, stats);
+    RunRequest request{.templ = std::string(templ), .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = Out(), .inputs = std::move(inputs), .rng = Random(1)};
+    return RunTexts(request);
   }
 
   // Runs and expects the error; returns its message.
@@ -92,25 +90,22 @@ TEST_F(OutputFolderTest, NothingIsClearedBeforeEveryInputIsReadAndChecked) {
 TEST_F(OutputFolderTest, ARunThatFailsBeforeItsFirstTextClearsNothing) {
   const std::string overgrown = ReadAll(fs::path(SCX_TEST_DATA) / "html_formatting_reopened_per_paragraph.html");
   tags.AddTag("a", "x&y", 0);
-  cfg.UniqueCheck = 1;
-  cfg.UniqueLimit = 50;
+  cfg.uniqueCheck = true;
+  cfg.uniqueLimit = 50;
   for (int mode = 0; mode < 3; ++mode) {
-    cfg.SaveOneFile = mode == 1;
-    cfg.SaveHtml = mode == 2;
+    cfg.format = mode == 1 ? OutputFormat::Combined : mode == 2 ? OutputFormat::Html : OutputFormat::Texts;
     SCOPED_TRACE(mode == 0 ? "text files" : mode == 1 ? "combined file" : "pages");
     fs::remove_all(Out());
     const std::map<std::string, std::string> before = {
         {"0.txt", "the old article"}, {"3.html", "an old page"}, {"articles.txt", "the old combined file"}};
     for (const auto& [name, content] : before) dir.Write("articles/" + name, content);
-    const std::unique_ptr<UniquenessCheck> check = MakeShingleCheck(true);
-    Random rng(1);
-    GenerationStats stats;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = Out(), .rng = rng,
-                      .uniqueness = check.get()};
-    EXPECT_THROW(GenerateTexts(overgrown + "$a", job, stats), AppError);
+    RunRequest request{.templ = overgrown + "$a", .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = Out(), .rng = Random(1)};
+    EXPECT_THROW(RunTexts(request), AppError);
     EXPECT_EQ(FilesIn(Out()), before);
     // The same run with a template it can read clears and writes.
-    EXPECT_EQ(GenerateTexts("<p>$a</p>\r\n", job, stats).generated, 2);
+    request.templ = "<p>$a</p>\r\n";
+    EXPECT_EQ(RunTexts(request).generated, 2);
     EXPECT_EQ(FilesIn(Out()).count("3.html"), 0u);
   }
 }
@@ -118,8 +113,8 @@ TEST_F(OutputFolderTest, ARunThatFailsBeforeItsFirstTextClearsNothing) {
 // The combined file grows across runs in place: its mode stays, a link the user made to it
 // leads the texts where it points, and a link another user planted is refused.
 TEST_F(OutputFolderTest, TheCombinedFileIsAppendedInPlace) {
-  cfg.ClearFolder = 0;
-  cfg.SaveOneFile = 1;
+  cfg.clearFolder = false;
+  cfg.format = OutputFormat::Combined;
   tags.AddTag("a", "x&y", 0);
   const std::string old = "an earlier run\r\n", texts = "<p>x</p>\r\n\r\n<p>y</p>\r\n\r\n";
   enum Kind { OwnerOnly, OwnLink, ForeignLink };
@@ -183,9 +178,8 @@ TEST_F(OutputFolderTest, ARunNeverWritesOverOrDeletesItsOwnInputs) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     fs::remove_all(Out());
-    cfg.SaveHtml = r.html;
-    cfg.SaveOneFile = r.oneFile;
-    cfg.ClearFolder = r.clear;
+    cfg.format = OutputFormatOf(r.html, r.oneFile);
+    cfg.clearFolder = r.clear;
     const std::string content = r.role == Tags ? "a|||0|||x&y&z\r\n" : "x\r\ny\r\nz\r\n";
     const fs::path input = dir.Write(std::string("articles/") + r.name, content);
     tags.SetLines({r.role == Variants ? std::string("a|||0|||\\articles\\") + r.name : "a|||0|||x&y&z"});
@@ -221,17 +215,16 @@ TEST_F(OutputFolderTest, ASecondRunIntoABusyFolderWritesNothing) {
 class StoppedRun : public ::testing::TestWithParam<bool> {
  protected:
   StoppedRun() {
-    cfg.Delimiter = '$';
+    cfg.delimiter = '$';
     std::string lines;
     for (int i = 0; i < 10; ++i) lines += (i == 5 ? std::string(64 * 1024, 'W') : "v" + std::to_string(i)) + "\r\n";
     dir.Write("variants.txt", lines);
     tags.AddTag("v", "\\variants.txt", 0);
   }
   void Run() {
-    Random rng(1);
-    GenerationStats stats;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
-    GenerateTexts("<p>$v</p>\r\n", job, stats);
+    RunRequest request{.templ = "<p>$v</p>\r\n", .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = dir / "articles", .rng = Random(1)};
+    RunTexts(request);
   }
   ChildOutcome RunStopped() {
     return RunWithLimits({{RLIMIT_FSIZE, 16 * 1024}}, [this] { Run(); }, /*killAtLimit=*/GetParam());
@@ -244,7 +237,7 @@ class StoppedRun : public ::testing::TestWithParam<bool> {
 TEST_P(StoppedRun, EveryFileIsTheOldOneOrTheNewOneWhole) {
   for (int html = 0; html < 2; ++html) {
     SCOPED_TRACE(html ? "pages" : "text files");
-    cfg.SaveHtml = html;
+    cfg.format = html ? OutputFormat::Html : OutputFormat::Texts;
     const std::string ext = html ? ".html" : ".txt";
     fs::remove_all(dir / "articles");
     dir.Write("articles/5" + ext, "the old article five");
@@ -269,7 +262,7 @@ TEST_P(StoppedRun, EveryFileIsTheOldOneOrTheNewOneWhole) {
 }
 
 TEST_P(StoppedRun, TheCombinedFileKeepsWholeTexts) {
-  cfg.SaveOneFile = 1;
+  cfg.format = OutputFormat::Combined;
   dir.Write("articles/articles.txt", "an earlier run\r\n");
   ChildOutcome out = RunStopped();
   EXPECT_NE(out.kind, ChildOutcome::Returned) << Describe(out);
@@ -294,14 +287,13 @@ TEST(OutputFolderReason, AFolderThatCannotBeMadeIsReportedWithTheRealReason) {
   TagStore tags;
   tags.AddTag("a", "x", 0);
   GenerateOptions cfg;
-  cfg.Delimiter = '$';
+  cfg.delimiter = '$';
   ChildOutcome out = RunWithLimits({}, [&] {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
-    Random rng(1);
-    GenerationStats stats;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles", .rng = rng};
-    GenerateTexts("$a", job, stats);
+    RunRequest request{.templ = "$a", .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = dir / "articles", .rng = Random(1)};
+    RunTexts(request);
   });
   ::chmod(dir.Path().c_str(), 0700);
   ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);

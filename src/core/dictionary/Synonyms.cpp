@@ -184,7 +184,7 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
-    tags.AddTag(name, dictionary.Variants(word), static_cast<int>(TagOrder::Random));
+    tags.AddTag(name, dictionary.Variants(word), kRandomOrder);
     names.emplace(TagStore::NameField(tags.Line(tags.Count() - 1)));
     ++added;
   }
@@ -302,7 +302,7 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     marks.push_back({start, w.size(), suffix});
     const std::string name = lower + suffix;
     if (names.insert(name).second) {
-      tags.AddTag(name, found.variants, static_cast<int>(TagOrder::Random));
+      tags.AddTag(name, found.variants, kRandomOrder);
       ++added;
     }
   });

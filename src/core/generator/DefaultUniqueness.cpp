@@ -16,7 +16,7 @@ namespace {
 // CompareTexts, literally, for every text.
 class LiteralShingleCheck : public UniquenessCheck {
  public:
-  explicit LiteralShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
+  LiteralShingleCheck(bool lemmatize, int limit) : UniquenessCheck(limit), lemmatize_(lemmatize) {}
   void SetFirst(std::string_view first) override {
     // Read once here as well, so that a first text the HTML step refuses ends the run where
     // the other path ends it, and is the one named.
@@ -68,7 +68,7 @@ class TemplateReading {
 // when its variants allow, through the HTML step otherwise.
 class ShingleCheck : public UniquenessCheck {
  public:
-  explicit ShingleCheck(bool lemmatize) : lemmatize_(lemmatize) {}
+  ShingleCheck(bool lemmatize, int limit) : UniquenessCheck(limit), lemmatize_(lemmatize) {}
 
   void SetTemplate(std::span<const std::string_view> parts) override { reading_.Set(parts, lemmatize_); }
   void SetFirst(std::string_view first) override { first_.emplace(first, true, lemmatize_); }
@@ -91,8 +91,8 @@ class ShingleCheck : public UniquenessCheck {
 class AgainstAllCheck : public UniquenessCheck {
  public:
   AgainstAllCheck(bool lemmatize, int limit, CheckPath path, size_t memoryBudget)
-      : lemmatize_(lemmatize),
-        limit_(limit),
+      : UniquenessCheck(limit),
+        lemmatize_(lemmatize),
         path_(path),
         index_(memoryBudget ? memoryBudget : ShingleIndex::kDefaultBudget) {}
 
@@ -116,14 +116,14 @@ class AgainstAllCheck : public UniquenessCheck {
     // The first text counts among the accepted ones only when the run accepts it, and then
     // no other is accepted.
     TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};
-    if (m.highest <= limit_) index_.AddMeasured();
+    m.accepted = m.highest <= limit_;
+    if (m.accepted) index_.AddMeasured();
     return m;
   }
   bool MayRunAhead() const override { return path_ == CheckPath::Fast; }
 
  private:
   bool lemmatize_;
-  int limit_;
   CheckPath path_;
   TemplateReading reading_;
   ShingleIndex index_;
@@ -134,9 +134,9 @@ class AgainstAllCheck : public UniquenessCheck {
 
 }  // namespace
 
-std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, CheckPath path) {
-  if (path == CheckPath::Literal) return std::make_unique<LiteralShingleCheck>(lemmatize);
-  return std::make_unique<ShingleCheck>(lemmatize);
+std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, int limit, CheckPath path) {
+  if (path == CheckPath::Literal) return std::make_unique<LiteralShingleCheck>(lemmatize, limit);
+  return std::make_unique<ShingleCheck>(lemmatize, limit);
 }
 
 std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path,

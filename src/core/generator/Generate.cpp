@@ -7,7 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
+#include "core/generator/PossibleTexts.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 
@@ -56,35 +58,6 @@ std::vector<std::string_view> CompiledTemplate::Parts() const {
   parts.push_back(text.substr(pos));
   return parts;
 }
-
-namespace captions {
-std::string Running() { return W("Идет размножение статей.."); }
-std::string Finished() { return W("Размножение статей завершено."); }
-std::string Stopped(int written, int generated, int textCount) {
-  return W("Размножение статей остановлено: сгенерировано вариантов - ") + std::to_string(generated) + W(" из ") +
-         std::to_string(textCount) + W(", сохранено - ") + std::to_string(written) + ".";
-}
-std::string Note() {
-  return W("Уникализация определяется только для текстов с кол-вом значимых слов от 10 (чем слов больше, тем точнее)");
-}
-std::string UniqueStart() { return W("Процент уникализации статьи: -"); }
-std::string NoComparison() { return W("Сравнение уникальности текстов не производится."); }
-std::string UniqueStats(int minMatch, int maxMatch, bool againstAll) {
-  return W(againstAll ? "Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - "
-                      : "Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ") +
-         std::to_string(minMatch) + W("%, максимум совпадений - ") + std::to_string(maxMatch) + "%";
-}
-std::string NoneAcceptedYet() {
-  return W("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
-}
-std::string Summary(int textCount, int limit, int accepted, bool againstAll) {
-  return W("Сгенерировано вариантов - ") + std::to_string(textCount) + W(", прошло проверку на уникальность (не более ") +
-         std::to_string(limit) +
-         W(againstAll ? "% совпадений со всеми принятыми) - " : "% совпадений с первым вариантом) - ") +
-         std::to_string(accepted);
-}
-std::string Count(int done, int textCount) { return std::to_string(done) + "/" + std::to_string(textCount); }
-}  // namespace captions
 
 namespace {
 
@@ -145,6 +118,7 @@ class CompareAhead {
     std::string text;
     std::vector<FillSpan> spans;
     Random rngBefore{0};
+    bool repeated = false;  // every draw repeated an earlier text: not measured, not written
     TextMatch match;
     std::exception_ptr error;
   };
@@ -191,7 +165,7 @@ class CompareAhead {
       }
       Slot& s = SlotOf(m);
       try {
-        s.match = check_.Measure(s.text, s.spans);
+        if (!s.repeated) s.match = check_.Measure(s.text, s.spans);
       } catch (...) {
         s.error = std::current_exception();
       }
@@ -214,22 +188,66 @@ class CompareAhead {
   std::thread worker_;
 };
 
+// The texts a run makes after the first ones, kept as hashes (8 bytes a text, whatever its
+// length) so that a text equal to one made before is drawn again. Two different texts with
+// the same hash would cost one needless draw, nothing more.
+class RepeatGuard {
+ public:
+  explicit RepeatGuard(bool on) : on_(on) {}
+  bool On() const { return on_; }
+  // True when the text is new, and then remembers it.
+  bool Fresh(std::string_view text) { return !on_ || seen_.insert(std::hash<std::string_view>{}(text)).second; }
+
+ private:
+  bool on_;
+  std::unordered_set<size_t> seen_;
+};
+
+// The longest list's length, or the texts asked for up to the count of possible texts.
+int CountToWrite(const RunRequest& request, const ListShape& shape) {
+  const GenerateOptions& opt = request.options;
+  if (opt.texts <= 0 || shape.textCount == 0) return shape.textCount;
+  return TextsToWrite(opt,
+                      CountPossibleTexts(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter,
+                                         request.tags, shape),
+                      shape.textCount);
+}
+
 }  // namespace
 
-GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats) {
-  const GenerateOptions& opt = job.options;
-  GenerationObserver none;
-  GenerationObserver& obs = job.observer ? *job.observer : none;
-  if (opt.UniqueCheck && !job.uniqueness) throw AppError("Проверка уникальности текстов недоступна");
+std::unique_ptr<UniquenessCheck> MakeUniquenessCheck(const GenerateOptions& options) {
+  if (!options.uniqueCheck) return nullptr;
+  if (options.againstAll) return MakeAgainstAllCheck(options.lemmatize, options.uniqueLimit);
+  return MakeShingleCheck(options.lemmatize, options.uniqueLimit);
+}
 
-  stats.AcceptedCount = 0;
-  stats.MatchPercent = 0;
-  obs.SummaryChanged(std::string());
+int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, int longestList) {
+  if (options.texts <= 0 || longestList == 0) return longestList;
+  if (possible.exact && possible.value < static_cast<uint64_t>(options.texts)) return static_cast<int>(possible.value);
+  return options.texts;
+}
 
-  CompiledTemplate compiled(opt.OneLine ? ToOneLine(templ) : std::string(templ), opt.Delimiter, job.tags);
-  const VariantLists lists = BuildVariantLists(job.tags, job.programDir);
-  const PageFieldSource pageFields(job.tags);
-  UniquenessCheck* check = opt.UniqueCheck ? job.uniqueness : nullptr;
+int TextsToWrite(const RunRequest& request) { return CountToWrite(request, ShapeOf(request.tags, request.programDir)); }
+
+GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
+  const GenerateOptions& opt = request.options;
+  RunObserver none;
+  RunObserver& obs = control.observer ? *control.observer : none;
+  std::unique_ptr<UniquenessCheck> own;
+  UniquenessCheck* check = nullptr;
+  if (opt.uniqueCheck) {
+    if (!control.check) own = MakeUniquenessCheck(opt);
+    check = control.check ? control.check : own.get();
+  }
+
+  GenerationResult result;
+  GenerationStats& stats = result.stats;
+  Random& rng = request.rng;
+
+  CompiledTemplate compiled(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter, request.tags);
+  const VariantLists lists = BuildVariantLists(request.tags, request.programDir);
+  const PageFieldSource pageFields(request.tags);
+  const int count = CountToWrite(request, ShapeOf(lists));
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -241,78 +259,73 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   // texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
-  if (lists.TextCount > 0 || (opt.ClearFolder && fs::is_directory(job.outputDir, ec))) {
-    output.emplace(job.outputDir, opt.Encoding);
+  if (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec))) {
+    output.emplace(request.outputDir, opt.encoding);
     output->RemoveLeftovers();
-    std::vector<fs::path> inputs = job.inputs;
+    std::vector<fs::path> inputs = request.inputs;
     inputs.insert(inputs.end(), lists.files.begin(), lists.files.end());
-    output->RefuseOwnInputs(OutputPlan{.textCount = lists.TextCount,
-                                       .html = opt.SaveHtml,
-                                       .oneFile = opt.SaveOneFile,
-                                       .clear = opt.ClearFolder},
-                            inputs);
-    if (opt.ClearFolder) output->ClearBeforeFirstWrite();
+    output->RefuseOwnInputs(OutputPlan{.textCount = count, .format = opt.format, .clear = opt.clearFolder}, inputs);
+    if (opt.clearFolder) output->ClearBeforeFirstWrite();
   }
 
-  GenerationResult result;
-  result.textCount = lists.TextCount;
+  result.textCount = count;
   result.notices = lists.notices;
-  obs.TextCountKnown(lists.TextCount);
+  obs.RunStarted(count);
 
-  const std::string noComparison = captions::NoComparison();
   PageFields fields;
-  auto stopRequested = [&] { return job.stop && job.stop->load(std::memory_order_relaxed); };
-  // Against every accepted text, the figures are of the accepted texts that were measured.
-  const bool againstAll = opt.UniqueCheck && opt.AgainstAll;
-  bool measuredAccepted = false;
+  auto stopRequested = [&] { return control.stop && control.stop->load(std::memory_order_relaxed); };
+  const bool againstAll = check && opt.againstAll;
   // Text n from its uniqueness statistics on: `match` is its comparison when there is one.
-  auto finish = [&](int n, const std::string& text, TextMatch match) {
-    const int percent = againstAll ? match.highest : match.first;
-    if (!opt.UniqueCheck) {
-      obs.NoteCleared();
-      obs.UniquenessChanged(noComparison);
-    } else if (n > 0) {
-      stats.MatchPercent = percent;
-      if (!againstAll) {
-        if (stats.MatchPercent > stats.MaxMatch) stats.MaxMatch = stats.MatchPercent;
-        if (stats.MatchPercent < stats.MinMatch || n == 1) stats.MinMatch = stats.MatchPercent;
-      } else if (percent <= opt.UniqueLimit) {
-        if (percent > stats.MaxMatch || !measuredAccepted) stats.MaxMatch = percent;
-        if (percent < stats.MinMatch || !measuredAccepted) stats.MinMatch = percent;
-        measuredAccepted = true;
-      }
-      obs.UniquenessChanged(againstAll && !measuredAccepted
-                                ? captions::NoneAcceptedYet()
-                                : captions::UniqueStats(stats.MinMatch, stats.MaxMatch, againstAll));
-    }
-
+  auto finish = [&](int n, const std::string& text, TextMatch match, bool repeated) {
     TextOutcome outcome{.number = n};
-    if (opt.UniqueCheck && n > 0) {
+    bool accepted = !repeated;
+    if (repeated) {
+      ++result.repeated;
+    } else if (check && n == 0) {
+      accepted = check->AcceptsFirst();
+    } else if (check) {
+      accepted = match.accepted;
+      const int percent = againstAll ? match.highest : match.first;
+      stats.matchPercent = percent;
+      if (!againstAll) {
+        if (percent > stats.maxMatch) stats.maxMatch = percent;
+        if (percent < stats.minMatch || n == 1) stats.minMatch = percent;
+      } else if (accepted) {
+        if (percent > stats.maxMatch || !stats.measuredAccepted) stats.maxMatch = percent;
+        if (percent < stats.minMatch || !stats.measuredAccepted) stats.minMatch = percent;
+        stats.measuredAccepted = true;
+      }
       outcome.first = static_cast<int8_t>(match.first);
       if (againstAll) outcome.highest = static_cast<int8_t>(match.highest);
     }
-    if (!opt.UniqueCheck || stats.MatchPercent <= opt.UniqueLimit) {
+    if (accepted) {
       outcome.written = true;
-      ++stats.AcceptedCount;
-      if (n == 0) {
-        obs.FirstText(text);
-        if (check) CheckingText(n, [&] { check->SetFirst(text); });
-      }
-      if (opt.SaveHtml) {
-        pageFields.Fill(lists, n, job.rng, fields);
-        output->WritePage(text, n, fields);
-      } else {
-        output->WriteText(text, n, opt.SaveOneFile);
-      }
+      ++stats.acceptedCount;
+      if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(text); });
+      if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
+      output->Write(opt.format, n, text, fields);
     }
     result.generated = n + 1;
-    obs.TextDone(outcome);
+    obs.TextDone(outcome, stats, text);
+  };
+
+  // Text n into `text`, drawn again while it repeats a text made before, up to kRepeatDraws times.
+  // False when every draw repeated one.
+  RepeatGuard repeats(opt.noRepeats && opt.texts > 0);
+  auto build = [&](int n, std::string& text, std::vector<FillSpan>& spans, bool keepSpans) {
+    for (int draw = 0;; ++draw) {
+      text.clear();
+      spans.clear();
+      compiled.Fill(lists, n, rng, text, keepSpans ? &spans : nullptr);
+      if (repeats.Fresh(text)) return true;
+      if (draw + 1 == kRepeatDraws) return false;
+    }
   };
 
   // Comparing ahead needs every draw of a text to come before its comparison is known; page
   // fields drawn for written texts only would tie the next text's draws to it.
-  const int count = lists.TextCount;
-  const bool ahead = check && check->MayRunAhead() && count > 2 && !(opt.SaveHtml && pageFields.Draws(lists));
+  const bool ahead = check && check->MayRunAhead() && count > 2 &&
+                     !(opt.format == OutputFormat::Html && pageFields.Draws(lists));
 
   std::string text;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;
@@ -322,10 +335,10 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
       break;
     }
     obs.TextStarted(n, count);
-    text.clear();
-    spans.clear();
-    compiled.Fill(lists, n, job.rng, text, check ? &spans : nullptr);
-    finish(n, text, check && n > 0 ? CheckingText(n, [&] { return check->Measure(text, spans); }) : TextMatch{});
+    const bool fresh = build(n, text, spans, check != nullptr);
+    finish(n, text,
+           check && n > 0 && fresh ? CheckingText(n, [&] { return check->Measure(text, spans); }) : TextMatch{},
+           !fresh);
   }
 
   if (ahead && !result.stopped) {
@@ -333,7 +346,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
     int filled = 1;
     int reached = 1;  // the first text the run has not begun; its draws and later ones are undone
     auto rewind = [&] {
-      if (reached < filled) job.rng = pipe.SlotOf(reached).rngBefore;
+      if (reached < filled) rng = pipe.SlotOf(reached).rngBefore;
     };
     try {
       for (int n = 1; n < count; ++n) {
@@ -341,10 +354,8 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         if (filled < count && filled - n <= CompareAhead::kDepth / 2) {
           for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
             CompareAhead::Slot& s = pipe.SlotOf(filled);
-            s.rngBefore = job.rng;
-            s.text.clear();
-            s.spans.clear();
-            compiled.Fill(lists, filled, job.rng, s.text, &s.spans);
+            s.rngBefore = rng;
+            s.repeated = !build(filled, s.text, s.spans, true);
           }
           pipe.Filled(filled);
         }
@@ -357,7 +368,7 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
         reached = n + 1;
         CompareAhead::Slot& s = pipe.Compared(n);
         if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
-        finish(n, s.text, s.match);
+        finish(n, s.text, s.match, s.repeated);
       }
     } catch (...) {
       rewind();
@@ -367,10 +378,6 @@ GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job,
   }
 
   if (output) output->Finish();
-  obs.StateChanged(result.stopped ? captions::Stopped(stats.AcceptedCount, result.generated, result.textCount)
-                                  : captions::Finished());
-  if (opt.UniqueCheck)
-    obs.SummaryChanged(captions::Summary(result.stopped ? result.generated : result.textCount, opt.UniqueLimit,
-                                         stats.AcceptedCount, againstAll));
+  obs.RunFinished(result);
   return result;
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The generation run: one template, the tag store and the run's options turned into
-// TextCount texts, each written as soon as it passes the uniqueness check.
+// The generation run: one request (the template, the tag store, the run's settings, where it
+// reads and writes) turned into texts, each written as soon as its uniqueness check accepts
+// it, and told to an observer as it happens. The window and the command line build the
+// request (core/generator/RunRequest.h) and word the events themselves.
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,34 +75,17 @@ class CompiledTemplate {
   std::vector<Slot> slots_;
 };
 
-// The statistics the window keeps across runs (signed 32-bit, as shown in the captions).
+// The figures of a run so far (signed 32-bit, as the progress page shows them). Without the
+// check only acceptedCount moves.
 struct GenerationStats {
-  int32_t MatchPercent = 0;
-  int32_t MinMatch = 0;
-  int32_t MaxMatch = 0;
-  int32_t AcceptedCount = 0;
+  int32_t matchPercent = 0;  // of the last text measured: with the first, or its highest against all
+  int32_t minMatch = 0;
+  int32_t maxMatch = 0;
+  int32_t acceptedCount = 0;
+  // Against every accepted text, min and max are of the accepted texts after the first, and
+  // stand for nothing until one is accepted.
+  bool measuredAccepted = false;
 };
-
-// What pressing Multiply resets before the run.
-inline void ResetMatchStats(GenerationStats& s) { s.MatchPercent = s.MinMatch = s.MaxMatch = 0; }
-
-// Captions of the progress page, Windows-1251.
-namespace captions {
-std::string Running();                                  // sText1 while the run lasts
-std::string Finished();                                 // sText1 after the last text
-std::string Stopped(int written, int generated, int textCount);  // sText1 after a stop
-std::string Note();                                     // Label7 before any run clears it
-std::string UniqueStart();                              // sUnik before the first run
-std::string NoComparison();                             // sUnik with the check off
-// sUnik with the check on; `againstAll`: the figures are of each accepted text's highest match
-// with the texts accepted before it.
-std::string UniqueStats(int minMatch, int maxMatch, bool againstAll = false);
-// sUnik against every accepted text while no text after the first has been accepted: there
-// are no figures yet, and 0% would read as texts that share nothing.
-std::string NoneAcceptedYet();
-std::string Summary(int textCount, int limit, int accepted, bool againstAll = false);  // sNumTexts with the check on
-std::string Count(int done, int textCount);             // sNum: "3/10"
-}  // namespace captions
 
 // What became of one text of a run: a few bytes, so that a window or a report may keep one per
 // text of a long run.
@@ -111,59 +97,93 @@ struct TextOutcome {
   bool operator==(const TextOutcome&) const = default;
 };
 
-// The progress of a run, told as it happens. Captions are Windows-1251.
-class GenerationObserver {
- public:
-  virtual ~GenerationObserver() = default;
-  virtual void SummaryChanged(const std::string& /*caption*/) {}  // sNumTexts; emptied at the start
-  virtual void TextCountKnown(int /*textCount*/) {}               // sNum shows it; Progress's maximum
-  virtual void TextStarted(int /*n*/, int /*textCount*/) {}       // sNum "n+1/TextCount"; Progress n+1
-  virtual void NoteCleared() {}                                   // Label7 emptied
-  virtual void UniquenessChanged(const std::string& /*caption*/) {}  // sUnik
-  virtual void FirstText(std::string_view /*text*/) {}            // eSample
-  virtual void StateChanged(const std::string& /*caption*/) {}    // sText1 at the end
-  virtual void TextDone(const TextOutcome& /*outcome*/) {}       // each text, in order
-};
-
 // What a run is asked to do: the window fills it from its settings, the command line from its
-// options. Unset, every switch is off.
+// options, both through RunSettingsOf. Unset, every switch is off.
 struct GenerateOptions {
-  char Delimiter = '$';
-  bool OneLine = false;      // every CR LF of the template becomes two spaces
-  bool ClearFolder = false;  // what runs write is deleted from the output folder first
-  bool UniqueCheck = false;  // each text is measured against the first (GenerationJob::uniqueness)
-  int32_t UniqueLimit = 0;   // the highest match percentage a text may have and still be written
-  // With UniqueCheck: each text is measured against every text accepted before it, and its
-  // highest match is held to the limit (the check is then MakeAgainstAllCheck's).
-  bool AgainstAll = false;
-  bool SaveHtml = false;     // one HTML page per text
-  bool SaveOneFile = false;  // every text appended to articles.txt
-  TextEncoding Encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside
+  char delimiter = '$';
+  bool oneLine = false;      // every CR LF of the template becomes two spaces
+  bool clearFolder = false;  // what runs write is deleted from the output folder first
+  bool uniqueCheck = false;  // each text is measured against the first (MakeUniquenessCheck)
+  int32_t uniqueLimit = 0;   // the highest match percentage a text may have and still be written
+  // With uniqueCheck: each text is measured against every text accepted before it, and its
+  // highest match is held to the limit.
+  bool againstAll = false;
+  bool lemmatize = true;     // the check compares the words' lemmas
+  OutputFormat format = OutputFormat::Texts;
+  TextEncoding encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside
+  // How many texts: 0 for the longest list's length; otherwise this many, up to the count of
+  // possible texts (TextsToWrite).
+  int32_t texts = 0;
+  // With `texts` set: a text equal to one the run has already made is drawn again.
+  bool noRepeats = true;
 };
 
-struct GenerationJob {
-  const TagStore& tags;
-  const GenerateOptions& options;
-  std::string programDir;   // file-system path ending with '/': variants files with a leading backslash
-  fs::path outputDir;       // where the texts go
-  Random& rng;
-  UniquenessCheck* uniqueness = nullptr;  // needed when UniqueCheck is set
-  GenerationObserver* observer = nullptr;
-  const std::atomic<bool>* stop = nullptr;  // looked at between texts
+// The draws of one text, with noRepeats, before the run gives it up as a repeat.
+inline constexpr int kRepeatDraws = 100;
+
+// Everything a run reads.
+struct RunRequest {
+  std::string templ;  // the editor's text, every line followed by CR LF
+  TagStore tags;
+  GenerateOptions options;
+  std::string programDir;  // file-system path ending with '/': variants files with a leading backslash
+  fs::path outputDir;      // where the texts go
   // The files the template and the tags were read from: the run refuses to write over them.
   std::vector<fs::path> inputs = {};
+  // The run's generator: the run draws from it, so it ends where the run left it, also when
+  // the run ends with an error.
+  Random rng{0};
 };
 
 struct GenerationResult {
-  int textCount = 0;
+  int textCount = 0;  // the texts the run was to make
   int generated = 0;  // texts built, whether written or dropped
   bool stopped = false;
+  // With noRepeats: the texts not written because every draw repeated a text made before.
+  int repeated = 0;
+  GenerationStats stats;
   // For each variants file read as UTF-8 with characters that became '?', the notice (UTF-8).
   std::vector<std::string> notices = {};
 };
 
-// The run. The template is the editor's text, every line followed by CR LF. Throws AppError
-// (TagLineError for a bad order field) and ends there; files written before stay. Nothing is
-// cleared or written before every input has been read and checked; the output folder is
-// locked for the run, and a run that would write over one of its inputs is refused.
-GenerationResult GenerateTexts(std::string_view templ, const GenerationJob& job, GenerationStats& stats);
+// What happens in a run, in order: its text count once every input is read, then for each text
+// its start and what became of it, then its end. Texts are Windows-1251.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  virtual void RunStarted(int /*textCount*/) {}
+  virtual void TextStarted(int /*n*/, int /*textCount*/) {}
+  // `text` is the text as built, whether written or not; `stats` the figures with it counted.
+  virtual void TextDone(const TextOutcome& /*outcome*/, const GenerationStats& /*stats*/,
+                        std::string_view /*text*/) {}
+  // Not called when the run ends with an error.
+  virtual void RunFinished(const GenerationResult& /*result*/) {}
+};
+
+// How a caller follows and steers a run, beside what it asks for.
+struct RunControl {
+  RunObserver* observer = nullptr;
+  const std::atomic<bool>* stop = nullptr;  // looked at between texts
+  // The check to use instead of the one the request's settings make (tests and benchmarks
+  // measure their own); it decides acceptance all the same.
+  UniquenessCheck* check = nullptr;
+};
+
+// The check a run of these settings uses: none without uniqueCheck, the comparison with the
+// first text, or against every accepted text, each holding the settings' limit.
+std::unique_ptr<UniquenessCheck> MakeUniquenessCheck(const GenerateOptions& options);
+
+// How many texts a run of the request writes at most: the longest list's length, or the
+// texts asked for, up to the count of possible texts. Throws as the run does for a bad tag
+// line or a variants file.
+int TextsToWrite(const RunRequest& request);
+// The same from figures a caller already has (the count under the tag table): the possible
+// texts of the template and the longest list's length.
+struct PossibleTexts;
+int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, int longestList);
+
+// The run. Throws AppError (TagLineError for a bad order field) and ends there; files written
+// before stay. Nothing is cleared or written before every input has been read and checked;
+// the output folder is locked for the run, and a run that would write over one of its inputs
+// is refused.
+GenerationResult RunTexts(RunRequest& request, const RunControl& control = {});

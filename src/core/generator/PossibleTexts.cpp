@@ -46,13 +46,13 @@ ListShape ShapeOf(const VariantLists& lists) {
   shape.lengths.reserve(lists.lists.size());
   for (const std::vector<std::string>& list : lists.lists) shape.lengths.push_back(list.size());
   shape.orders = lists.orders;
-  shape.textCount = lists.TextCount;
+  shape.textCount = lists.textCount;
   return shape;
 }
 
 ListShape ShapeOf(const TagStore& tags, std::string_view programDir) {
   VariantListSizes sizes = CountVariantLists(tags, programDir);
-  return ListShape{.lengths = std::move(sizes.lengths), .orders = std::move(sizes.orders), .textCount = sizes.TextCount};
+  return ListShape{.lengths = std::move(sizes.lengths), .orders = std::move(sizes.orders), .textCount = sizes.textCount};
 }
 
 PossibleTexts CountPossibleTexts(std::string_view templ, char delimiter, const TagStore& tags, const ListShape& shape) {

@@ -24,7 +24,7 @@ struct PossibleTexts {
 };
 
 // What the count needs of a run's variant lists: each tag's list length and order, and the
-// run's TextCount.
+// run's textCount.
 struct ListShape {
   std::vector<size_t> lengths;
   std::vector<int> orders;

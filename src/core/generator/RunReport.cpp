@@ -21,7 +21,7 @@ void AddPercent(std::string& out, int percent) {
 }  // namespace
 
 std::string RunReportCsv(std::span<const TextOutcome> outcomes, const GenerateOptions& options) {
-  const bool highest = options.UniqueCheck && options.AgainstAll;
+  const bool highest = options.uniqueCheck && options.againstAll;
   // The headers are written in UTF-8 as they stand in this file.
   std::string out = "\xEF\xBB\xBF";
   out += "Номер текста;Файл;Совпадение с первым текстом, %;";
@@ -30,11 +30,7 @@ std::string RunReportCsv(std::span<const TextOutcome> outcomes, const GenerateOp
   for (const TextOutcome& o : outcomes) {
     out += std::to_string(o.number);
     out += ';';
-    if (o.written) {
-      if (options.SaveHtml) out += std::to_string(o.number) + ".html";
-      else if (options.SaveOneFile) out += kCombinedFileName;
-      else out += std::to_string(o.number) + ".txt";
-    }
+    if (o.written) out += TextFileName(options.format, o.number);
     AddPercent(out, o.first);
     if (highest) AddPercent(out, o.highest);
     out += o.written ? ";принят\r\n" : ";отброшен\r\n";

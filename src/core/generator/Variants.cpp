@@ -195,7 +195,7 @@ VariantLists BuildVariantLists(const TagStore& tags, std::string_view programDir
     } else {
       list = SplitVariants(source.text);
     }
-    result.TextCount = std::max(result.TextCount, static_cast<int>(list.size()));
+    result.textCount = std::max(result.textCount, static_cast<int>(list.size()));
     result.lists.push_back(std::move(list));
     result.orders.push_back(tag.entry.Order);
   }
@@ -216,7 +216,7 @@ VariantListSizes CountVariantLists(const TagStore& tags, std::string_view progra
     } else {
       length = static_cast<size_t>(std::count(tag.source.text.begin(), tag.source.text.end(), '&')) + 1;
     }
-    result.TextCount = std::max(result.TextCount, static_cast<int>(length));
+    result.textCount = std::max(result.textCount, static_cast<int>(length));
     result.lengths.push_back(length);
     result.orders.push_back(tag.entry.Order);
   }

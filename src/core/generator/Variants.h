@@ -15,7 +15,7 @@
 struct VariantLists {
   std::vector<std::vector<std::string>> lists;  // one per tag, in store order
   std::vector<int> orders;                      // each tag's Order; non-zero means random
-  int TextCount = 0;                            // length of the longest list; 0 for an empty store
+  int textCount = 0;                            // length of the longest list; 0 for an empty store
   std::vector<fs::path> files;                  // the variants files read
   std::vector<std::string> notices;             // what reading them as UTF-8 turned into '?' (UTF-8)
 };
@@ -55,7 +55,7 @@ inline constexpr size_t kMaxVariantFileLines = 10'000'000;
 struct VariantListSizes {
   std::vector<size_t> lengths;  // one per tag, in store order
   std::vector<int> orders;
-  int TextCount = 0;
+  int textCount = 0;
 };
 VariantListSizes CountVariantLists(const TagStore& tags, std::string_view programDir);
 

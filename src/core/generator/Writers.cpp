@@ -58,8 +58,11 @@ RunName ParseRunName(std::string_view name) {
 bool Touches(const OutputPlan& plan, const RunName& r) {
   if (r.kind == RunFile::None) return false;
   if (plan.clear) return true;
-  if (plan.html) return r.kind == RunFile::Html && r.n < plan.textCount;
-  if (plan.oneFile) return r.kind == RunFile::Combined;
+  switch (plan.format) {
+    case OutputFormat::Html: return r.kind == RunFile::Html && r.n < plan.textCount;
+    case OutputFormat::Combined: return r.kind == RunFile::Combined;
+    case OutputFormat::Texts: break;
+  }
   return r.kind == RunFile::Text && r.n < plan.textCount;
 }
 
@@ -124,10 +127,23 @@ bool PastSizeLimit(uint64_t size, uint64_t bytes) {
 
 bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
 
+std::string TextFileName(OutputFormat format, int n) {
+  switch (format) {
+    case OutputFormat::Combined: return std::string(kCombinedFileName);
+    case OutputFormat::Html: return std::to_string(n) + ".html";
+    case OutputFormat::Texts: break;
+  }
+  return std::to_string(n) + ".txt";
+}
+
+OutputFormat OutputFormatOf(bool saveHtml, bool saveOneFile) {
+  return saveHtml ? OutputFormat::Html : saveOneFile ? OutputFormat::Combined : OutputFormat::Texts;
+}
+
 // ---- RunOutput ----
 
 RunOutput::RunOutput(const fs::path& folder, TextEncoding encoding)
-    : folder_(folder.native()), encoding_(encoding), serial_(std::random_device{}()) {
+    : folder_(folder.native()), encoding_(encoding) {
   if (folder_.empty()) folder_ = "./";
   if (folder_.back() != '/') folder_ += '/';
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
@@ -141,6 +157,7 @@ RunOutput::RunOutput(const fs::path& folder, TextEncoding encoding)
                    " занят: в него сейчас пишет другое размножение статей. Дождитесь его окончания или выберите "
                    "другой каталог.");
   }
+  files_ = std::make_unique<AtomicFolder>(dir_, /*allowUnnamed=*/true);
 }
 
 RunOutput::~RunOutput() {
@@ -199,108 +216,25 @@ void RunOutput::ClearIfPending() {
   Clear();
 }
 
-int RunOutput::NotWritable(std::string_view name) const {
-  const std::string n(name);
-  return ::faccessat(dir_, n.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT ? errno : 0;
-}
-
-std::string RunOutput::TemporaryName(std::string_view name) {
-  std::string tmp(1, '.');
-  tmp.append(name).append(1, '.').append(std::to_string(serial_++ % 1000000000)).append(".tmp");
-  return tmp;
-}
-
-bool RunOutput::LinkAs(int fd, const std::string& name) const {
-  if (::linkat(fd, "", dir_, name.c_str(), AT_EMPTY_PATH) == 0) return true;
-  if (errno != ENOENT && errno != EPERM) return false;
-  // Without the right to link a descriptor as it is, through its name in /proc.
-  char path[32];
-  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, path, dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-}
-
-bool RunOutput::ProbeUnnamed() {
-  const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  const std::string probe = TemporaryName(kCombinedFileName);
-  const bool ok = LinkAs(fd, probe);
-  if (ok) ::unlinkat(dir_, probe.c_str(), 0);
-  ::close(fd);
-  return ok;
-}
-
-int RunOutput::NewFile(std::string_view name, std::string& tmpName) {
-  // A file without a name gets one only once it is whole, so a run killed in the middle of
-  // it leaves nothing behind; where the file system cannot, a temporary name stands in.
-  if (unnamed_ < 0) unnamed_ = ProbeUnnamed();
-  if (unnamed_) {
-    const int fd = ::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) Failed(name, errno);
-    tmpName.clear();
-    return fd;
-  }
-  for (;;) {
-    tmpName = TemporaryName(name);
-    const int fd = ::openat(dir_, tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) Failed(name, errno);
-  }
-}
-
-void RunOutput::Discard(int fd, const std::string& tmpName) {
-  ::close(fd);
-  if (!tmpName.empty()) ::unlinkat(dir_, tmpName.c_str(), 0);
-}
-
-void RunOutput::Place(int fd, std::string_view name, std::string& tmpName) {
-  const std::string target(name);
-  if (tmpName.empty()) {
-    if (LinkAs(fd, target)) {
-      // A new name: there was nothing to replace.
-      if (::close(fd) == 0) return;
-      const int err = errno;
-      ::unlinkat(dir_, target.c_str(), 0);
-      Failed(name, err);
-    }
-    // The name is taken: the file goes in beside it under a temporary name first.
-    while (errno == EEXIST) {
-      tmpName = TemporaryName(name);
-      if (LinkAs(fd, tmpName)) break;
-      if (errno != EEXIST) tmpName.clear();
-    }
-    if (tmpName.empty()) {
-      const int err = errno;
-      ::close(fd);
-      Failed(name, err);
-    }
-  }
-  // A file nobody may write to is kept, as opening it for writing would have failed.
-  int err = NotWritable(name);
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::renameat(dir_, tmpName.c_str(), dir_, target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlinkat(dir_, tmpName.c_str(), 0);
-    Failed(name, err);
-  }
-}
-
 void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces) {
   std::string tmp;
-  const int fd = NewFile(name, tmp);
+  const int fd = files_->NewFile(name, tmp);
+  if (fd < 0) Failed(name, errno);
   if (!WriteAll(fd, pieces)) {
     const int err = errno;
-    Discard(fd, tmp);
+    files_->Discard(fd, tmp);
     Failed(name, err);
   }
   if (pendingClear_) {
     try {
       ClearIfPending();
     } catch (...) {
-      Discard(fd, tmp);
+      files_->Discard(fd, tmp);
       throw;
     }
   }
-  Place(fd, name, tmp);
+  // A file nobody may write to is kept, as opening it for writing would have failed.
+  if (const int err = files_->Place(fd, name, tmp, {.keepReadOnly = true})) Failed(name, err);
 }
 
 void RunOutput::OpenCombined() {
@@ -369,13 +303,14 @@ void RunOutput::Finish() {
   CloseCombined();
 }
 
-void RunOutput::WriteText(std::string_view cp1251Text, int n, bool oneFile) {
+void RunOutput::Write(OutputFormat format, int n, std::string_view cp1251Text, const PageFields& fields) {
+  if (format == OutputFormat::Html) return WritePage(cp1251Text, n, fields);
   std::string buffer;
   const std::string_view text = Encoded(cp1251Text, buffer);
-  if (oneFile)
+  if (format == OutputFormat::Combined)
     Append({text, kCrLf});
   else
-    WriteWhole(std::to_string(n) + ".txt", {text, kCrLf});
+    WriteWhole(TextFileName(format, n), {text, kCrLf});
 }
 
 std::string ToOneLine(std::string_view text) {
@@ -425,7 +360,7 @@ constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
   const bool utf8 = encoding_ == TextEncoding::Utf8;
   std::string buffers[5];
-  WriteWhole(std::to_string(n) + ".html",
+  WriteWhole(TextFileName(OutputFormat::Html, n),
              {kPageHead, Encoded(f.title, buffers[0]), utf8 ? kAfterTitleUtf8 : kAfterTitle,
               Encoded(f.description, buffers[1]), kAfterDescription, Encoded(f.keywords, buffers[2]), kAfterKeywords,
               Encoded(text, buffers[3]), Encoded(f.footer, buffers[4]), kPageTail});

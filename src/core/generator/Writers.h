@@ -4,22 +4,39 @@
 // Texts are Windows-1251 bytes; they are written as they are, or converted to UTF-8 when the
 // run writes UTF-8 (an HTML page then says charset=utf-8), each write ending with CR LF.
 //
-// Every text or page file is written whole before it gets its name, so a file of the folder
-// is always either the old one or the new one, whatever stops the run. The combined file is
-// appended to in place, as it grows across runs: its mode, and a link the user made to it,
-// stay; a text that cannot be written whole is cut off again. Nothing is synced: the texts can
-// be written again, and a sync per text would cost more than writing it.
+// Every text or page file is written whole before it gets its name (AtomicFolder, the one
+// atomic write of the program: without a name where the file system allows, so a killed run
+// leaves nothing behind, else under a temporary name that the next run removes), so a file of
+// the folder is always either the old one or the new one, whatever stops the run. The
+// combined file is appended to in place, as it grows across runs: its mode, and a link the
+// user made to it, stay; a text that cannot be written whole is cut off again. Nothing is
+// synced, unlike a save: the texts can be written again, and a sync per text would cost more
+// than writing it.
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <memory>
+
+#include "core/text/AtomicFile.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
 
-// The combined file of SaveOneFile.
+// What a run writes: a file per text, every text appended to one file, or an HTML page per
+// text. The profile keeps it as two flags (SaveHtml, SaveOneFile), HTML taking precedence.
+enum class OutputFormat : uint8_t { Texts, Combined, Html };
+
+// The combined file of OutputFormat::Combined.
 inline constexpr std::string_view kCombinedFileName = "articles.txt";
+
+// The file text n goes to: "<n>.txt", "articles.txt" or "<n>.html". The writers and the run's
+// report name files through it alone.
+std::string TextFileName(OutputFormat format, int n);
+
+// The format the profile's two flags stand for.
+OutputFormat OutputFormatOf(bool saveHtml, bool saveOneFile);
 
 // Whether a run writes files of this name: "<n>.txt", "<n>.html" (n in decimal, as the run
 // writes it, without leading zeros) or "articles.txt".
@@ -42,9 +59,8 @@ PageFields DefaultPageFields(int n);
 // What one run writes into the folder, told before it starts.
 struct OutputPlan {
   int textCount = 0;
-  bool html = false;     // "<n>.html"; otherwise text files
-  bool oneFile = false;  // "articles.txt" instead of "<n>.txt"
-  bool clear = false;    // what runs write is deleted first
+  OutputFormat format = OutputFormat::Texts;
+  bool clear = false;  // what runs write is deleted first
 };
 
 // The output folder for the length of one run. Opening it creates it (one level) when it is
@@ -72,14 +88,13 @@ class RunOutput {
   // the run writes none), so a run that fails before its first text leaves the folder as it
   // was.
   void ClearBeforeFirstWrite() { pendingClear_ = true; }
-  // The text and CR LF as "<n>.txt", replacing it, or appended to "articles.txt" when
-  // oneFile is set. Throws AppError naming the file when it cannot be written; the combined
+  // Text n in the format, under TextFileName: the text and CR LF as "<n>.txt", replacing it,
+  // or appended to "articles.txt"; or the page of the text and its fields as "<n>.html",
+  // replacing it. Throws AppError naming the file when it cannot be written; the combined
   // file then keeps the texts before this one, whole. A combined file that is a symbolic
   // link is appended through it only when the link belongs to the user running the program
   // (in a folder others may write to, a planted link would lead the texts anywhere).
-  void WriteText(std::string_view text, int n, bool oneFile);
-  // The page as "<n>.html", replacing it.
-  void WritePage(std::string_view text, int n, const PageFields& fields);
+  void Write(OutputFormat format, int n, std::string_view text, const PageFields& fields = {});
   // Ends the run: a waiting clear is done, the combined file closed. Throws AppError.
   void Finish();
 
@@ -87,22 +102,8 @@ class RunOutput {
   std::string PathOf(std::string_view name) const;
   // The text in the run's encoding: itself for Windows-1251, else converted into `buffer`.
   std::string_view Encoded(std::string_view text, std::string& buffer) const;
+  void WritePage(std::string_view text, int n, const PageFields& fields);
   [[noreturn]] void Failed(std::string_view name, int err) const;
-  // The reason a file of the name exists and may not be written (0 when it may), as opening
-  // it for writing would have failed.
-  int NotWritable(std::string_view name) const;
-  std::string TemporaryName(std::string_view name);
-  // Gives the open file a name in the folder; false (errno set) when it cannot.
-  bool LinkAs(int fd, const std::string& name) const;
-  // Whether files without a name can be made here and named later.
-  bool ProbeUnnamed();
-  // A new file, open for writing, that no one sees by `name` until Place: without a name,
-  // or under a temporary one (`tmpName`).
-  int NewFile(std::string_view name, std::string& tmpName);
-  // Gives the whole file its name, replacing the file that had it, and closes it. On a
-  // failure the new file goes and the old one stays.
-  void Place(int fd, std::string_view name, std::string& tmpName);
-  void Discard(int fd, const std::string& tmpName);
   void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
   void Append(std::initializer_list<std::string_view> pieces);
   // Opens "articles.txt" for appending, creating it when it is missing.
@@ -113,8 +114,7 @@ class RunOutput {
   std::string folder_;  // ends with '/'
   TextEncoding encoding_;
   int dir_ = -1;
-  uint64_t serial_;
-  int unnamed_ = -1;   // files are made without a name (1) or under a temporary one (0); -1 untried
+  std::unique_ptr<AtomicFolder> files_;  // how the text and page files are written whole
   int combined_ = -1;  // the combined file, open for appending
   uint64_t combinedSize_ = 0;  // its length after the last whole text
   bool pendingClear_ = false;

@@ -32,7 +32,7 @@ size_t CollectMacros(std::string_view text, char delimiter, TagStore& store) {
     if (hit.name.empty() || hit.name.find('\0') != std::string_view::npos) return;
     if (!seen.insert(hit.name).second) return;
     if (!known.insert(cp1251::Lower(hit.name)).second) return;  // FindTag would find it
-    store.AddTag(hit.name, hit.name, static_cast<int>(TagOrder::Sequential));
+    store.AddTag(hit.name, hit.name, kSequentialOrder);
     ++added;
   });
   return added;

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-enum class TagOrder : int { Sequential = 0, Random = 1 };
+// A tag's order field: 0 takes the variants in turn, any other value draws one at random.
+inline constexpr int kSequentialOrder = 0;
+inline constexpr int kRandomOrder = 1;
 
 inline constexpr std::string_view TagSeparator = "|||";
 

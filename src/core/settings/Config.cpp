@@ -30,6 +30,8 @@ const ProfileSetting kSettings[] = {
     // Written, like 16#, only when on, and skipped as unknown by readers that predate it.
     {"17#", &C::AgainstAll,      0,     0,        0, false, std::nullopt, true},
     {"20#", &C::SynonymMorphology, 0,   0,        0, false, std::nullopt, true},
+    {"21#", &C::TextsWanted,     0,     0,        0, false, std::nullopt, true},
+    {"22#", &C::NoRepeats,       1,     1,        1, false, std::nullopt, true},
 };
 
 // Sets the member of the row to a value (a path: empties it).

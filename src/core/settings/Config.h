@@ -38,6 +38,8 @@ struct TmyConfig {
   int32_t CurrentWord = -1;  // the dictionary entry shown; not kept in the profile
   uint8_t Maximized;
   uint8_t FileEncoding;  // of the texts a run writes and of new templates and tag files: 1 UTF-8, else Windows-1251
+  int32_t TextsWanted;   // how many texts a run writes; 0: as many as the longest list has variants
+  uint8_t NoRepeats;     // with TextsWanted: no written text equals another
 
   TextEncoding OutputEncoding() const { return FileEncoding == 1 ? TextEncoding::Utf8 : TextEncoding::Cp1251; }
 

@@ -120,7 +120,9 @@ std::string ProfileText(const TmyConfig& c) {
       if (s.onlyWhenChanged && c.**flag == s.start) continue;
       lines.push_back(key + std::to_string(c.**flag));
     } else {
-      lines.push_back(key + std::to_string(c.*std::get<int32_t TmyConfig::*>(s.member)));
+      const int32_t value = c.*std::get<int32_t TmyConfig::*>(s.member);
+      if (s.onlyWhenChanged && value == s.start) continue;
+      lines.push_back(key + std::to_string(value));
     }
   }
   return JoinLinesCrLf(lines);

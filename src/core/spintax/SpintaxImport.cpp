@@ -494,7 +494,7 @@ std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::
     } else {
       field = Joined(tag.variants);
     }
-    lines.push_back(TagStore::BuildLine(tag.name, field, static_cast<int>(TagOrder::Random)));
+    lines.push_back(TagStore::BuildLine(tag.name, field, kRandomOrder));
   }
   return lines;
 }

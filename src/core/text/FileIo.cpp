@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/text/AtomicFile.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 
@@ -262,28 +263,25 @@ void WriteFileAtomic(const fs::path& requested, std::string_view bytes) {
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) ThrowWriteFailed(requested, ELOOP);
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  static thread_local std::mt19937_64 rng{std::random_device{}()};
-  fs::path tmp = dir / ("." + path.filename().string() + "." + std::to_string(rng() % 1000000000) + ".tmp");
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder one may write to but not list is still a place to save in.
+  if (dfd < 0 && errno == EACCES) dfd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) ThrowWriteFailed(requested, errno);
+  Descriptor folder(dfd);
+  // Under a temporary name: a save is rare, and the clean-up at start-up finds what a killed
+  // one left.
+  AtomicFolder files(folder.get(), /*allowUnnamed=*/false);
+  const std::string name = path.filename().string();
+  std::string tmp;
+  const int fd = files.NewFile(name, tmp);
   if (fd < 0) ThrowWriteFailed(requested, errno);
-  // Held until the file is renamed or removed: the clean-up at start-up leaves it alone.
-  ::flock(fd, LOCK_EX | LOCK_NB);
   // Keep the permissions of the file being replaced.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  bool ok = WriteAll(fd, {bytes}) && ::fsync(fd) == 0;
-  int err = errno;
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
+  if (!WriteAll(fd, {bytes})) {
+    const int err = errno;
+    files.Discard(fd, tmp);
+    ThrowWriteFailed(requested, err);
   }
-  if (!ok) ::unlink(tmp.c_str());
-  // Closed only now, so the lock lasts until the rename; the data was synced before it.
-  ::close(fd);
-  if (!ok) ThrowWriteFailed(requested, err);
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (const int err = files.Place(fd, name, tmp, {.sync = true})) ThrowWriteFailed(requested, err);
 }

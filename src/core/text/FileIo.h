@@ -36,7 +36,8 @@ std::string ReadFileBytes(const fs::path& path);
 std::string ReadStandardInput();
 
 // Writes the bytes to a temporary file beside `path`, flushes and syncs it, renames it over
-// `path` and syncs the folder, so a failed or interrupted save leaves the old file whole.
+// `path` and syncs the folder, so a failed or interrupted save leaves the old file whole
+// (through AtomicFolder, core/text/AtomicFile.h, as the run's files are written).
 // A symbolic link is followed: the file it leads to gets the new content and the link stays.
 // Throws AppError naming the file and the reason.
 void WriteFileAtomic(const fs::path& path, std::string_view bytes);

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 #include "core/morphology/SharedMorphology.h"
@@ -124,6 +126,28 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   row4->addWidget(encodingBox_);
   row4->addStretch(1);
   col4->addLayout(row4);
+  // How many texts a run writes: by default as many as the longest list has variants; any
+  // number up to the count of possible texts, then without repeats unless the user allows them.
+  auto* rowTexts = new QHBoxLayout;
+  QLabel* labelTexts = Label(g4, "LabelTexts", QStringLiteral("Сколько текстов"));
+  rowTexts->addWidget(labelTexts);
+  eTexts_ = new QSpinBox(g4);
+  eTexts_->setObjectName(QStringLiteral("eTexts"));
+  eTexts_->setAccessibleName(QStringLiteral("Сколько текстов"));
+  eTexts_->setRange(0, INT32_MAX);
+  eTexts_->setSpecialValueText(QStringLiteral("по самому длинному списку"));
+  eTexts_->setToolTip(QStringLiteral("0 — столько, сколько вариантов в самом длинном списке; больше возможных "
+                                     "текстов не пишется"));
+  labelTexts->setBuddy(eTexts_);
+  rowTexts->addWidget(eTexts_);
+  bNoRepeats_ = Check(g4, "bNoRepeats", QStringLiteral("Без повторов"));
+  bNoRepeats_->setAccessibleName(QStringLiteral("Без повторов"));
+  bNoRepeats_->setToolTip(QStringLiteral("Текст, совпавший с уже написанным, выбирается заново"));
+  rowTexts->addWidget(bNoRepeats_);
+  rowTexts->addStretch(1);
+  col4->addLayout(rowTexts);
+  // Repeats can only come with a number of texts asked for.
+  connect(eTexts_, &QSpinBox::valueChanged, bNoRepeats_, [this](int n) { bNoRepeats_->setEnabled(n > 0); });
   // Where the texts go depends on how the program is installed; the user should not have to guess.
   lArticlesFolder_ = Label(g4, "lArticlesFolder", QString());
   lArticlesFolder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -179,6 +203,9 @@ void OptionsPage::ShowOptions() {
   eUnikVal_->SetValue(c.UniqueLimit);
   bCheckLemma_->setChecked(c.Lemmatize != 0);
   bUnikAll_->setChecked(c.AgainstAll != 0);
+  eTexts_->setValue(std::max(0, c.TextsWanted));
+  bNoRepeats_->setChecked(c.NoRepeats != 0);
+  bNoRepeats_->setEnabled(c.TextsWanted > 0);
   // Without the morphology data the option cannot work: shown off, disabled, and why.
   const std::string unavailable = MorphologyUnavailable(state_.locations.MorphologyFolders());
   bSynMorph_->setEnabled(unavailable.empty());
@@ -211,6 +238,8 @@ void OptionsPage::ApplyOptions() {
   c.UniqueLimit = eUnikVal_->Value();
   c.Lemmatize = bCheckLemma_->isChecked();
   c.AgainstAll = bUnikAll_->isChecked();
+  c.TextsWanted = eTexts_->value();
+  c.NoRepeats = bNoRepeats_->isChecked();
   if (bSynMorph_->isEnabled()) c.SynonymMorphology = bSynMorph_->isChecked();
   ws_.HighlightMacros();
 }

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QSpinBox;
 
 // A number field with up and down buttons and no bounds. Only digits, signs and decimal
 // separators can be typed; a text that is not an integer reads as 0.
@@ -59,4 +60,6 @@ class OptionsPage : public QWidget {
   QCheckBox* bUnikAll_ = nullptr;
   QCheckBox* bSynMorph_ = nullptr;
   QLabel* lArticlesFolder_ = nullptr;
+  QSpinBox* eTexts_ = nullptr;  // how many texts a run writes; 0: the longest list's length
+  QCheckBox* bNoRepeats_ = nullptr;
 };

@@ -18,39 +18,24 @@
 #include <utility>
 
 #include "core/generator/RunReport.h"
+#include "core/generator/RunRequest.h"
 #include "gui/common/QtText.h"
 #include "gui/progress/MatchHistogram.h"
+#include "gui/progress/RunCaptions.h"
 
-namespace {
-
-// What the window's settings ask of a run.
-GenerateOptions RunOptions(const TmyConfig& c) {
-  return GenerateOptions{.Delimiter = c.Delimiter,
-                         .OneLine = c.OneLine != 0,
-                         .ClearFolder = c.ClearFolder != 0,
-                         .UniqueCheck = c.UniqueCheck != 0,
-                         .UniqueLimit = c.UniqueLimit,
-                         .AgainstAll = c.AgainstAll != 0,
-                         .SaveHtml = c.SaveHtml != 0,
-                         .SaveOneFile = c.SaveOneFile != 0,
-                         .Encoding = c.OutputEncoding()};
-}
-
-}  // namespace
-
-// Carries the run's reports from the worker to the page. The worker records the latest value
-// of every control and posts an update at most every kInterval; the update takes whatever is
-// pending at the time it runs, so nothing is lost between posts and the final state always
-// arrives with the end of the run.
-class ProgressPage::Relay : public GenerationObserver {
+// Carries the run's events from the worker to the page, worded. The worker records the latest
+// value of every control and posts an update at most every kInterval; the update takes
+// whatever is pending at the time it runs, so nothing is lost between posts and the final
+// state always arrives with the end of the run.
+class ProgressPage::Relay : public RunObserver {
  public:
   struct Pending {
     std::optional<int> maximum, position;
-    std::optional<std::string> sNum, sUnik, sNumTexts, sText1, sample;
+    std::optional<QString> sNum, sUnik, sNumTexts, sText1, sample;
     bool noteCleared = false;
   };
 
-  explicit Relay(ProgressPage* page) : page_(page) {}
+  Relay(ProgressPage* page, const GenerateOptions& options) : page_(page), options_(options) {}
 
   Pending Take() {
     std::lock_guard lock(mutex_);
@@ -58,12 +43,11 @@ class ProgressPage::Relay : public GenerationObserver {
     return std::exchange(pending_, Pending{});
   }
 
-  void SummaryChanged(const std::string& caption) override {
-    Update([&](Pending& p) { p.sNumTexts = caption; });
-  }
-  void TextCountKnown(int textCount) override {
+  // The page's words for each event; the outcomes are kept by the worker alone, and the page
+  // takes them once it has joined it.
+  void RunStarted(int textCount) override {
     Update([&](Pending& p) {
-      p.sNum = std::to_string(textCount);
+      p.sNum = QString::number(textCount);
       p.maximum = textCount;
     });
   }
@@ -73,20 +57,24 @@ class ProgressPage::Relay : public GenerationObserver {
       p.position = n + 1;
     });
   }
-  void NoteCleared() override {
-    Update([&](Pending& p) { p.noteCleared = true; });
+  void TextDone(const TextOutcome& outcome, const GenerationStats& stats, std::string_view text) override {
+    outcomes.push_back(outcome);
+    const QString unik = captions::AfterText(options_, outcome, stats);
+    const bool sample = outcome.number == 0 && outcome.written;
+    if (unik.isNull() && !sample) return;
+    Update([&](Pending& p) {
+      if (!options_.uniqueCheck) p.noteCleared = true;
+      if (!unik.isNull()) p.sUnik = unik;
+      if (sample) p.sample = QFrom1251(text);
+    });
   }
-  void UniquenessChanged(const std::string& caption) override {
-    Update([&](Pending& p) { p.sUnik = caption; });
+  void RunFinished(const GenerationResult& result) override {
+    Update([&](Pending& p) {
+      p.sText1 = captions::State(result);
+      const QString summary = captions::SummaryOf(options_, result);
+      if (!summary.isNull()) p.sNumTexts = summary;
+    });
   }
-  void FirstText(std::string_view text) override {
-    Update([&](Pending& p) { p.sample = std::string(text); });
-  }
-  void StateChanged(const std::string& caption) override {
-    Update([&](Pending& p) { p.sText1 = caption; });
-  }
-  // Kept by the worker alone; the page takes them once it has joined it.
-  void TextDone(const TextOutcome& outcome) override { outcomes.push_back(outcome); }
   std::vector<TextOutcome> outcomes;
 
  private:
@@ -114,6 +102,7 @@ class ProgressPage::Relay : public GenerationObserver {
   }
 
   ProgressPage* page_;
+  const GenerateOptions options_;
   std::mutex mutex_;
   Pending pending_;
   bool posted_ = false;
@@ -131,7 +120,6 @@ QLabel* MakeLabel(const char* name, const QString& caption, QWidget* parent) {
 ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& platform, QWidget* parent)
     : QWidget(parent), state_(state), ws_(workspace), platform_(platform) {
   setObjectName(QStringLiteral("TabSheet2"));
-  checkFactory_ = [](bool lemmatize) { return MakeShingleCheck(lemmatize); };
 
   auto* layout = new QVBoxLayout(this);
   groupBox5_ = new QGroupBox(this);
@@ -139,7 +127,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   groupBox5_->setFixedHeight(250);
   groupBox5_->installEventFilter(this);
   // The group's controls sit at fixed places; FitWidth stretches them with the group.
-  sText1_ = MakeLabel("sText1", QFrom1251(captions::Running()), groupBox5_);
+  sText1_ = MakeLabel("sText1", captions::Running(), groupBox5_);
   sText1_->move(16, 24);
   progress_ = new QProgressBar(groupBox5_);
   progress_->setObjectName(QStringLiteral("Progress"));
@@ -150,10 +138,10 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   progress_->setTextVisible(false);
   sNum_ = MakeLabel("sNum", QStringLiteral("0"), groupBox5_);
   sNum_->move(16, 82);
-  label7_ = MakeLabel("Label7", QFrom1251(captions::Note()), groupBox5_);
+  label7_ = MakeLabel("Label7", captions::Note(), groupBox5_);
   label7_->setWordWrap(true);
   label7_->move(16, 106);
-  sUnik_ = MakeLabel("sUnik", QFrom1251(captions::UniqueStart()), groupBox5_);
+  sUnik_ = MakeLabel("sUnik", captions::UniqueStart(), groupBox5_);
   sUnik_->move(16, 146);
   sNumTexts_ = MakeLabel("sNumTexts", QString(), groupBox5_);
   sNumTexts_->setWordWrap(true);
@@ -222,53 +210,48 @@ void ProgressPage::bGoClick() {
   ws_.ShowPage(Page::Progress);
   bOK_->setEnabled(false);
   bOpenFolder_->setEnabled(false);
-  sText1_->setText(QFrom1251(captions::Running()));
-  ResetMatchStats(stats_);
-  runRng_ = state_.rng;
+  sText1_->setText(captions::Running());
+  sNumTexts_->clear();
+  stats_ = GenerationStats{};
   picture_->hide();
   outcomes_.clear();
-  runOptions_ = RunOptions(state_.config);
   try {
-    std::string templ = ws_.TemplateText();
-    std::unique_ptr<UniquenessCheck> check;
-    if (state_.config.UniqueCheck && runOptions_.AgainstAll)
-      check = MakeAgainstAllCheck(state_.config.Lemmatize != 0, runOptions_.UniqueLimit);
-    else if (state_.config.UniqueCheck && checkFactory_)
-      check = checkFactory_(state_.config.Lemmatize != 0);
     // The files the editor's text and the tags came from: the run must not write over them.
-    std::vector<fs::path> inputs;
-    for (const std::string& name : {state_.config.TextFileName, state_.config.TagFileName})
-      if (!name.empty()) inputs.emplace_back(name);
-    relay_ = std::make_unique<Relay>(this);
+    RunRequest request = MakeRunRequest(
+        state_.config,
+        RunInputs{.templ = ws_.TemplateText(),
+                  .tags = state_.tags,
+                  .files = {state_.config.TextFileName, state_.config.TagFileName}},
+        state_.locations, state_.rng);
+    runOptions_ = request.options;
+    std::unique_ptr<UniquenessCheck> check;
+    if (checkFactory_ && runOptions_.uniqueCheck) check = checkFactory_(runOptions_);
+    relay_ = std::make_unique<Relay>(this, runOptions_);
     stop_ = false;
     bStop_->setEnabled(true);
-    worker_ = std::thread([this, templ = std::move(templ), tags = state_.tags, options = runOptions_,
-                           locations = state_.locations, check = std::move(check),
-                           inputs = std::move(inputs)]() mutable {
+    worker_ = std::thread([this, request = std::move(request), check = std::move(check)]() mutable {
       std::string error;
+      std::optional<GenerationResult> result;
       try {
-        GenerationJob job{.tags = tags,
-                          .options = options,
-                          .programDir = locations.VariantsFolder(),
-                          .outputDir = locations.ArticlesFolder(),
-                          .rng = runRng_,
-                          .uniqueness = check.get(),
-                          .observer = relay_.get(),
-                          .stop = &stop_,
-                          .inputs = std::move(inputs)};
-        const GenerationResult result = GenerateTexts(templ, job, stats_);
+        result = RunTexts(request, RunControl{.observer = relay_.get(), .stop = &stop_, .check = check.get()});
         // Characters of variants files that became '?' are told once the run is over.
-        for (const std::string& notice : result.notices) error += (error.empty() ? "" : "\n") + notice;
+        for (const std::string& notice : result->notices) error += (error.empty() ? "" : "\n") + notice;
       } catch (const std::exception& e) {
         error = e.what();
         if (error.empty()) error = "Ошибка при размножении статей";
       } catch (...) {
         error = "Ошибка при размножении статей";
       }
-      QMetaObject::invokeMethod(this, [this, error] { RunEnded(error); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this, error, result = std::move(result), rng = request.rng]() mutable {
+            state_.rng = rng;  // the window's generator goes on from where the run left it
+            RunEnded(error, std::move(result));
+          },
+          Qt::QueuedConnection);
     });
   } catch (const std::exception& e) {
-    RunEnded(e.what());
+    RunEnded(e.what(), std::nullopt);
   }
 }
 
@@ -277,26 +260,26 @@ void ProgressPage::ApplyPending() {
   Relay::Pending p = relay_->Take();
   if (p.maximum) progress_->setRange(0, std::max(*p.maximum, 1));
   if (p.position) progress_->setValue(*p.position);
-  if (p.sNum) sNum_->setText(QFrom1251(*p.sNum));
+  if (p.sNum) sNum_->setText(*p.sNum);
   if (p.noteCleared) label7_->clear();
-  if (p.sUnik) sUnik_->setText(QFrom1251(*p.sUnik));
-  if (p.sNumTexts) sNumTexts_->setText(QFrom1251(*p.sNumTexts));
-  if (p.sText1) sText1_->setText(QFrom1251(*p.sText1));
-  if (p.sample) eSample_->setPlainText(QFrom1251(*p.sample));
+  if (p.sUnik) sUnik_->setText(*p.sUnik);
+  if (p.sNumTexts) sNumTexts_->setText(*p.sNumTexts);
+  if (p.sText1) sText1_->setText(*p.sText1);
+  if (p.sample) eSample_->setPlainText(*p.sample);
 }
 
-void ProgressPage::RunEnded(const std::string& error) {
+void ProgressPage::RunEnded(const std::string& error, std::optional<GenerationResult> result) {
   if (worker_.joinable()) worker_.join();
   ApplyPending();
   if (relay_) outcomes_ = std::move(relay_->outcomes);
   relay_.reset();
   if (!outcomes_.empty()) {
     // The picture needs the check; the report serves any run.
-    histogram_->setVisible(runOptions_.UniqueCheck);
-    histogram_->SetFigures(MatchHistogram::Count(outcomes_, runOptions_.UniqueLimit, runOptions_.AgainstAll));
+    histogram_->setVisible(runOptions_.uniqueCheck);
+    histogram_->SetFigures(MatchHistogram::Count(outcomes_, runOptions_.uniqueLimit, runOptions_.againstAll));
     picture_->show();
   }
-  state_.rng = runRng_;  // the window's generator goes on from where the run left it
+  if (result) stats_ = result->stats;
   bStop_->setEnabled(false);
   bOK_->setEnabled(true);
   bOpenFolder_->setEnabled(true);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,8 +29,8 @@ class ProgressPage : public QWidget {
   // Progress bar and bOK follow the page's width.
   void FitWidth();
 
-  // Makes the uniqueness check of a run; by default the shingle comparison.
-  using CheckFactory = std::function<std::unique_ptr<UniquenessCheck>(bool lemmatize)>;
+  // Makes the uniqueness check of a run in place of the one its settings make (tests).
+  using CheckFactory = std::function<std::unique_ptr<UniquenessCheck>(const GenerateOptions& options)>;
   void SetUniquenessFactory(CheckFactory factory) { checkFactory_ = std::move(factory); }
   // The statistics of the last run, kept until the next one resets them.
   const GenerationStats& Stats() const { return stats_; }
@@ -53,7 +54,7 @@ class ProgressPage : public QWidget {
  private:
   class Relay;
   void ApplyPending();
-  void RunEnded(const std::string& error);
+  void RunEnded(const std::string& error, std::optional<GenerationResult> result);
 
   AppState& state_;
   Workspace& ws_;
@@ -74,15 +75,14 @@ class ProgressPage : public QWidget {
   QWidget* picture_ = nullptr;
   MatchHistogram* histogram_ = nullptr;
   QPushButton* bSaveReport_ = nullptr;
-  // The last run: its options and a few bytes per text.
+  // The last run: its settings and a few bytes per text.
   GenerateOptions runOptions_;
   std::vector<TextOutcome> outcomes_;
   QPushButton* bOpenFolder_ = nullptr;
 
-  // The run: a worker thread with its own copies of the inputs and of the random generator,
-  // whose state goes back to the window when the run ends.
+  // The run: a worker thread with its own request, whose generator goes back to the window
+  // when the run ends.
   std::unique_ptr<Relay> relay_;
   std::atomic<bool> stop_{false};
-  Random runRng_{0};
   std::thread worker_;
 };

@@ -141,12 +141,15 @@ Expected ComparePairs(const std::vector<std::string>& texts, int limit, bool lem
   return e;
 }
 
-struct Outcomes : GenerationObserver {
+struct Outcomes : RunObserver {
   std::vector<TextOutcome> seen;
-  std::vector<std::string> unik, summary;
-  void TextDone(const TextOutcome& o) override { seen.push_back(o); }
-  void UniquenessChanged(const std::string& c) override { unik.push_back(c); }
-  void SummaryChanged(const std::string& c) override { summary.push_back(c); }
+  std::vector<GenerationStats> stats;  // after each text measured
+  std::optional<GenerationResult> finished;
+  void TextDone(const TextOutcome& o, const GenerationStats& s, std::string_view) override {
+    seen.push_back(o);
+    if (o.first >= 0) stats.push_back(s);
+  }
+  void RunFinished(const GenerationResult& r) override { finished = r; }
 };
 
 std::ostream& operator<<(std::ostream& os, const TextOutcome& o) {
@@ -190,9 +193,9 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     // The run's texts: the check draws nothing, so they are the template filled in turn.
     const VariantLists lists = BuildVariantLists(tags, "");
     const CompiledTemplate compiled(templ, '$', tags);
-    std::vector<std::string> texts(static_cast<size_t>(lists.TextCount));
+    std::vector<std::string> texts(static_cast<size_t>(lists.textCount));
     Random fill(t + 1u);
-    for (int n = 0; n < lists.TextCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+    for (int n = 0; n < lists.textCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
     const Expected want = ComparePairs(texts, limit, lemmatize);
 
     for (int path = 0; path < 3; ++path) {
@@ -201,17 +204,18 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
                    : path == 1 ? MakeAgainstAllCheck(lemmatize, limit, CheckPath::Literal)
                                : MakePairwiseAgainstAllCheck(lemmatize, limit);
       TempDir dir;
-      GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = limit, .AgainstAll = true};
-      Random rng(t + 1u);
+      RunRequest request{.templ = templ,
+                         .tags = tags,
+                         .options = {.uniqueCheck = true, .uniqueLimit = limit, .againstAll = true},
+                         .programDir = dir.Dir(),
+                         .outputDir = dir / "articles/",
+                         .rng = Random(t + 1u)};
       Outcomes seen;
-      GenerationStats stats;
-      GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
-                        .rng = rng, .uniqueness = check.get(), .observer = &seen};
-      GenerateTexts(templ, job, stats);
+      const GenerationStats stats = RunTexts(request, {.observer = &seen, .check = check.get()}).stats;
       ASSERT_EQ(seen.seen, want.outcomes);
-      EXPECT_EQ(stats.AcceptedCount, want.accepted);
-      EXPECT_EQ(stats.MinMatch, want.minMatch);
-      EXPECT_EQ(stats.MaxMatch, want.maxMatch);
+      EXPECT_EQ(stats.acceptedCount, want.accepted);
+      EXPECT_EQ(stats.minMatch, want.minMatch);
+      EXPECT_EQ(stats.maxMatch, want.maxMatch);
       for (const TextOutcome& o : want.outcomes)
         EXPECT_EQ(std::filesystem::exists(dir / "articles" / (std::to_string(o.number) + ".txt")), o.written);
     }
@@ -226,26 +230,28 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
 void RunTellingOutcomes(const TagStore& tags, const std::string& templ, int limit, Outcomes& seen,
                         GenerationStats& stats) {
   TempDir dir;
-  GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = limit, .AgainstAll = true};
-  auto check = MakeAgainstAllCheck(true, cfg.UniqueLimit);
-  Random rng(1);
-  GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/",
-                    .rng = rng, .uniqueness = check.get(), .observer = &seen};
-  GenerateTexts(templ, job, stats);
+  // The check the settings make.
+  RunRequest request{.templ = templ,
+                     .tags = tags,
+                     .options = {.uniqueCheck = true, .uniqueLimit = limit, .againstAll = true},
+                     .programDir = dir.Dir(),
+                     .outputDir = dir / "articles/",
+                     .rng = Random(1)};
+  stats = RunTexts(request, {.observer = &seen}).stats;
 }
 
-// Texts all the same as the first: none is accepted after it, and the caption says so rather
-// than giving figures of 0%, which would read as texts that share nothing.
-TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstTheCaptionGivesNoFigures) {
+// Texts all the same as the first: none is accepted after it, and the figures say they stand
+// for nothing yet, rather than 0%, which would read as texts that share nothing.
+TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstThereAreNoFigures) {
   TagStore tags;
   tags.AddTag("other", "1&2&3&4&5", 0);
   const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 50, seen, stats);
-  EXPECT_EQ(stats.AcceptedCount, 1);
-  ASSERT_EQ(seen.unik.size(), 4u);
-  for (const std::string& caption : seen.unik) EXPECT_EQ(caption, captions::NoneAcceptedYet());
+  EXPECT_EQ(stats.acceptedCount, 1);
+  ASSERT_EQ(seen.stats.size(), 4u);
+  for (const GenerationStats& s : seen.stats) EXPECT_FALSE(s.measuredAccepted);
 }
 
 // Texts that share almost nothing: each adds all its shingles to the index.
@@ -298,16 +304,17 @@ TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
   tags.AddTag("v", (dir / "v.txt").string(), 0);
   for (bool ahead : {true, false}) {
     SCOPED_TRACE(ahead);
-    GenerateOptions cfg{.UniqueCheck = true, .UniqueLimit = 50, .AgainstAll = true};
-    auto check = MakeAgainstAllCheck(false, cfg.UniqueLimit, ahead ? CheckPath::Fast : CheckPath::Literal, 2u << 20);
-    Random random(1);
-    GenerationStats stats;
+    auto check = MakeAgainstAllCheck(false, 50, ahead ? CheckPath::Fast : CheckPath::Literal, 2u << 20);
     const std::filesystem::path out = dir / (ahead ? "ahead" : "in-step");
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = out, .rng = random,
-                      .uniqueness = check.get()};
+    RunRequest request{.templ = "$v\r\n",
+                       .tags = tags,
+                       .options = {.uniqueCheck = true, .uniqueLimit = 50, .againstAll = true},
+                       .programDir = dir.Dir(),
+                       .outputDir = out,
+                       .rng = Random(1)};
     std::string message;
     try {
-      GenerateTexts("$v\r\n", job, stats);
+      RunTexts(request, {.check = check.get()});
     } catch (const TextError& e) {
       message = e.what();
     }
@@ -321,18 +328,20 @@ TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
   }
 }
 
-TEST(AgainstAll, CaptionsSayTheTextsAreComparedWithEveryAcceptedOne) {
+TEST(AgainstAll, TheFiguresAreOfTheAcceptedTexts) {
   TagStore tags;
   tags.AddTag("a", W("кот сад дом&кошка садовник дома"), 0);
   const std::string templ = W("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 40, seen, stats);
-  ASSERT_FALSE(seen.unik.empty());
-  EXPECT_EQ(seen.unik.back(), captions::UniqueStats(0, 0, true));
-  EXPECT_NE(seen.unik.back().find(W("сравнение со всеми принятыми")), std::string::npos);
-  EXPECT_EQ(seen.summary.back(), W("Сгенерировано вариантов - 2, прошло проверку на уникальность (не более 40% "
-                                   "совпадений со всеми принятыми) - 2"));
+  ASSERT_FALSE(seen.stats.empty());
+  EXPECT_TRUE(seen.stats.back().measuredAccepted);
+  EXPECT_EQ(seen.stats.back().minMatch, 0);
+  EXPECT_EQ(seen.stats.back().maxMatch, 0);
+  ASSERT_TRUE(seen.finished);
+  EXPECT_EQ(seen.finished->textCount, 2);
+  EXPECT_EQ(seen.finished->stats.acceptedCount, 2);
 }
 
 }  // namespace
@@ -350,15 +359,15 @@ TEST(RunReport, RowsNameTheFileOfEachModeAndLeaveWhatWasNotMeasuredEmpty) {
   };
   const std::string head = "\xEF\xBB\xBFНомер текста;Файл;Совпадение с первым текстом, %;";
   const Row rows[] = {
-      {"against all", {.UniqueCheck = true, .AgainstAll = true},
+      {"against all", {.uniqueCheck = true, .againstAll = true},
        head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;0.txt;;;принят\r\n1;1.txt;12;40;принят\r\n"
               "2;;0;100;отброшен\r\n"},
-      {"one file", {.UniqueCheck = true, .AgainstAll = true, .SaveOneFile = true},
+      {"one file", {.uniqueCheck = true, .againstAll = true, .format = OutputFormat::Combined},
        head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;articles.txt;;;принят\r\n"
               "1;articles.txt;12;40;принят\r\n2;;0;100;отброшен\r\n"},
-      {"pages before the one file", {.UniqueCheck = true, .SaveHtml = true, .SaveOneFile = true},
+      {"pages before the one file", {.uniqueCheck = true, .format = OutputFormatOf(true, true)},
        head + "Результат\r\n0;0.html;;принят\r\n1;1.html;12;принят\r\n2;;0;отброшен\r\n"},
-      {"against all asked, no check", {.AgainstAll = true},
+      {"against all asked, no check", {.againstAll = true},
        head + "Результат\r\n0;0.txt;;принят\r\n1;1.txt;12;принят\r\n2;;0;отброшен\r\n"},
   };
   for (const Row& r : rows) {

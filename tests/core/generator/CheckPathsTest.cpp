@@ -24,20 +24,25 @@ namespace {
 
 const std::string kData = std::string(SCX_TEST_DATA) + "/";
 
-// Everything a run shows, in the order it shows it.
-struct Events : GenerationObserver {
+// Everything a run tells, in the order it tells it.
+struct Events : RunObserver {
   std::vector<std::string> seen;
   std::function<void(int)> onText;
-  void SummaryChanged(const std::string& c) override { seen.push_back("summary " + c); }
-  void TextCountKnown(int count) override { seen.push_back("count " + std::to_string(count)); }
+  void RunStarted(int count) override { seen.push_back("count " + std::to_string(count)); }
   void TextStarted(int n, int count) override {
-    seen.push_back("text " + captions::Count(n + 1, count));
+    seen.push_back("text " + std::to_string(n + 1) + "/" + std::to_string(count));
     if (onText) onText(n);
   }
-  void NoteCleared() override { seen.push_back("note cleared"); }
-  void UniquenessChanged(const std::string& c) override { seen.push_back("unik " + c); }
-  void FirstText(std::string_view t) override { seen.push_back("first " + std::string(t)); }
-  void StateChanged(const std::string& c) override { seen.push_back("state " + c); }
+  void TextDone(const TextOutcome& o, const GenerationStats& s, std::string_view text) override {
+    seen.push_back("done " + std::to_string(o.number) + (o.written ? " written " : " dropped ") +
+                   std::to_string(o.first) + " " + std::to_string(o.highest) + " figures " +
+                   std::to_string(s.minMatch) + " " + std::to_string(s.maxMatch) + " " +
+                   std::to_string(s.acceptedCount) + (o.number == 0 ? " " + std::string(text) : ""));
+  }
+  void RunFinished(const GenerationResult& r) override {
+    seen.push_back("finished " + std::to_string(r.generated) + " of " + std::to_string(r.textCount) +
+                   (r.stopped ? " stopped" : ""));
+  }
 };
 
 struct RunRecord {
@@ -50,7 +55,7 @@ struct RunRecord {
   uint32_t nextDraw = 0;  // where the run left the generator
 };
 
-struct RunInputs {
+struct RunSetup {
   std::string templ;
   const TagStore& tags;
   GenerateOptions cfg;
@@ -58,50 +63,48 @@ struct RunInputs {
   int stopAfter = -1;  // the text after which stop is pressed
 };
 
-RunRecord Record(const RunInputs& run, UniquenessCheck& check) {
+RunRecord Record(const RunSetup& run, UniquenessCheck& check) {
   TempDir dir;
   RunRecord r;
-  Random rng(run.seed);
   Events events;
   std::atomic<bool> stop{false};
   if (run.stopAfter >= 0)
     events.onText = [&](int n) {
       if (n == run.stopAfter) stop = true;
     };
-  GenerationJob job{.tags = run.tags,
-                    .options = run.cfg,
-                    .programDir = dir.Dir(),
-                    .outputDir = dir / "articles/",
-                    .rng = rng,
-                    .uniqueness = &check,
-                    .observer = &events,
-                    .stop = &stop};
+  RunRequest request{.templ = run.templ,
+                     .tags = run.tags,
+                     .options = run.cfg,
+                     .programDir = dir.Dir(),
+                     .outputDir = dir / "articles/",
+                     .rng = Random(run.seed)};
   try {
-    GenerationResult res = GenerateTexts(run.templ, job, r.stats);
+    GenerationResult res = RunTexts(request, {.observer = &events, .stop = &stop, .check = &check});
+    r.stats = res.stats;
     r.generated = res.generated;
     r.stopped = res.stopped;
   } catch (const AppError& e) {
     r.error = e.what();
   }
   r.events = events.seen;
-  r.nextDraw = rng.Below(1u << 30);
+  r.nextDraw = request.rng.Below(1u << 30);
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir / "articles", ec))
     r.files[e.path().filename().string()] = ReadAll(e.path());
   return r;
 }
 
-void ExpectSameRun(const RunInputs& run, bool lemmatize) {
-  auto fast = MakeShingleCheck(lemmatize, CheckPath::Fast);
-  auto literal = MakeShingleCheck(lemmatize, CheckPath::Literal);
+void ExpectSameRun(const RunSetup& run, bool lemmatize) {
+  auto fast = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Fast);
+  auto literal = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Literal);
   RunRecord a = Record(run, *fast), b = Record(run, *literal);
   EXPECT_EQ(a.error, b.error);
   EXPECT_EQ(a.files, b.files);
   EXPECT_EQ(a.events, b.events);
-  EXPECT_EQ(a.stats.MatchPercent, b.stats.MatchPercent);
-  EXPECT_EQ(a.stats.MinMatch, b.stats.MinMatch);
-  EXPECT_EQ(a.stats.MaxMatch, b.stats.MaxMatch);
-  EXPECT_EQ(a.stats.AcceptedCount, b.stats.AcceptedCount);
+  EXPECT_EQ(a.stats.matchPercent, b.stats.matchPercent);
+  EXPECT_EQ(a.stats.minMatch, b.stats.minMatch);
+  EXPECT_EQ(a.stats.maxMatch, b.stats.maxMatch);
+  EXPECT_EQ(a.stats.acceptedCount, b.stats.acceptedCount);
   EXPECT_EQ(a.generated, b.generated);
   EXPECT_EQ(a.stopped, b.stopped);
   EXPECT_EQ(a.nextDraw, b.nextDraw);
@@ -128,9 +131,9 @@ class CheckPathsTest : public ::testing::Test {
     std::string numbers;
     for (int i = 1; i <= 40; ++i) numbers += (i > 1 ? "&" : "") + std::to_string(i);
     tags.AddTag("num", numbers, 0);
-    cfg.Delimiter = '$';
-    cfg.UniqueCheck = 1;
-    cfg.UniqueLimit = 13;  // the texts of this run match the first by some 10 to 17 percent
+    cfg.delimiter = '$';
+    cfg.uniqueCheck = true;
+    cfg.uniqueLimit = 13;  // the texts of this run match the first by some 10 to 17 percent
   }
   std::string templ;
   TagStore tags;
@@ -158,23 +161,22 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
     SCOPED_TRACE(m.what);
     TagStore store = tags;
     if (m.randomPageTitle) store.AddTag("html-title", W("Заголовок один&Заголовок два&Заголовок три"), 1);
-    RunInputs run{templ, store, cfg, 20240611};
-    run.cfg.UniqueLimit = m.limit;
-    run.cfg.SaveHtml = m.html;
-    run.cfg.SaveOneFile = m.oneFile;
-    run.cfg.OneLine = m.oneLine;
+    RunSetup run{templ, store, cfg, 20240611};
+    run.cfg.uniqueLimit = m.limit;
+    run.cfg.format = OutputFormatOf(m.html, m.oneFile);
+    run.cfg.oneLine = m.oneLine;
     ExpectSameRun(run, m.lemmatize);
   }
 }
 
 TEST_F(CheckPathsTest, TheFixtureRunPassesSomeTextsAndDropsOthers) {
   // Otherwise the comparison of the two paths above would prove little.
-  RunInputs run{templ, tags, cfg, 20240611};
-  auto fast = MakeShingleCheck(true, CheckPath::Fast);
+  RunSetup run{templ, tags, cfg, 20240611};
+  auto fast = MakeShingleCheck(true, run.cfg.uniqueLimit, CheckPath::Fast);
   RunRecord r = Record(run, *fast);
-  EXPECT_GT(r.stats.AcceptedCount, 1);
-  EXPECT_LT(r.stats.AcceptedCount, 40);
-  EXPECT_LT(r.stats.MinMatch, r.stats.MaxMatch);
+  EXPECT_GT(r.stats.acceptedCount, 1);
+  EXPECT_LT(r.stats.acceptedCount, 40);
+  EXPECT_LT(r.stats.minMatch, r.stats.maxMatch);
   // and most of its texts are read from the template
   const CompiledTemplate compiled(templ, '$', tags);
   const std::vector<std::string_view> parts = compiled.Parts();
@@ -184,7 +186,7 @@ TEST_F(CheckPathsTest, TheFixtureRunPassesSomeTextsAndDropsOthers) {
 TEST_F(CheckPathsTest, StoppingLeavesTheSameFilesAndGenerator) {
   for (int stopAfter : {0, 1, 2, 7, 38, 39}) {
     SCOPED_TRACE(stopAfter);
-    RunInputs run{templ, tags, cfg, 99};
+    RunSetup run{templ, tags, cfg, 99};
     run.stopAfter = stopAfter;
     ExpectSameRun(run, true);
   }
@@ -216,7 +218,7 @@ TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
 
 // Answers from a formula and fails at one call; may or may not run ahead.
 struct FailingCheck : UniquenessCheck {
-  FailingCheck(bool ahead, int failAt) : ahead(ahead), failAt(failAt) {}
+  FailingCheck(bool ahead, int failAt, int limit) : UniquenessCheck(limit), ahead(ahead), failAt(failAt) {}
   bool ahead;
   int failAt;
   int calls = 0;
@@ -231,14 +233,14 @@ struct FailingCheck : UniquenessCheck {
 TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
   for (int failAt : {1, 2, 5, 39}) {
     SCOPED_TRACE(failAt);
-    RunInputs run{templ, tags, cfg, 5};
-    FailingCheck ahead(true, failAt), inStep(false, failAt);
+    RunSetup run{templ, tags, cfg, 5};
+    FailingCheck ahead(true, failAt, run.cfg.uniqueLimit), inStep(false, failAt, run.cfg.uniqueLimit);
     RunRecord a = Record(run, ahead), b = Record(run, inStep);
     EXPECT_EQ(a.error, "сравнение не удалось");
     EXPECT_EQ(a.error, b.error);
     EXPECT_EQ(a.files, b.files);
     EXPECT_EQ(a.events, b.events);
-    EXPECT_EQ(a.stats.AcceptedCount, b.stats.AcceptedCount);
+    EXPECT_EQ(a.stats.acceptedCount, b.stats.acceptedCount);
     EXPECT_EQ(a.nextDraw, b.nextDraw);
   }
 }
@@ -250,11 +252,11 @@ TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
   for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
   const auto line = static_cast<size_t>(tags.FindTag("line"));
   tags.ReplaceTag(line, "line", dir.Write("overgrown_at_7.txt", lines).string(), 0);
-  cfg.UniqueLimit = 100;
+  cfg.uniqueLimit = 100;
   for (const std::string& t : {templ, overgrown + templ}) {
-    RunInputs run{t, tags, cfg, 5};
+    RunSetup run{t, tags, cfg, 5};
     ExpectSameRun(run, true);
-    auto check = MakeShingleCheck(true);
+    auto check = MakeShingleCheck(true, run.cfg.uniqueLimit);
     RunRecord r = Record(run, *check);
     const std::string name = t == templ ? "7" : "0";
     EXPECT_EQ(r.error.rfind("Текст " + name + ": разметка слишком сложна", 0), 0u) << r.error;
@@ -292,10 +294,10 @@ TEST(CheckPaths, GeneratedTemplatesAgree) {
       if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
     }
     GenerateOptions cfg;
-    cfg.Delimiter = '$';
-    cfg.UniqueCheck = 1;
-    cfg.UniqueLimit = static_cast<int>(below(101));
-    ExpectSameRun(RunInputs{templ, tags, cfg, t + 1u}, below(2) == 0);
+    cfg.delimiter = '$';
+    cfg.uniqueCheck = true;
+    cfg.uniqueLimit = static_cast<int>(below(101));
+    ExpectSameRun(RunSetup{templ, tags, cfg, t + 1u}, below(2) == 0);
   }
 }
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "baseline/LiteralGenerate.h"
 #include "core/generator/Generate.h"
+#include "core/generator/PossibleTexts.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/TextFile.h"
@@ -14,30 +17,34 @@ namespace {
 
 const std::string kData = std::string(SCX_TEST_DATA) + "/";
 
-// Every report of a run, as the progress page would show it.
-struct Recorder : GenerationObserver {
-  Strings sNum, sUnik, sNumTexts, sText1;
-  std::vector<std::pair<int, int>> progress;
-  int noteCleared = 0;
-  std::optional<std::string> sample;
+using Figures = std::vector<std::pair<int, int>>;
+
+// Every event of a run.
+struct Recorder : RunObserver {
+  std::vector<int> started;                  // RunStarted's counts
+  std::vector<std::pair<int, int>> progress;  // (n + 1, count) of each TextStarted
+  std::vector<TextOutcome> outcomes;
+  Figures figures;                            // (min, max) after each measured text
+  std::optional<std::string> sample;          // text 0, when written
+  std::vector<GenerationResult> finished;
   std::function<void(int)> onText;
 
-  void SummaryChanged(const std::string& c) override { sNumTexts.push_back(c); }
-  void TextCountKnown(int count) override { sNum.push_back(std::to_string(count)); }
+  void RunStarted(int count) override { started.push_back(count); }
   void TextStarted(int n, int count) override {
-    sNum.push_back(captions::Count(n + 1, count));
     progress.emplace_back(n + 1, count);
     if (onText) onText(n);
   }
-  void NoteCleared() override { ++noteCleared; }
-  void UniquenessChanged(const std::string& c) override { sUnik.push_back(c); }
-  void FirstText(std::string_view t) override { sample = std::string(t); }
-  void StateChanged(const std::string& c) override { sText1.push_back(c); }
+  void TextDone(const TextOutcome& o, const GenerationStats& stats, std::string_view text) override {
+    outcomes.push_back(o);
+    if (o.first >= 0) figures.emplace_back(stats.minMatch, stats.maxMatch);
+    if (o.number == 0 && o.written) sample = std::string(text);
+  }
+  void RunFinished(const GenerationResult& r) override { finished.push_back(r); }
 };
 
-// A uniqueness check that answers from a script.
+// A uniqueness check that answers from a script, accepting within the limit.
 struct ScriptedCheck : UniquenessCheck {
-  explicit ScriptedCheck(std::vector<int> answers) : answers(std::move(answers)) {}
+  ScriptedCheck(std::vector<int> answers, int limit) : UniquenessCheck(limit), answers(std::move(answers)) {}
   std::vector<int> answers;
   std::string first = "(never set)";
   Strings compared;
@@ -50,19 +57,20 @@ struct ScriptedCheck : UniquenessCheck {
 
 class GenerateTest : public ::testing::Test {
  protected:
-  GenerateTest() { cfg.Delimiter = '$'; }
+  GenerateTest() { cfg.delimiter = '$'; }
 
   GenerationResult Run(std::string_view templ, UniquenessCheck* check = nullptr,
                        const std::atomic<bool>* stop = nullptr) {
-    GenerationJob job{.tags = tags,
-                      .options = cfg,
-                      .programDir = dir.Dir(),
-                      .outputDir = dir / "articles/",
-                      .rng = rng,
-                      .uniqueness = check,
-                      .observer = &rec,
-                      .stop = stop};
-    return GenerateTexts(templ, job, stats);
+    RunRequest request{.templ = std::string(templ),
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = dir.Dir(),
+                       .outputDir = dir / "articles/",
+                       .rng = rng};
+    GenerationResult r = RunTexts(request, {.observer = &rec, .stop = stop, .check = check});
+    rng = request.rng;
+    stats = r.stats;
+    return r;
   }
   std::string Out(const std::string& name) const { return ReadAll(dir / "articles" / name); }
   std::set<std::string> Files() const {
@@ -117,12 +125,12 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     SCOPED_TRACE(r.what);
     TempDir fresh;
     tags.SetLines(r.tagLines);
-    cfg.Delimiter = r.delimiter;
-    GenerationJob job{.tags = tags, .options = cfg, .programDir = fresh.Dir(), .outputDir = fresh / "articles/",
-                      .rng = rng};
-    GenerationResult result = GenerateTexts(r.templ, job, stats);
+    cfg.delimiter = r.delimiter;
+    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = fresh.Dir(),
+                       .outputDir = fresh / "articles/", .rng = rng};
+    GenerationResult result = RunTexts(request);
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
-    EXPECT_EQ(stats.AcceptedCount, static_cast<int>(r.texts.size()));
+    EXPECT_EQ(result.stats.acceptedCount, static_cast<int>(r.texts.size()));
     for (size_t n = 0; n < r.texts.size(); ++n)
       EXPECT_EQ(ReadAll(fresh / "articles" / (std::to_string(n) + ".txt")), r.texts[n] + "\r\n") << n;
     EXPECT_FALSE(std::filesystem::exists(fresh / "articles" / (std::to_string(r.texts.size()) + ".txt")));
@@ -142,50 +150,50 @@ TEST_F(GenerateTest, RandomMacroDrawsAtEveryOccurrence) {
   EXPECT_GT(differing, 0);
 }
 
-TEST_F(GenerateTest, CaptionsFollowEveryText) {
+TEST_F(GenerateTest, EventsFollowEveryText) {
   tags.AddTag("a", "1&2&3", 0);
   Run("$a\r\n");
-  EXPECT_EQ(rec.sNum, (Strings{"3", "1/3", "2/3", "3/3"}));
+  EXPECT_EQ(rec.started, std::vector<int>{3});
   EXPECT_EQ(rec.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-  EXPECT_EQ(rec.noteCleared, 3);
-  EXPECT_EQ(rec.sUnik, Strings(3, captions::NoComparison()));
-  EXPECT_EQ(rec.sNumTexts, Strings{""});  // emptied at the start, no summary without the check
-  EXPECT_EQ(rec.sText1, Strings{W("Размножение статей завершено.")});
+  EXPECT_EQ(rec.outcomes, (std::vector<TextOutcome>{{.number = 0, .written = true},
+                                                    {.number = 1, .written = true},
+                                                    {.number = 2, .written = true}}));
+  EXPECT_TRUE(rec.figures.empty());  // nothing measured without the check
+  ASSERT_EQ(rec.finished.size(), 1u);
+  EXPECT_FALSE(rec.finished[0].stopped);
+  EXPECT_EQ(rec.finished[0].generated, 3);
   EXPECT_EQ(rec.sample, std::optional<std::string>("1\r\n"));
 }
 
 TEST_F(GenerateTest, EmptyStoreWritesNothing) {
-  cfg.UniqueCheck = 1;
-  cfg.UniqueLimit = 50;
-  ScriptedCheck check({});
+  cfg.uniqueCheck = true;
+  cfg.uniqueLimit = 50;
+  ScriptedCheck check({}, 50);
   GenerationResult result = Run("text $a\r\n", &check);
   EXPECT_EQ(result.textCount, 0);
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
-  EXPECT_EQ(rec.sNum, Strings{"0"});
-  EXPECT_EQ(rec.sText1, Strings{W("Размножение статей завершено.")});
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 0, прошло проверку на уникальность (не более 50% "
-                                    "совпадений с первым вариантом) - 0"));
+  EXPECT_EQ(rec.started, std::vector<int>{0});
+  ASSERT_EQ(rec.finished.size(), 1u);
+  EXPECT_FALSE(rec.finished[0].stopped);
+  EXPECT_EQ(rec.finished[0].stats.acceptedCount, 0);
 }
 
 TEST_F(GenerateTest, UniquenessStatisticsAfterEachText) {
-  cfg.UniqueCheck = 1;
-  cfg.UniqueLimit = 50;
+  cfg.uniqueCheck = true;
+  cfg.uniqueLimit = 50;
   tags.AddTag("a", "t0&t1&t2&t3", 0);
-  ScriptedCheck check({30, 10, 40});
+  ScriptedCheck check({30, 10, 40}, 50);
   Run("$a\r\n", &check);
-  EXPECT_EQ(rec.sUnik, (Strings{captions::UniqueStats(30, 30), captions::UniqueStats(10, 30),
-                                captions::UniqueStats(10, 40)}));
-  EXPECT_EQ(rec.sUnik.back(), W("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - "
-                                "10%, максимум совпадений - 40%"));
-  EXPECT_EQ(rec.noteCleared, 0);
+  EXPECT_EQ(rec.figures, (Figures{{30, 30}, {10, 30}, {10, 40}}));
+  EXPECT_EQ(rec.outcomes[0].first, -1);  // the first text is measured against nothing
+  EXPECT_EQ(rec.outcomes[3].first, 40);
   EXPECT_EQ(check.first, "t0\r\n");
   EXPECT_EQ(check.compared, (Strings{"t1\r\n", "t2\r\n", "t3\r\n"}));
-  EXPECT_EQ(stats.MinMatch, 10);
-  EXPECT_EQ(stats.MaxMatch, 40);
-  EXPECT_EQ(stats.MatchPercent, 40);
-  EXPECT_EQ(stats.AcceptedCount, 4);
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 4, прошло проверку на уникальность (не более 50% "
-                                    "совпадений с первым вариантом) - 4"));
+  EXPECT_EQ(stats.minMatch, 10);
+  EXPECT_EQ(stats.maxMatch, 40);
+  EXPECT_EQ(stats.matchPercent, 40);
+  EXPECT_EQ(stats.acceptedCount, 4);
+  EXPECT_EQ(rec.finished.at(0).stats.acceptedCount, 4);
 }
 
 TEST_F(GenerateTest, LimitDecidesWhichTextsAreWritten) {
@@ -202,25 +210,24 @@ TEST_F(GenerateTest, LimitDecidesWhichTextsAreWritten) {
       {-1, {0, 0}, {}, false},
   };
   tags.AddTag("a", "t0&t1&t2", 0);
-  cfg.UniqueCheck = 1;
+  cfg.uniqueCheck = true;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.limit);
     std::filesystem::remove_all(dir / "articles");
     rec = Recorder();
-    cfg.UniqueLimit = r.limit;
-    ScriptedCheck check(r.answers);
+    cfg.uniqueLimit = r.limit;
+    ScriptedCheck check(r.answers, r.limit);
     Run("$a", &check);
     EXPECT_EQ(Files(), r.files);
-    EXPECT_EQ(stats.AcceptedCount, static_cast<int>(r.files.size()));
+    EXPECT_EQ(stats.acceptedCount, static_cast<int>(r.files.size()));
     EXPECT_EQ(rec.sample.has_value(), r.sampleShown);
-    EXPECT_EQ(rec.sNumTexts.back(), captions::Summary(3, r.limit, static_cast<int>(r.files.size())));
+    EXPECT_EQ(rec.finished.at(0).textCount, 3);
+    EXPECT_EQ(rec.finished.at(0).stats.acceptedCount, static_cast<int>(r.files.size()));
   }
-  EXPECT_EQ(rec.sNumTexts.back(), W("Сгенерировано вариантов - 3, прошло проверку на уникальность (не более -1% "
-                                    "совпадений с первым вариантом) - 0"));
 }
 
 TEST_F(GenerateTest, CombinedFileGrowsAcrossRuns) {
-  cfg.SaveOneFile = 1;
+  cfg.format = OutputFormat::Combined;
   tags.AddTag("a", "1&2", 0);
   Run("t $a\r\n");
   Run("t $a\r\n");
@@ -229,16 +236,15 @@ TEST_F(GenerateTest, CombinedFileGrowsAcrossRuns) {
 }
 
 TEST_F(GenerateTest, OneLineMakesEveryTextOneLine) {
-  cfg.SaveOneFile = 1;
-  cfg.OneLine = 1;
+  cfg.format = OutputFormat::Combined;
+  cfg.oneLine = true;
   tags.AddTag("a", "1&2", 0);
   Run("l1 $a\r\nl2\r\n");
   EXPECT_EQ(Out("articles.txt"), "l1 1  l2  \r\nl1 2  l2  \r\n");
 }
 
 TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
-  cfg.SaveHtml = 1;
-  cfg.SaveOneFile = 1;  // HTML wins
+  cfg.format = OutputFormatOf(true, true);  // HTML wins
   tags.AddTag("n", "1&2&3", 0);
   Run(W("<p>Текст</p>\r\n"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.html", "1.html", "2.html"}));
@@ -247,7 +253,7 @@ TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
   tags.AddTag("html-keys", "a&b", 0);
   tags.AddTag("html-title", kData + "variants_empty.txt", 0);  // no variant: the default stays
   tags.AddTag("html-footer", "<i>$n</i>", 0);
-  cfg.OneLine = 1;
+  cfg.oneLine = true;
   Run("<p>$n</p>\r\n");
   const char* keys[] = {"a", "b", "a"};
   for (int n = 0; n < 3; ++n) {
@@ -264,7 +270,7 @@ TEST_F(GenerateTest, ClearFolderEmptiesTheFolderFirst) {
   dir.Write("articles/9.txt", "old");
   dir.Write("articles/articles.txt", "old");
   dir.Write("articles/keep/inner.txt", "kept");
-  cfg.ClearFolder = 1;
+  cfg.clearFolder = true;
   tags.AddTag("a", "x", 0);
   Run("$a");
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "keep"}));
@@ -297,11 +303,20 @@ TEST_F(GenerateTest, FailureEndsTheRunAndKeepsWhatWasWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir / "articles/2.txt"));
 }
 
-TEST_F(GenerateTest, UniquenessCheckOnWithoutAComparisonFailsBeforeWriting) {
-  cfg.UniqueCheck = 1;
-  tags.AddTag("a", "1", 0);
-  EXPECT_THROW(Run("$a"), AppError);
-  EXPECT_TRUE(Files().empty());
+TEST_F(GenerateTest, TheSettingsMakeTheCheckThatDecides) {
+  // Without a check of its own the run makes the shingle comparison its settings ask for:
+  // the same text three times matches the first fully, and is dropped below 100%.
+  tags.AddTag("a", "1&2&3", 0);
+  const std::string templ = W("<p>Размножение статей помогает писать уникальные тексты для большого сайта быстро, "
+                               "просто и надёжно каждый рабочий день $a</p>");
+  for (int limit : {50, 100}) {
+    SCOPED_TRACE(limit);
+    std::filesystem::remove_all(dir / "articles");
+    cfg.uniqueCheck = true;
+    cfg.uniqueLimit = limit;
+    Run(templ);
+    EXPECT_EQ(Files().size(), limit == 100 ? 3u : 1u);
+  }
 }
 
 TEST_F(GenerateTest, StopEndsTheRunAfterTheCurrentText) {
@@ -309,16 +324,19 @@ TEST_F(GenerateTest, StopEndsTheRunAfterTheCurrentText) {
   rec.onText = [&](int n) {
     if (n == 1) stop = true;
   };
-  cfg.UniqueCheck = 1;
-  cfg.UniqueLimit = 50;
-  ScriptedCheck check({0, 0, 0, 0});
+  cfg.uniqueCheck = true;
+  cfg.uniqueLimit = 50;
+  ScriptedCheck check({0, 0, 0, 0}, 50);
   tags.AddTag("a", "1&2&3&4&5", 0);
   GenerationResult result = Run("$a", &check, &stop);
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.generated, 2);
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
-  EXPECT_EQ(rec.sText1, Strings{captions::Stopped(2, 2, 5)});
-  EXPECT_EQ(rec.sNumTexts.back(), captions::Summary(2, 50, 2));
+  ASSERT_EQ(rec.finished.size(), 1u);
+  EXPECT_TRUE(rec.finished[0].stopped);
+  EXPECT_EQ(rec.finished[0].generated, 2);
+  EXPECT_EQ(rec.finished[0].textCount, 5);
+  EXPECT_EQ(rec.finished[0].stats.acceptedCount, 2);
 }
 
 TEST(TagLookup, FindsWhatFindTagFinds) {
@@ -391,14 +409,107 @@ TEST_F(GenerateTest, Utf8VariantsFilesAreReadAndUnmappableCharactersNoticed) {
 
 TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
   tags.AddTag("a", W("один&два&три"), 0);
-  cfg.UniqueCheck = 1;
-  cfg.UniqueLimit = 50;
-  cfg.Encoding = TextEncoding::Utf8;
-  ScriptedCheck check({10, 90});
+  cfg.uniqueCheck = true;
+  cfg.uniqueLimit = 50;
+  cfg.encoding = TextEncoding::Utf8;
+  ScriptedCheck check({10, 90}, 50);
   Run(W("<p>$a</p>"), &check);
   EXPECT_EQ(check.first, W("<p>один</p>"));
   EXPECT_EQ(check.compared, (Strings{W("<p>два</p>"), W("<p>три</p>")}));
   EXPECT_EQ(rec.sample, W("<p>один</p>"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
   EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");
+}
+
+// "Сколько текстов": any number of texts up to the count of possible texts; sequential tags go
+// round, random tags draw anew, and without repeats no text written equals another.
+TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
+  struct Row {
+    const char* what;
+    Strings tagLines;
+    std::string templ;
+    int asked;
+    bool noRepeats;
+    int written;   // files written
+    int distinct;  // different texts among them; -1: not checked
+    int repeated;  // given up as repeats
+  };
+  const Row rows[] = {
+      {"unset: the longest list", {"a|||0|||1&2&3", "b|||1|||x&y"}, "$a$b", 0, true, 3, -1, 0},
+      {"sequential tags go round", {"a|||0|||1&2", "b|||0|||x&y&z", "r|||1|||p&q"}, "$a$b$r", 6, true, 6, 6, 0},
+      {"no more than the possible texts", {"a|||0|||1&2", "b|||0|||x&y&z"}, "$a$b", 50, true, 3, 3, 0},
+      {"random tags draw anew, no repeats", {"a|||0|||1&2&3", "r|||1|||p&q&r&s"}, "$a$r", 12, true, 12, 12, 0},
+      {"with repeats allowed every draw is kept", {"a|||0|||1", "r|||1|||p&q&r&s&t&u&v&w"}, "$a$r", 8, false, 8,
+       -1, 0},
+      // Two choices give the same words: counted twice, found once.
+      {"a text that cannot be found is given up", {"r|||1|||a&a&b"}, "$r", 3, true, 2, 2, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove_all(dir / "articles");
+    tags.SetLines(r.tagLines);
+    cfg.texts = r.asked;
+    cfg.noRepeats = r.noRepeats;
+    rec = Recorder();
+    const GenerationResult result = Run(r.templ);
+    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir(),
+                       .outputDir = dir / "articles/"};
+    EXPECT_EQ(result.textCount, TextsToWrite(request));
+    EXPECT_EQ(result.repeated, r.repeated);
+    std::set<std::string> texts;
+    for (const std::string& name : Files()) texts.insert(Out(name));
+    EXPECT_EQ(static_cast<int>(Files().size()), r.written);
+    if (r.distinct >= 0) {
+      EXPECT_EQ(static_cast<int>(texts.size()), r.distinct);
+    }
+    EXPECT_EQ(rec.finished.at(0).repeated, r.repeated);
+  }
+  // Sequential tags take variant n modulo their length, past the longest list too (the random
+  // tag makes room for more texts than the longest list has).
+  tags.SetLines({"a|||0|||1&2", "b|||0|||x&y&z", "r|||1|||p&q"});
+  cfg.texts = 6;
+  std::filesystem::remove_all(dir / "articles");
+  Run("$a$b-$r");
+  const char* expected[] = {"1x-", "2y-", "1z-", "2x-", "1y-", "2z-"};
+  for (int n = 0; n < 6; ++n) EXPECT_EQ(Out(std::to_string(n) + ".txt").substr(0, 3), expected[n]) << n;
+}
+
+// The check compares ahead of the run on a second thread; texts drawn again there are the
+// same texts as in a run without the check, and a text given up is neither measured nor
+// written.
+TEST_F(GenerateTest, NoRepeatsDrawsTheSameTextsWhenTheCheckRunsAhead) {
+  tags.SetLines({"k|||0|||" + W("один&два&три"), "r|||1|||" + W("кот&пёс&кот")});
+  const std::string templ = W("<p>Размножение статей помогает писать уникальные тексты для сайта $k $r</p>");
+  cfg.texts = 9;
+  std::map<std::string, std::string> runs[2];
+  for (int checked = 0; checked < 2; ++checked) {
+    std::filesystem::remove_all(dir / "articles");
+    cfg.uniqueCheck = checked == 1;
+    cfg.uniqueLimit = 100;
+    rng = Random(5);
+    const GenerationResult r = Run(templ);
+    for (const std::string& name : Files()) runs[checked][name] = Out(name);
+    EXPECT_EQ(r.repeated, 3) << checked;  // six different texts of the nine counted
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0].size(), 6u);
+}
+
+TEST(TextsToWrite, TheLongestListOrTheTextsAskedUpToThePossibleOnes) {
+  struct Row {
+    int asked;
+    PossibleTexts possible;
+    int longest;
+    int expected;
+  };
+  const Row rows[] = {{0, {.value = 12}, 3, 3},
+                      {5, {.value = 12}, 3, 5},
+                      {50, {.value = 12}, 3, 12},
+                      {7, {.value = 12}, 0, 0},  // an empty store writes nothing
+                      {1'000'000, {.exact = false, .log10 = 17}, 3, 1'000'000}};
+  for (const Row& r : rows) {
+    GenerateOptions options;
+    options.texts = r.asked;
+    EXPECT_EQ(TextsToWrite(options, r.possible, r.longest), r.expected) << r.asked;
+  }
 }

@@ -28,7 +28,7 @@ uint64_t BruteForce(const std::string& templ, const TagStore& tags) {
   std::vector<int> slots;
   ForEachTaggedMacro(templ, '$', TagLookup(tags), [&](const MacroHit&, int tag) { slots.push_back(tag); });
   std::set<std::vector<size_t>> seen;
-  for (int n = 0; n < lists.TextCount; ++n) {
+  for (int n = 0; n < lists.textCount; ++n) {
     std::vector<size_t> pick(slots.size(), 0);
     for (;;) {
       std::vector<size_t> combination;

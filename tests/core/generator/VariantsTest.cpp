@@ -52,7 +52,7 @@ TEST(BuildVariantLists, ReadsVariantsFilesLineByLine) {
     VariantLists lists = ListsOf({std::string("t|||0|||\\") + r.file});
     ASSERT_EQ(lists.lists.size(), 1u);
     EXPECT_EQ(lists.lists[0], r.expected) << r.file;
-    EXPECT_EQ(lists.TextCount, static_cast<int>(r.expected.size())) << r.file;
+    EXPECT_EQ(lists.textCount, static_cast<int>(r.expected.size())) << r.file;
   }
 }
 
@@ -180,9 +180,9 @@ TEST(BuildVariantLists, ABadOrderFieldTellsItsLine) {
 }
 
 TEST(BuildVariantLists, TextCountIsTheLongestListOfEveryTag) {
-  EXPECT_EQ(ListsOf({"a|||0|||1&2&3", "b|||1|||1&2", "c|||0|||1&2&3&4&5"}).TextCount, 5);
+  EXPECT_EQ(ListsOf({"a|||0|||1&2&3", "b|||1|||1&2", "c|||0|||1&2&3&4&5"}).textCount, 5);
   VariantLists empty = ListsOf({});
-  EXPECT_EQ(empty.TextCount, 0);
+  EXPECT_EQ(empty.textCount, 0);
   EXPECT_TRUE(empty.lists.empty());
   // A line without "|||" is no tag, but still has a place: one empty variant.
   VariantLists odd = ListsOf({"a|||0|||x&y", "no separator"});
@@ -245,7 +245,7 @@ TEST(CountVariantLists, CountsWhatTheRunReads) {
   ASSERT_EQ(sizes.lengths.size(), lists.lists.size());
   for (size_t i = 0; i < lists.lists.size(); ++i) EXPECT_EQ(sizes.lengths[i], lists.lists[i].size()) << lines[i];
   EXPECT_EQ(sizes.orders, lists.orders);
-  EXPECT_EQ(sizes.TextCount, lists.TextCount);
+  EXPECT_EQ(sizes.textCount, lists.textCount);
   // And it refuses what the run refuses.
   TagStore outside;
   outside.SetLines({"x|||1|||\\..\\secret.txt"});

@@ -19,19 +19,19 @@ void ClearOutputFolder(const fs::path& folder) {
   if (stdfs::is_directory(folder)) RunOutput(folder).Clear();
 }
 
-void WriteTextFile(const fs::path& folder, std::string_view text, int n, bool oneFile) {
+// One text of a run into the folder, as the run writes it.
+void WriteOne(const fs::path& folder, std::string_view text, int n, OutputFormat format,
+              const PageFields& fields = {}) {
   RunOutput out(folder);
-  out.WriteText(text, n, oneFile);
+  out.Write(format, n, text, fields);
   out.Finish();
 }
 
-void WriteHtmlPage(const fs::path& folder, std::string_view text, int n, const PageFields& fields) {
-  RunOutput(folder).WritePage(text, n, fields);
-}
+OutputFormat TextsOr(bool combined) { return combined ? OutputFormat::Combined : OutputFormat::Texts; }
 }  // namespace
 
 // The folder may be the user's own: clearing takes what runs write and nothing else.
-TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
+TEST(RunOutputClear, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   TempDir dir;
   const char* goes[] = {"0.txt", "12.html", "2147483647.txt", "articles.txt"};
   const char* stays[] = {".hidden",  "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",   "1.htm",
@@ -59,7 +59,7 @@ TEST(ClearOutputFolder, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   EXPECT_EQ(ReadAll(target), "target");
 }
 
-TEST(ClearOutputFolder, MissingFolderIsNoError) {
+TEST(RunOutputClear, MissingFolderIsNoError) {
   TempDir dir;
   EXPECT_NO_THROW(ClearOutputFolder(dir / "articles/"));
   EXPECT_FALSE(stdfs::exists(dir / "articles"));
@@ -71,26 +71,26 @@ TEST(ToOneLine, OnlyCrLfPairsBecomeTwoSpaces) {
   for (const auto& [in, out] : rows) EXPECT_EQ(ToOneLine(in), out);
 }
 
-TEST(WriteTextFile, CreatesTheFolderAndReplacesTheFile) {
+TEST(RunOutputTexts, CreatesTheFolderAndReplacesTheFile) {
   TempDir dir;
   fs::path out = dir / "articles/";
-  WriteTextFile(out, "first\r\n", 0, false);
+  WriteOne(out, "first\r\n", 0, TextsOr(false));
   EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "first\r\n\r\n");
   dir.Write("articles/1.txt", "an older and longer content");
-  WriteTextFile(out, W("Текст"), 1, false);
+  WriteOne(out, W("Текст"), 1, TextsOr(false));
   EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");
 }
 
-TEST(WriteTextFile, CombinedFileGrowsWithEveryText) {
+TEST(RunOutputTexts, CombinedFileGrowsWithEveryText) {
   TempDir dir;
   fs::path out = dir / "articles/";
-  WriteTextFile(out, "one\r\n", 0, true);
-  WriteTextFile(out, "two", 5, true);
+  WriteOne(out, "one\r\n", 0, TextsOr(true));
+  WriteOne(out, "two", 5, TextsOr(true));
   EXPECT_EQ(ReadAll(dir / "articles/articles.txt"), "one\r\n\r\ntwo\r\n");
   EXPECT_FALSE(stdfs::exists(dir / "articles/0.txt"));
 }
 
-TEST(WriteTextFile, FailureNamesTheFile) {
+TEST(RunOutputTexts, FailureNamesTheFile) {
   TempDir dir;
   dir.Write("blocker", "a regular file where the folder should be");
   struct Row {
@@ -107,7 +107,7 @@ TEST(WriteTextFile, FailureNamesTheFile) {
                       {dir / "out/", 3, false, "3.txt", std::strerror(EISDIR)}};
   for (const Row& r : rows) {
     try {
-      WriteTextFile(r.folder, "x", r.n, r.oneFile);
+      WriteOne(r.folder, "x", r.n, TextsOr(r.oneFile));
       ADD_FAILURE() << "no error for " << r.folder;
     } catch (const AppError& e) {
       EXPECT_NE(std::string(e.what()).find((r.folder / r.name).string()), std::string::npos) << e.what();
@@ -116,16 +116,16 @@ TEST(WriteTextFile, FailureNamesTheFile) {
   }
 }
 
-TEST(WriteHtmlPage, DefaultPageByteForByte) {
+TEST(RunOutputPages, DefaultPageByteForByte) {
   TempDir dir;
-  WriteHtmlPage(dir / "articles/", W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+  WriteOne(dir / "articles/", W("<p>Текст</p>\r\n"), 0, OutputFormat::Html, DefaultPageFields(0));
   EXPECT_EQ(ReadAll(dir / "articles/0.html"), ReadAll(kData + "gen_page_default.html"));
 }
 
-TEST(WriteHtmlPage, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
+TEST(RunOutputPages, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
   TempDir dir;
   PageFields f{"T \"q\" <b>", "D&D", "k1, k2", "<footer/>"};
-  WriteHtmlPage(dir / "articles/", "line  ", 12, f);
+  WriteOne(dir / "articles/", "line  ", 12, OutputFormat::Html, f);
   std::string page = ReadAll(dir / "articles/12.html");
   EXPECT_EQ(page,
             "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//RU\">\r\n<html>\r\n<head>\r\n"
@@ -138,6 +138,20 @@ TEST(WriteHtmlPage, FieldsGoInUnescapedAndTheFooterFollowsTheText) {
   EXPECT_NE(page.find("<meta name=\"description\" content=\"D&D\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("<meta name=\"keywords\" content=\"k1, k2\">\r\n"), std::string::npos);
   EXPECT_NE(page.find("<body>\r\nline  <footer/>\r\n</body>\r\n</html>\r\n"), std::string::npos);
+}
+
+TEST(TextFileName, NamesEveryFormatsFile) {
+  EXPECT_EQ(TextFileName(OutputFormat::Texts, 0), "0.txt");
+  EXPECT_EQ(TextFileName(OutputFormat::Texts, 12), "12.txt");
+  EXPECT_EQ(TextFileName(OutputFormat::Combined, 7), "articles.txt");
+  EXPECT_EQ(TextFileName(OutputFormat::Html, 3), "3.html");
+  // The profile's two flags: HTML wins over the combined file.
+  EXPECT_EQ(OutputFormatOf(false, false), OutputFormat::Texts);
+  EXPECT_EQ(OutputFormatOf(false, true), OutputFormat::Combined);
+  EXPECT_EQ(OutputFormatOf(true, false), OutputFormat::Html);
+  EXPECT_EQ(OutputFormatOf(true, true), OutputFormat::Html);
+  for (OutputFormat f : {OutputFormat::Texts, OutputFormat::Combined, OutputFormat::Html})
+    EXPECT_TRUE(IsRunFileName(TextFileName(f, 41)));
 }
 
 TEST(DefaultPageFields, CountFromZero) {
@@ -153,10 +167,10 @@ TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
   const fs::path out = dir / "articles/";
   {
     RunOutput run(out, TextEncoding::Utf8);
-    run.WriteText(W("Съешь ещё\r\nбулок"), 0, false);
-    run.WriteText(W("один"), 1, true);
-    run.WriteText(W("два"), 2, true);
-    run.WritePage(W("<p>Текст</p>\r\n"), 0, DefaultPageFields(0));
+    run.Write(OutputFormat::Texts, 0, W("Съешь ещё\r\nбулок"));
+    run.Write(OutputFormat::Combined, 1, W("один"));
+    run.Write(OutputFormat::Combined, 2, W("два"));
+    run.Write(OutputFormat::Html, 0, W("<p>Текст</p>\r\n"), DefaultPageFields(0));
   }
   EXPECT_EQ(ReadAll(out / "0.txt"), "Съешь ещё\r\nбулок\r\n");
   EXPECT_EQ(ReadAll(out / "articles.txt"), "один\r\nдва\r\n");

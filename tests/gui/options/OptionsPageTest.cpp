@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <memory>
 
+#include <QSpinBox>
+
 #include "gui/Mainform.h"
 #include "gui/options/OptionsPage.h"
 #include "support/FakePlatform.h"
@@ -305,4 +307,44 @@ TEST_F(OptionsPageTest, TheMorphologyOptionIsShownAppliedAndSavedOnlyWhenOn) {
   Find<QCheckBox>("bSynMorph")->setChecked(false);
   Apply();
   EXPECT_EQ(ReadAll(dir / "profile.txt").find("20#"), std::string::npos);
+}
+
+// "Сколько текстов" and "Без повторов": shown, applied, and written to the profile only when
+// changed, so older versions, which skip keys they do not know, read the profile as before.
+TEST_F(OptionsPageTest, TheNumberOfTextsAndNoRepeatsAreShownAppliedAndSavedOnlyWhenChanged) {
+  Open();
+  auto* texts = Find<QSpinBox>("eTexts");
+  auto* noRepeats = Find<QCheckBox>("bNoRepeats");
+  ASSERT_TRUE(texts && noRepeats);
+  EXPECT_EQ(texts->parentWidget()->objectName(), "GroupBox4");
+  EXPECT_EQ(texts->value(), 0);  // the longest list, as a run always wrote
+  EXPECT_FALSE(texts->accessibleName().isEmpty());
+  EXPECT_FALSE(noRepeats->accessibleName().isEmpty());
+  EXPECT_EQ(noRepeats->text(), QStringLiteral("Без повторов"));
+  EXPECT_TRUE(noRepeats->isChecked());
+  EXPECT_FALSE(noRepeats->isEnabled());  // repeats only matter with a number asked for
+
+  texts->setValue(12);
+  EXPECT_TRUE(noRepeats->isEnabled());
+  Apply();
+  EXPECT_EQ(Config().TextsWanted, 12);
+  EXPECT_EQ(Config().NoRepeats, 1);
+  std::string profile = ReadAll(dir / "profile.txt");
+  EXPECT_NE(profile.find("21#12\r\n"), std::string::npos) << profile;
+  EXPECT_EQ(profile.find("22#"), std::string::npos) << profile;
+
+  Open();
+  EXPECT_EQ(Find<QSpinBox>("eTexts")->value(), 12);
+  Find<QCheckBox>("bNoRepeats")->setChecked(false);
+  Apply();
+  EXPECT_EQ(Config().NoRepeats, 0);
+  EXPECT_NE(ReadAll(dir / "profile.txt").find("22#0\r\n"), std::string::npos);
+
+  Open();
+  Find<QSpinBox>("eTexts")->setValue(0);
+  Find<QCheckBox>("bNoRepeats")->setChecked(true);
+  Apply();
+  profile = ReadAll(dir / "profile.txt");
+  EXPECT_EQ(profile.find("21#"), std::string::npos) << profile;
+  EXPECT_EQ(profile.find("22#"), std::string::npos) << profile;
 }

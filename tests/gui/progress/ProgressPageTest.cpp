@@ -29,7 +29,7 @@ namespace {
 const std::string kData = std::string(SCX_TEST_DATA) + "/";
 
 struct ScriptedCheck : UniquenessCheck {
-  explicit ScriptedCheck(std::vector<int> answers) : answers(std::move(answers)) {}
+  ScriptedCheck(std::vector<int> answers, int limit) : UniquenessCheck(limit), answers(std::move(answers)) {}
   std::vector<int> answers;
   size_t calls = 0;
   void SetFirst(std::string_view) override {}
@@ -38,6 +38,7 @@ struct ScriptedCheck : UniquenessCheck {
 
 // Holds the run inside its first comparison until the test lets it go.
 struct GateCheck : UniquenessCheck {
+  GateCheck() : UniquenessCheck(100) {}
   std::atomic<bool> entered{false};
   std::promise<void> open;
   std::shared_future<void> gate{open.get_future().share()};
@@ -140,7 +141,7 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
   EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("<h1>Статей</h1>\nстрока 1\n"));
   EXPECT_FALSE(Find<QPushButton>("bStop")->isEnabled());
   EXPECT_TRUE(platform.errors.shown.empty());
-  EXPECT_EQ(Page()->Stats().AcceptedCount, 3);
+  EXPECT_EQ(Page()->Stats().acceptedCount, 3);
 
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_EQ(PageIndex(), 0);
@@ -161,9 +162,9 @@ TEST_F(ProgressPageTest, FailedRunShowsTheErrorAndCanBeLeft) {
 TEST_F(ProgressPageTest, UniquenessStatisticsStartAfreshWithEveryRun) {
   std::vector<std::vector<int>> scripts = {{30, 10, 40}, {5}};
   std::vector<bool> lemmatizeAsked;
-  Page()->SetUniquenessFactory([&](bool lemmatize) {
-    lemmatizeAsked.push_back(lemmatize);
-    auto check = std::make_unique<ScriptedCheck>(scripts.front());
+  Page()->SetUniquenessFactory([&](const GenerateOptions& options) {
+    lemmatizeAsked.push_back(options.lemmatize);
+    auto check = std::make_unique<ScriptedCheck>(scripts.front(), options.uniqueLimit);
     scripts.erase(scripts.begin());
     return check;
   });
@@ -187,21 +188,22 @@ TEST_F(ProgressPageTest, UniquenessStatisticsStartAfreshWithEveryRun) {
   form->State().tags.SetLines({"a|||0|||u0&u1"});
   QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
   ASSERT_TRUE(RunToEnd());
-  EXPECT_EQ(Page()->Stats().MinMatch, 5);
-  EXPECT_EQ(Page()->Stats().MaxMatch, 5);
+  EXPECT_EQ(Page()->Stats().minMatch, 5);
+  EXPECT_EQ(Page()->Stats().maxMatch, 5);
   EXPECT_EQ(lemmatizeAsked, (std::vector<bool>{false, false}));
   EXPECT_TRUE(platform.errors.shown.empty());
 }
 
 TEST_F(ProgressPageTest, StopEndsTheRunAfterTheCurrentText) {
   auto gate = std::make_shared<GateCheck>();
-  Page()->SetUniquenessFactory([gate](bool) {
+  Page()->SetUniquenessFactory([gate](const GenerateOptions& options) {
     struct Forward : UniquenessCheck {
+      explicit Forward(int limit) : UniquenessCheck(limit) {}
       std::shared_ptr<GateCheck> g;
       void SetFirst(std::string_view f) override { g->SetFirst(f); }
       int Compare(std::string_view t) override { return g->Compare(t); }
     };
-    auto f = std::make_unique<Forward>();
+    auto f = std::make_unique<Forward>(options.uniqueLimit);
     f->g = gate;
     return f;
   });
@@ -230,8 +232,9 @@ TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
   // on into text 1 at once and is held inside its comparison: the page must come to show
   // text 1 although no report follows.
   auto gate = std::make_shared<GateCheck>();
-  Page()->SetUniquenessFactory([gate, page = Page()](bool) {
+  Page()->SetUniquenessFactory([gate, page = Page()](const GenerateOptions& options) {
     struct Forward : UniquenessCheck {
+      explicit Forward(int limit) : UniquenessCheck(limit) {}
       std::shared_ptr<GateCheck> g;
       ProgressPage* page;
       void SetFirst(std::string_view first) override {
@@ -239,7 +242,7 @@ TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
       }
       int Compare(std::string_view t) override { return g->Compare(t); }
     };
-    auto f = std::make_unique<Forward>();
+    auto f = std::make_unique<Forward>(options.uniqueLimit);
     f->g = gate;
     f->page = page;
     return f;
@@ -261,13 +264,14 @@ TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
 
 TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
   auto gate = std::make_shared<GateCheck>();
-  Page()->SetUniquenessFactory([gate](bool) {
+  Page()->SetUniquenessFactory([gate](const GenerateOptions& options) {
     struct Forward : UniquenessCheck {
+      explicit Forward(int limit) : UniquenessCheck(limit) {}
       std::shared_ptr<GateCheck> g;
       void SetFirst(std::string_view) override {}
       int Compare(std::string_view t) override { return g->Compare(t); }
     };
-    auto f = std::make_unique<Forward>();
+    auto f = std::make_unique<Forward>(options.uniqueLimit);
     f->g = gate;
     return f;
   });
@@ -310,6 +314,8 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     bool utf8 = false;         // UTF-8 inputs and output
     std::string input = "gen_cli";  // <input>_template.html, _tags.tag, _variants.txt
     size_t files = 6;          // 0: not counted
+    int texts = 0;             // "Сколько текстов"; 0: the longest list
+    bool repeats = false;      // with texts: repeats allowed
   };
   const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
                         {"text files", false, false, false, {}},
@@ -321,7 +327,13 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
                         {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, 50, false, true,
                          "gen_cli", 0},
                         {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, 50, false, true,
-                         "gen_cli", 0}};
+                         "gen_cli", 0},
+                        {"a number of texts, no repeats", false, false, false, {"--texts", "40"}, -1, false, false,
+                         "gen_cli", 40, 40},
+                        {"a number of texts, checked ahead", false, false, false, {"--texts", "30"}, 50, false, false,
+                         "gen_cli", 0, 30},
+                        {"a number of texts with repeats", true, false, false, {"--html", "--texts", "25", "--repeats"},
+                         -1, false, false, "gen_cli", 25, 25, true}};
   const uint64_t seed = 20240611;
   TempDir inputs;
   // The same template and tags as a Linux editor saves them.
@@ -350,6 +362,8 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     cfg.AgainstAll = m.againstAll;
     cfg.UniqueLimit = m.limit >= 0 ? m.limit : 50;
     cfg.Lemmatize = 1;
+    cfg.TextsWanted = m.texts;
+    cfg.NoRepeats = !m.repeats;
     form->State().rng.Seed(seed);
     ASSERT_TRUE(RunToEnd());
     ASSERT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
