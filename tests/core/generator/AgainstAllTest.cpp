@@ -99,7 +99,9 @@ TEST(ShingleIndex, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) 
       ASSERT_EQ(index.With(k).matched, r.matched) << t << " against " << k;
       highest = std::max(highest, r.matched);
     }
-    if (all) ASSERT_EQ(index.Highest().matched, highest) << t;
+    if (all) {
+      ASSERT_EQ(index.Highest().matched, highest) << t;
+    }
     if (rng() % 8) {
       index.AddMeasured();
       added.push_back(a);
