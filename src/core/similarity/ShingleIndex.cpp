@@ -163,8 +163,13 @@ void ShingleIndex::ForEachKey(F f) {
 bool ShingleIndex::SameKey(uint32_t id, const uint32_t* key) const {
   const uint32_t* stored = numbers_.data() + keyStart_[id];
   if (stored[0] != key[0] && ((stored[0] | key[0]) & kShortTag)) return false;
-  const size_t length = key[0] & kShortTag ? 1 + (key[0] & ~kShortTag) : ShingleSize;
-  return std::memcmp(stored, key, length * sizeof(uint32_t)) == 0;
+  if (!(key[0] & kShortTag)) {
+    // A long shingle's numbers, compared in place: a call to memcmp costs more than the words.
+    uint32_t differ = 0;
+    for (size_t k = 0; k < ShingleSize; ++k) differ |= stored[k] ^ key[k];
+    return differ == 0;
+  }
+  return std::memcmp(stored, key, (1 + (key[0] & ~kShortTag)) * sizeof(uint32_t)) == 0;
 }
 
 uint32_t ShingleIndex::Find(uint64_t hash, const uint32_t* key) const {
@@ -228,8 +233,10 @@ void ShingleIndex::Gather(const TextWords& a) {
   touched_.clear();
   perClass_.resize(classes_.size(), 0);
   Number(false);
-  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t) {
+  found_.assign(std::max<size_t>(a_.Count(), 1), kNone);
+  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
     const uint32_t id = key ? Find(hash, key) : kNone;
+    found_[pos] = id;
     if (id == kNone) {
       ++unseen_;
       return;
@@ -451,8 +458,9 @@ void ShingleIndex::AddMeasured() {
       markRound_ = 1;
     }
     lastPos_ = SIZE_MAX - 1;
+    // A shingle found when A was measured is not looked up again.
     ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
-      const uint32_t id = Insert(hash, key, pos);
+      const uint32_t id = found_[pos] != kNone ? found_[pos] : Insert(hash, key, pos);
       if (mark_[id] == markRound_) return;
       mark_[id] = markRound_;
       ids_.push_back(id);

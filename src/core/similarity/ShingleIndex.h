@@ -138,6 +138,7 @@ class ShingleIndex {
   std::vector<uint32_t> mark_;
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
+  std::vector<uint32_t> found_;  // per position of A, its shingle's id when in the index
   size_t lastPos_ = 0;      // the position whose shingle was inserted last, in A
   size_t lastStart_ = 0;    // and where its numbers start
 };
