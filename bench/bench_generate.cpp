@@ -59,7 +59,7 @@ std::string MakeTempDir() {
 Workload MakeWorkload(int texts) {
   Workload w;
   w.programDir = MakeTempDir();
-  Random rng(1);
+  Random rng(1), more(2);
   const std::string words[] = {W("статья"),  W("текст"),    W("материал"), W("программа"), W("размножение"),
                                W("качество"), W("уникальный"), W("вариант"),  W("шаблон"),    W("сайт")};
   auto phrase = [&](int count) {
@@ -71,12 +71,15 @@ Workload MakeWorkload(int texts) {
     std::string name = "m" + std::to_string(m);
     if (m == kMacros - 1) {
       // Drawn for the largest run, whatever the size, so that a run of fewer texts has the
-      // same template and its texts are the first ones of the largest run.
+      // same template and its texts are the first ones of the largest run; lines past that
+      // run's come from a generator of their own, so the template stays the same for more.
       std::string lines;
       for (int i = 0; i < std::max(texts, kTexts); ++i) {
         std::string line = phrase(3) + " " + std::to_string(i) + "\r\n";
         if (i < texts) lines += line;
+        if (i + 1 == kTexts) std::swap(rng, more);
       }
+      std::swap(rng, more);
       FILE* f = std::fopen((w.programDir + "variants.txt").c_str(), "wb");
       std::fwrite(lines.data(), 1, lines.size(), f);
       std::fclose(f);
@@ -359,6 +362,7 @@ BENCHMARK(BM_FloorWriteFilesOf)
     ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_FloorWriteFilesOf)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <typename MakeCheck>
 void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) {
@@ -384,6 +388,8 @@ BENCHMARK(BM_GenerateAgainstAll)
     ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// The sizes of the realistic project's runs (bench_against_all), once each.
+BENCHMARK(BM_GenerateAgainstAll)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every pair measured in turn: quadratic, so only the smaller runs.
 void BM_GenerateAgainstAllPairwise(benchmark::State& state) {
