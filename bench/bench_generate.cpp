@@ -159,10 +159,12 @@ const std::vector<size_t>& TextSizes() {
 }
 
 // Files of the run's sizes (of its first `texts` texts) written with a bare loop into a fresh
-// folder, each by `write`.
+// folder, each by `write`. Past 10,000 texts the sizes come round again: the texts differ there
+// by a few digits of their last variant.
 template <typename Write>
 void WriteFloor(benchmark::State& state, const char* base, Write&& write, size_t texts = kTexts) {
-  const std::vector<size_t> sizes(TextSizes().begin(), TextSizes().begin() + static_cast<std::ptrdiff_t>(texts));
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n < texts; ++n) sizes.push_back(TextSizes()[n % TextSizes().size()]);
   FreshFolders folders(state, Shared().programDir + base);
   std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
   for (auto _ : state) {
