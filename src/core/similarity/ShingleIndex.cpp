@@ -368,9 +368,9 @@ void ShingleIndex::FindHighest() {
     const uint32_t need = static_cast<uint32_t>(best - left);
     uint32_t t = 0;
     for (; t + 16 <= texts_; t += 16) {
-      bool any = false;
-      for (uint32_t k = 0; k < 16; ++k) any |= count[t + k] > need;
-      if (!any) continue;
+      uint32_t high = 0;  // a maximum, which the compiler makes one vector operation
+      for (uint32_t k = 0; k < 16; ++k) high = std::max(high, count[t + k]);
+      if (high <= need) continue;
       for (uint32_t k = t; k < t + 16; ++k) {
         kept[n] = k;
         n += count[k] > need;
