@@ -393,6 +393,19 @@ BENCHMARK(BM_GenerateAgainstAll)
 // The sizes of the realistic project's runs (bench_against_all), once each.
 BENCHMARK(BM_GenerateAgainstAll)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same runs without a check, for the check's added time.
+void BM_GenerateNoCheckOf(benchmark::State& state) {
+  const int texts = static_cast<int>(state.range(0));
+  const Workload& w = Sized(texts);
+  FreshFolders folders(state, w.programDir + "no-check");
+  for (auto _ : state) Generate(w, Settings(false), folders.Next());
+  state.SetItemsProcessed(state.iterations() * texts);
+}
+BENCHMARK(BM_GenerateNoCheckOf)
+    ->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // Every pair measured in turn: quadratic, so only the smaller runs.
 void BM_GenerateAgainstAllPairwise(benchmark::State& state) {
   RunAgainstAll(state, "pairwise", [] { return MakePairwiseAgainstAllCheck(true, kAgainstAllLimit); });
