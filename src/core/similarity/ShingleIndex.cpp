@@ -313,11 +313,11 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 }
 
 // A text's count is the weights of the classes it is in. The classes are counted cheapest
-// first, text by text, while the weights left could still carry a text with no count yet
-// past the best found so far (the full count of the text counted highest so far, taken at a
-// few points). From there each text that could still pass the best is looked up in the
-// classes left, heaviest first, until the weight it missed leaves it at the best or below;
-// one that passes sets the best. The highest is exact: every text left behind has at most it.
+// first, for all their texts, while the weight left is over half the best found so far (the
+// full count of the text highest in the class just counted, taken at a few points). From
+// there only the texts that could still pass the best are followed, through the classes left
+// heaviest first, each dropped once the weight it missed leaves it at the best or below. The
+// highest is exact: every text left behind has at most the best.
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;

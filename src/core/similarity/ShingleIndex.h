@@ -11,15 +11,15 @@
 #include "core/similarity/TextWords.h"
 
 // Texts added one by one, each given by its words (as ReadTextWords reads them); Measure
-// counts, for every text added, M of CompareTexts with A against it, exactly: shingles are
-// told apart by their words, never by a hash alone.
+// finds A's highest M of CompareTexts against the texts added, and With gives its M against
+// any one of them, exactly: shingles are told apart by their words, never by a hash alone.
 //
 // Each distinct shingle belongs to one class, the shingles that every text added so far has
 // either all or none of, and each class keeps the texts that have its shingles. A new text
 // splits the classes it takes part of. Texts of one template share most of their shingles in
 // a few such groups (a variant with the words around it; the fixed text in every text), so
-// counting costs the total length of the classes A touches, and a class every text has is
-// counted once.
+// counting costs at most the total length of the classes A touches, and a class every text
+// has is counted once.
 //
 // A shingle is kept as the numbers of its words (each distinct word is kept once), and the
 // shingles a text adds at consecutive positions share their numbers, so a new shingle takes
@@ -65,8 +65,8 @@ class ShingleIndex {
   struct Class {
     std::vector<uint32_t> texts;  // increasing
     uint32_t members = 0;         // shingles in the class
-    // Bit t set when text t is in the class, kept for a class of a 32nd of the texts or more,
-    // where it takes no more room than the list; up to the last text in it.
+    // Bit t set when text t is in the class, up to the last text in it: kept from when the
+    // class holds a 32nd of the texts (and the bits take no more room than the list).
     std::vector<uint64_t> bits;
   };
 
