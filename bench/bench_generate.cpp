@@ -33,6 +33,7 @@
 #include "baseline/PairwiseAgainstAll.h"
 #include "core/generator/Generate.h"
 #include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
 
 namespace {
 
@@ -55,13 +56,14 @@ std::string MakeTempDir() {
 }
 
 // 40 macros, every other one random, 3 to 12 variants each; the last takes its variants from a
-// file of `texts` lines, which fixes the number of texts.
-Workload MakeWorkload(int texts) {
+// file of `texts` lines, written in `files`, which fixes the number of texts. The template and
+// the tags are held as the core holds them, in UTF-8, whatever their files were.
+Workload MakeWorkload(int texts, TextEncoding files = TextEncoding::Cp1251) {
   Workload w;
   w.programDir = MakeTempDir();
   Random rng(1), more(2);
-  const std::string words[] = {W("статья"),  W("текст"),    W("материал"), W("программа"), W("размножение"),
-                               W("качество"), W("уникальный"), W("вариант"),  W("шаблон"),    W("сайт")};
+  const std::string words[] = {"статья",   "текст",      "материал", "программа", "размножение",
+                               "качество", "уникальный", "вариант",  "шаблон",    "сайт"};
   auto phrase = [&](int count) {
     std::string s;
     for (int i = 0; i < count; ++i) s += (i ? " " : "") + words[rng.Below(std::size(words))];
@@ -80,6 +82,7 @@ Workload MakeWorkload(int texts) {
         if (i + 1 == kTexts) std::swap(rng, more);
       }
       std::swap(rng, more);
+      lines = EncodeText(lines, NewFileForm(files));
       FILE* f = std::fopen((w.programDir + "variants.txt").c_str(), "wb");
       std::fwrite(lines.data(), 1, lines.size(), f);
       std::fclose(f);
@@ -105,9 +108,10 @@ Workload MakeWorkload(int texts) {
   return w;
 }
 
-GenerateOptions Settings(bool uniqueCheck) {
+GenerateOptions Settings(bool uniqueCheck, TextEncoding encoding = TextEncoding::Cp1251) {
   GenerateOptions c;
   c.delimiter = '$';
+  c.encoding = encoding;
   c.uniqueCheck = uniqueCheck;
   // Every text is compared, and every one passes, so the run writes the floor's files.
   c.uniqueLimit = 100;
@@ -116,6 +120,12 @@ GenerateOptions Settings(bool uniqueCheck) {
 
 const Workload& Shared() {
   static Workload w = MakeWorkload(kTexts);
+  return w;
+}
+
+// The same texts from a UTF-8 variants file, for runs that write UTF-8.
+const Workload& SharedUtf8() {
+  static Workload w = MakeWorkload(kTexts, TextEncoding::Utf8);
   return w;
 }
 
@@ -209,6 +219,16 @@ void BM_GenerateNoCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateNoCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same run read from UTF-8 and written in UTF-8: the texts go out as the core holds them.
+void BM_GenerateNoCheckUtf8(benchmark::State& state) {
+  TextSizes();
+  const Workload& w = SharedUtf8();
+  FreshFolders folders(state, w.programDir + "run");
+  for (auto _ : state) Generate(w, Settings(false, TextEncoding::Utf8), folders.Next());
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_GenerateNoCheckUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The texts alone, built and thrown away: what the substitution costs without any file.
 void BM_BuildTextsOnly(benchmark::State& state) {
   const Workload& w = Shared();
@@ -233,18 +253,21 @@ void BM_BuildAndCompareOnly(benchmark::State& state) {
   const VariantLists lists = BuildVariantLists(w.tags, w.programDir);
   const CompiledTemplate compiled(w.templ, '$', w.tags);
   Random rng(7);
-  std::string text;
+  std::string text, compare;
   std::vector<FillSpan> spans;
+  VariantLists forms = lists;
+  AddComparisonForms(forms);
   auto check = MakeShingleCheck(true, 100);
   check->SetTemplate(compiled.Parts());
-  compiled.Fill(lists, 0, rng, text);
-  check->SetFirst(text);
+  compiled.Fill(forms, 0, rng, text, &spans, &compare);
+  check->SetFirst(compare);
   for (auto _ : state) {
     for (int n = 1; n < lists.textCount; ++n) {
       text.clear();
+      compare.clear();
       spans.clear();
-      compiled.Fill(lists, n, rng, text, &spans);
-      benchmark::DoNotOptimize(check->CompareFilled(text, spans));
+      compiled.Fill(forms, n, rng, text, &spans, &compare);
+      benchmark::DoNotOptimize(check->CompareFilled(compare, spans));
     }
   }
   state.SetItemsProcessed(state.iterations() * (kTexts - 1));
@@ -288,6 +311,19 @@ void BM_GenerateWithCheck(benchmark::State& state) {
   state.counters["max_match"] = stats.maxMatch;
 }
 BENCHMARK(BM_GenerateWithCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GenerateWithCheckUtf8(benchmark::State& state) {
+  TextSizes();
+  const Workload& w = SharedUtf8();
+  FreshFolders folders(state, w.programDir + "unique");
+  for (auto _ : state) {
+    const std::string out = folders.Next();
+    auto check = MakeShingleCheck(true, 100);
+    Generate(w, Settings(true, TextEncoding::Utf8), out, check.get());
+  }
+  state.SetItemsProcessed(state.iterations() * kTexts);
+}
+BENCHMARK(BM_GenerateWithCheckUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_GenerateWithCheckInStep(benchmark::State& state) {
   const Workload& w = Shared();
@@ -453,6 +489,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   stdfs::remove_all(Shared().programDir);
+  stdfs::remove_all(SharedUtf8().programDir);
   stdfs::remove_all(Few().programDir);
   for (const auto& [texts, w] : SizedWorkloads()) stdfs::remove_all(w.programDir);
   return 0;

@@ -109,9 +109,11 @@ std::unique_ptr<Morphology> morphology;
 fs::path morphologyFolder;
 std::string realPages;
 
+// The command reads the text as the core holds it, in UTF-8.
 void BM_RealPagesPlain(benchmark::State& state) {
+  const std::string utf8 = cp1251::ToUtf8(realPages);
   for (auto _ : state) {
-    std::string text = realPages;
+    std::string text = utf8;
     TagStore tags;
     FindSynonyms(text, tags, setup->dictionary, '$');
     benchmark::DoNotOptimize(text.data());
@@ -120,8 +122,9 @@ void BM_RealPagesPlain(benchmark::State& state) {
 
 void BM_RealPagesMorphology(benchmark::State& state) {
   size_t tags = 0;
+  const std::string utf8 = cp1251::ToUtf8(realPages);
   for (auto _ : state) {
-    std::string text = realPages;
+    std::string text = utf8;
     TagStore t;
     FindSynonyms(text, t, setup->dictionary, '$', *morphology);
     benchmark::DoNotOptimize(text.data());
@@ -144,13 +147,15 @@ std::string fastText;
 std::vector<std::string> fastTags;
 
 void BM_FindSynonymsFast(benchmark::State& state) {
+  const std::string utf8 = cp1251::ToUtf8(setup->article);
   for (auto _ : state) {
-    std::string text = setup->article;
+    std::string text = utf8;
     TagStore tags;
     FindSynonyms(text, tags, setup->dictionary, '$');
     benchmark::DoNotOptimize(text.data());
-    fastText = std::move(text);
+    fastText = cp1251::FromUtf8(text);
     fastTags = tags.Lines();
+    for (std::string& line : fastTags) line = cp1251::FromUtf8(line);
   }
   state.counters["tags"] = static_cast<double>(fastTags.size());
 }

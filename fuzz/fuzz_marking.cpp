@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Marking dictionary entries in a text, one entry at a time and as Find Synonyms does it for
-// the whole dictionary, held to the literal entry-by-entry algorithm.
+// the whole dictionary, held to the literal entry-by-entry algorithm; Find Synonyms on the
+// text in UTF-8, held to the same marking of its Windows-1251 form.
 // Input: one byte choosing the delimiter, the dictionary as lines up to the first 0x1E byte,
 // then the text. Each line is an entry's text; an entry is linked to the next one, and a
 // line starting with '!' gives an entry without links.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "baseline/LiteralSynonyms.h"
 #include "core/dictionary/Dictionary.h"
@@ -18,9 +21,44 @@
 #include "core/text/CodePage.h"
 #include "core/text/Lines.h"
 #include "core/text/TextFile.h"
+#include "core/text/Utf8.h"
 
 namespace {
 [[noreturn]] void Fail() { __builtin_trap(); }
+
+std::vector<std::string> InUtf8(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) out.push_back(cp1251::ToUtf8(l));
+  return out;
+}
+
+// The characters of a UTF-8 text that Windows-1251 lacks, in order.
+std::vector<std::string> Outside(std::string_view text) {
+  std::vector<std::string> out;
+  for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+    const Utf8Char u = DecodeUtf8(p, end);
+    if (!u.broken && !cp1251::HasByte(u.cp)) out.emplace_back(p, u.length);
+    p += u.length;
+  }
+  return out;
+}
+
+// Find Synonyms on a UTF-8 text reads its Windows-1251 form, as the literal marking does, and
+// keeps every character outside the code page that no marker took.
+void CheckUtf8(const std::string& utf8Text, const TudDictionary& d, const TudDictionary& forLiteral, char delimiter) {
+  TagStore tags, literalTags;
+  tags.AddTag("h1", "a&b", 0);
+  literalTags.AddTag("h1", "a&b", 0);
+  std::string text = utf8Text, literal = cp1251::FromUtf8(utf8Text);
+  const size_t questions = std::count(literal.begin(), literal.end(), '?');
+  FindSynonyms(text, tags, d, delimiter);
+  LiteralFindSynonyms(literal, literalTags, forLiteral, delimiter);
+  if (cp1251::FromUtf8(text) != literal || tags.Lines() != InUtf8(literalTags.Lines())) Fail();
+  // No "?" went into a marker: the characters it stood for are all where they were.
+  if (static_cast<size_t>(std::count(literal.begin(), literal.end(), '?')) == questions &&
+      Outside(text) != Outside(utf8Text))
+    Fail();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,15 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fastTags.AddTag("h1", "a&b", 0);
   literalTags.AddTag("h1", "a&b", 0);
   std::string fast = text, literal = text;
-  const int added = FindSynonyms(fast, fastTags, d, delimiter);
+  const int added = FindSynonymsIn1251(fast, fastTags, d, delimiter);
   LiteralFindSynonyms(literal, literalTags, forLiteral, delimiter);
   if (fast != literal || fastTags.Lines() != literalTags.Lines()) Fail();
   if (added != static_cast<int>(fastTags.Count()) - 1) Fail();
 
   // The tags it adds are whole tag lines: they read back from a tag file and parse; their
   // names are made of word characters, so the macros that stand for them read whole.
-  const std::string saved = EncodeText(JoinLinesCrLf(fastTags.Lines()), NewFileForm(TextEncoding::Utf8));
-  if (ParseTagFileBytes(saved) != fastTags.Lines()) Fail();
+  const std::string saved = EncodeText(JoinLinesCrLf(InUtf8(fastTags.Lines())), NewFileForm(TextEncoding::Utf8));
+  if (ParseTagFileBytes(saved) != InUtf8(fastTags.Lines())) Fail();
   TagEntry e;
   for (size_t i = 1; i < fastTags.Count(); ++i) {
     fastTags.ParseTag(i, e);
@@ -77,5 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char c : TagStore::NameField(fastTags.Line(i)))
       if (!IsWordChar(c)) Fail();
   }
+  // The same text in UTF-8, and the input read as a file is, which may hold characters
+  // Windows-1251 lacks.
+  CheckUtf8(cp1251::ToUtf8(text), d, forLiteral, delimiter);
+  CheckUtf8(DecodeText(text).text, d, forLiteral, delimiter);
   return 0;
 }

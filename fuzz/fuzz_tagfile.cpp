@@ -9,6 +9,7 @@
 #include "core/macros/TagStore.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
+#include "core/text/Unicode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -36,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       store.ParseTag(i, entry);
     } catch (const ConversionError&) {
     }
-    if (entry.Name.size() > 255 || entry.Variants.size() > 255) __builtin_trap();
+    if (utf8::CharCount(entry.Name) > 255 || utf8::CharCount(entry.Variants) > 255) __builtin_trap();
     store.FindTag(entry.Name);
-    cut += TagStore::VariantsField(store.Line(i)).size() > 255;
+    cut += utf8::CharCount(TagStore::VariantsField(store.Line(i))) > 255;
   }
   // Every line whose variants a tag cuts is counted, and the message names the file.
   if (notes.longVariants != cut || notes.Any() != notes.Message("t.tag").starts_with("Файл ") ||

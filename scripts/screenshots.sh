@@ -50,7 +50,7 @@ SHOTS_ROOT=$tmp/root SHOTS_DOCS=$PWD/docs SHOTS_THESAURUS=/usr/share/mythes/th_r
 
   "$bin/scriptorix" &
   program=$!
-  window=$(xdotool search --sync --onlyvisible --name "^Scriptorix")
+  window=$(xdotool search --sync --onlyvisible --name "Scriptorix v")
 
   # Waits until the program has used no processor time for a second: the page is drawn.
   idle() {

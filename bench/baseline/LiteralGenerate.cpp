@@ -5,9 +5,10 @@
 #include "core/generator/Writers.h"
 #include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 void CapitaliseVariant(std::string& variant) {
-  if (variant.size() > 1) variant[0] = cp1251::Upper(variant[0]);
+  utf8::CapitaliseVariant(variant, 0);
 }
 
 std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
@@ -23,8 +24,8 @@ std::string LiteralFillText(std::string_view templ, char delimiter, const TagSto
     int index = tags.FindTag(hit.name);
     if (index < 0) return;
     std::string variant = ChooseVariant(lists, static_cast<size_t>(index), n, StartsUpper(hit.name), rng);
-    std::string pattern = cp1251::Lower(std::string(1, delimiter) + std::string(hit.name));
-    size_t at = cp1251::Lower(work).find(pattern);
+    std::string pattern = utf8::Lower(std::string(1, delimiter) + std::string(hit.name));
+    size_t at = utf8::Lower(work).find(pattern);
     if (at != std::string::npos) work.replace(at, pattern.size(), variant);
   });
   return work;
@@ -40,9 +41,11 @@ void LiteralGenerateTexts(std::string_view templ, const TagStore& tags, const Ge
   for (int n = 0; n < lists.textCount; ++n) {
     std::string text = LiteralFillText(t, config.delimiter, tags, lists, n, rng);
     if (config.uniqueCheck) {
-      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(text, first, true, lemmatize).percent;
+      // The comparison reads the Windows-1251 form.
+      const std::string form = cp1251::FromUtf8(text);
+      int percent = n == 0 ? 0 : literal::CompareTextsLiteral(form, first, true, lemmatize).percent;
       if (percent > config.uniqueLimit) continue;
-      if (n == 0) first = text;
+      if (n == 0) first = form;
     }
     output.Write(config.format, n, text, DefaultPageFields(n));
   }

@@ -52,7 +52,11 @@ void LiteralFindSynonyms(std::string& text, TagStore& tags, const TudDictionary&
     std::string name = dictionary.GetWord(i).Text() + "_" + std::to_string(i);
     for (char& c : name)
       if (!IsWordChar(c)) c = '_';
-    if (tags.FindTag(name) < 0 && !variants.empty()) tags.AddTag(name, variants, 1);
+    // The dictionary's Windows-1251 names, lower-cased by its code page as FindTag would.
+    const std::string lowered = cp1251::Lower(name);
+    bool found = false;
+    for (const std::string& line : tags.Lines()) found = found || TagStore::NameField(line) == lowered;
+    if (!found && !variants.empty()) tags.AddTag(lowered, variants, 1);
   }
   text = working;
 }

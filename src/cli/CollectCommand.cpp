@@ -51,7 +51,7 @@ int RunCollect(const Args& args) {
 
   CollectMacros(text, delimiter, store);
 
-  if (tagsPath) WriteTagFile(*tagsPath, store.Lines(), form);
+  if (tagsPath) WriteTagOutput(*tagsPath, store.Lines(), form);
   if (!PrintText(JoinLinesCrLf(store.Lines()), encoding)) throw AppError("could not write the output");
   return kExitDone;
 }

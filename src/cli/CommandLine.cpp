@@ -102,6 +102,7 @@ Apply TakeDelimiter(char& into, std::string_view refused) {
   };
 }
 
+bool encodingAsked = false;
 Option DelimiterOption(char& into, DelimiterWords words) {
   return {"--delimiter", "C", words.help, TakeDelimiter(into, words.refused), words.missing};
 }
@@ -112,6 +113,7 @@ Option EncodingOption(TextEncoding& into, std::string_view what) {
             if (value == "cp1251") into = TextEncoding::Cp1251;
             else if (value == "utf-8") into = TextEncoding::Utf8;
             else return std::string("--encoding takes cp1251 or utf-8");
+            encodingAsked = true;
             return std::string();
           },
           "--encoding takes cp1251 or utf-8"};

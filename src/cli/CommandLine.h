@@ -76,6 +76,9 @@ Option DelimiterOption(char& into, DelimiterWords words = {});
 // The row of --encoding, the same on every command that writes a text file: "cp1251" or
 // "utf-8" into `into`. `what` says what the encoding applies to, for --help.
 Option EncodingOption(TextEncoding& into, std::string_view what);
+// Whether an --encoding was given: text printed to standard output is then in it, whatever
+// standard output is.
+extern bool encodingAsked;
 
 // Where the files the program finds by itself lie, as for the window: beside this program
 // when it runs as a portable folder, in the user's folders when it is installed. No command

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
+#include "core/text/CodePage.h"
 #include "core/similarity/Shingles.h"
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
@@ -32,8 +33,9 @@ int RunCompare(const Args& args) {
   if (files.size() != 2)
     return Usage("compare: expected two files, text A and text B, got " + std::to_string(files.size()));
   try {
-    std::string a = ReadTextInput(files[0]);
-    std::string b = ReadTextInput(files[1]);
+    // The comparison reads Windows-1251, a character it lacks as "?", as it always has.
+    std::string a = cp1251::FromUtf8(ReadTextInput(files[0]));
+    std::string b = cp1251::FromUtf8(ReadTextInput(files[1]));
     std::cout << CompareTexts(a, b, stops, lemma, QuotePath(files[0]), QuotePath(files[1])) << "\n";
     return kExitDone;
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
+#include "core/text/CodePage.h"
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Thesaurus.h"
 #include "core/text/FileIo.h"
@@ -59,7 +60,8 @@ int RunDict(const Args& args) {
       out += std::to_string(w.Id()) + "\t" + w.Text() + "\t" + std::to_string(w.Morphology) + "\t" +
              dictionary.SynonymsText(w, '&') + "\r\n";
     }
-    return PrintText(out, encoding) ? kExitDone : kExitFailed;
+    // base.dic holds Windows-1251; the program prints UTF-8.
+    return PrintText(cp1251::ToUtf8(out), encoding) ? kExitDone : kExitFailed;
   }
   return Usage("dict: unknown subcommand '" + sub + "'");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cli/CommandLine.h"
+#include "cli/Terminal.h"
 #include "core/template/RtfReader.h"
 #include "core/template/TemplateFile.h"
 #include "core/text/Errors.h"
@@ -64,8 +65,22 @@ std::vector<std::string> ReadTagsToRewrite(const fs::path& path, TextForm& form)
   return lines;
 }
 
+void WriteTagOutput(const fs::path& path, const std::vector<std::string>& lines, TextForm form) {
+  TextLoss loss;
+  WriteTagFile(path, lines, form, &loss);
+  if (loss.count > 0) Warn(WriteLossMessage(loss, path.string()));
+}
+
 bool PrintText(std::string_view text, TextEncoding encoding) {
-  const std::string bytes = EncodeText(text, NewFileForm(encoding));
+  TextLoss loss;
+  const std::string bytes = ForStandardOutput(text, encoding, loss);
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (loss.count > 0) {
+    // Said once, after the text, as for a file written in Windows-1251.
+    std::string m = WriteLossMessage(loss, "стандартный вывод");
+    if (!loss.first.empty() && loss.firstLine == 0) m = m.substr(0, m.rfind(" в строке")) + ".";
+    Warn(m);
+  }
+  return written;
 }

@@ -28,9 +28,9 @@ int Import(const std::string& file, const std::optional<std::string>& tagsPath, 
     // Variants files go beside the spintax file, or beside the tag file when it came on stdin.
     const fs::path named = file == "-" ? fs::path(*tagsPath) : fs::path(file);
     std::vector<std::string> lines = store.Lines();
-    for (std::string& line : SpintaxTagLines(result, named.parent_path(), named.stem().string()))
+    for (std::string& line : SpintaxTagLines(result, named.parent_path(), named.stem().string(), form.encoding))
       lines.push_back(std::move(line));
-    WriteTagFile(*tagsPath, lines, form);
+    WriteTagOutput(*tagsPath, lines, form);
   } else if (!result.tags.empty()) {
     Warn("spintax import: " + std::to_string(result.tags.size()) + " tags not saved; --tags FILE saves them");
   }
@@ -68,7 +68,9 @@ int Export(const std::string& templatePath, const std::string& tagsPath, char de
   const std::string message = SpintaxExportMessage(result);
   if (!message.empty()) Warn(message);
   if (!out) return Printed(result.text, encoding);
-  WriteSpintaxFile(*out, result.text, NewFileForm(encoding));
+  TextLoss loss;
+  WriteSpintaxFile(*out, result.text, NewFileForm(encoding), &loss);
+  if (loss.count > 0) Warn(WriteLossMessage(loss, *out));
   return kExitDone;
 }
 

@@ -57,6 +57,6 @@ int RunSynonyms(const Args& args) {
   } else {
     FindSynonyms(text, tags, dictionary, delimiter);
   }
-  if (tagsPath) WriteTagFile(*tagsPath, tags.Lines(), form);
+  if (tagsPath) WriteTagOutput(*tagsPath, tags.Lines(), form);
   return PrintText(text, encoding) ? kExitDone : kExitFailed;
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "core/Version.h"
 
 namespace {
@@ -17,14 +18,17 @@ std::string ProgramHelp() {
                    {"--version", "", "the program's version", nullptr}};
   table.footer =
       "\nText files are read as UTF-8 when they start with the byte-order mark or are valid UTF-8\n"
-      "holding a multi-byte character, otherwise as Windows-1251. What a command writes is\n"
-      "Windows-1251 unless --encoding utf-8 is given. Exit code 0 on success, 2 on an error.\n";
+      "holding a multi-byte character, otherwise as Windows-1251.\n"
+      "What a command writes is Windows-1251 unless --encoding utf-8 is given, and what it\n"
+      "prints to a terminal without --encoding is in the locale's encoding, as are its\n"
+      "messages. Exit code 0 on success, 2 on an error.\n";
   return HelpText(table);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  FollowLocaleOnStandardError();
   Args args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command given");
   const std::string command = args.front();

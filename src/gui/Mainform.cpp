@@ -2,6 +2,11 @@
 #include "gui/Mainform.h"
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,8 +22,10 @@
 
 #include "core/Version.h"
 #include "core/text/Errors.h"
+#include "core/text/FileIo.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/compare/ComparePage.h"
 #include "gui/dictionary/DictionaryPage.h"
 #include "gui/editor/TemplateEditor.h"
@@ -54,7 +61,11 @@ Tmainform::Tmainform(Platform platform, Locations locations, QWidget* parent)
 Tmainform::Tmainform(Platform platform, std::string programDir, QWidget* parent)
     : Tmainform(platform, Locations::Portable(std::move(programDir)), parent) {}
 
-Tmainform::~Tmainform() { FormDestroy(); }
+Tmainform::~Tmainform() {
+  FormDestroy();
+  // The views go before the project they show: the editor's document is the project's.
+  qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+}
 
 void Tmainform::BuildWindow() {
   setObjectName(QStringLiteral("mainform"));
@@ -133,8 +144,54 @@ void Tmainform::BuildWindow() {
   connect(editor_, &TemplateEditor::bGetSynsClicked, dictionaryPage_, &DictionaryPage::bGetSynsClick);
   connect(editor_, &TemplateEditor::bOptionsClicked, optionsPage_, &OptionsPage::bOptionsClick);
   connect(tagPanel_, &TagPanel::bGoClicked, progressPage_, &ProgressPage::bGoClick);
-  connect(editor_, &TemplateEditor::TemplateChanged, tagPanel_, &TagPanel::TemplateChanged);
+  connect(tagPanel_, &TagPanel::bPreviewClicked, editor_, &TemplateEditor::bPreviewClick);
+  AddShortcuts();
 }
+
+void Tmainform::AddShortcuts() {
+  // The commands of the buttons carry their own keys (shown in their tooltips); these belong
+  // to the window.
+  auto key = [this](const QKeySequence& keys, const char* name, auto action) {
+    auto* s = new QShortcut(keys, this);
+    s->setObjectName(QString::fromLatin1(name));
+    connect(s, &QShortcut::activated, this, action);
+  };
+  key(QKeySequence(Qt::CTRL | Qt::Key_Q), "QuitKey", [this] { close(); });
+  key(QKeySequence::NextChild, "NextTabKey", [this] { TurnTab(1); });
+  key(QKeySequence::PreviousChild, "PreviousTabKey", [this] { TurnTab(-1); });
+  key(QKeySequence(Qt::Key_F1), "ManualKey", [this] { OpenManual(); });
+}
+
+void Tmainform::TurnTab(int step) {
+  if (pages_->currentIndex() != static_cast<int>(Page::Workspace)) return;
+  const int n = page1_->count();
+  page1_->setCurrentIndex((page1_->currentIndex() + step + n) % n);
+}
+
+QUrl Tmainform::ManualUrl() const {
+  const Locations& where = state_.locations;
+  // Installed, the package puts it in share/doc; a portable program may have it beside it.
+  std::vector<std::string> candidates = {where.programDir + "README.md"};
+  if (where.mode == Locations::Mode::Installed) candidates.insert(candidates.begin(), where.shareDir + "../doc/scriptorix/README.md");
+  for (const std::string& file : candidates)
+    if (IsRegularFile(file)) return QUrl::fromLocalFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).canonicalFilePath());
+  return bannerUrl_;  // the program's site
+}
+
+void Tmainform::OpenManual() {
+  if (!platform_.urls.OpenUrl(ManualUrl())) ShowError("Не удалось открыть руководство: в системе нет программы, которая его покажет.");
+}
+
+QString Tmainform::Caption() const {
+  const QString program = QStringLiteral("Scriptorix v" SCRIPTORIX_VERSION);
+  const ProjectModel& p = state_.project;
+  const QString mark = p.TemplateModified() ? QStringLiteral("*") : QString();
+  if (p.TemplateFile().empty()) return mark.isEmpty() ? program : QStringLiteral("Новый шаблон* — ") + program;
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(p.TemplateFile()))).fileName();
+  return name + mark + QStringLiteral(" — ") + program;
+}
+
+void Tmainform::UpdateCaption() { setWindowTitle(Caption()); }
 
 void Tmainform::FormCreate() {
   BuildWindow();
@@ -142,8 +199,12 @@ void Tmainform::FormCreate() {
   // program's folders came with the constructor.
   page1_->setCurrentIndex(0);
   state_.config.SetStartValues();
-  state_.selectedTag = -1;
+  state_.project.SelectTag(-1);
+  connect(&state_.project, &ProjectModel::FilesChanged, this, &Tmainform::UpdateCaption);
+  // Tags changed by anything but the sample's own loading are the user's.
+  connect(&state_.project, &ProjectModel::TagsChanged, this, [this] { sampleTags_ = false; });
   StartUp();
+  UpdateCaption();
 }
 
 bool Tmainform::Step(const std::function<void()>& f) {
@@ -156,12 +217,7 @@ bool Tmainform::Step(const std::function<void()>& f) {
   }
 }
 
-std::string Tmainform::TemplateText() const { return editor_->Text(); }
-void Tmainform::SetTemplateText(std::string_view text) { editor_->SetText(text); }
 void Tmainform::LoadTemplateFile(const std::string& path) { editor_->LoadFile(path); }
-void Tmainform::HighlightMacros() { editor_->HighlightMacros(); }
-void Tmainform::RefreshTagGrid() { tagPanel_->RefreshTagGrid(); }
-void Tmainform::eTemplatesClick() { tagPanel_->eTemplatesClick(); }
 void Tmainform::ShowPage(Page page) { pages_->setCurrentIndex(static_cast<int>(page)); }
 void Tmainform::ShowError(const std::string& message) { platform_.errors.ShowError(QString::fromStdString(message)); }
 
@@ -211,8 +267,31 @@ void Tmainform::resizeEvent(QResizeEvent* event) {
 }
 
 void Tmainform::closeEvent(QCloseEvent* event) {
+  // The user closes: asked first. The system ends the program: nothing is asked, unsaved
+  // work is kept for the next start.
+  if (endedBySystem_) Step([this] { KeepUnsavedWork(); });  // as it is at the very end
+  else if (!destroyed_ && !MayReplace(state_, platform_, *this, kBothParts)) {
+    event->ignore();
+    return;
+  }
   FormDestroy();
   event->accept();
+}
+
+void Tmainform::ComeForward() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void Tmainform::TakeHandedFile(const QByteArray& file) {
+  ComeForward();
+  if (!file.isEmpty()) OpenTemplate(file.toStdString());
+}
+
+void Tmainform::EndBySystem() {
+  if (std::exchange(endedBySystem_, true)) return;
+  Step([this] { KeepUnsavedWork(); });
 }
 
 bool Tmainform::eventFilter(QObject* watched, QEvent* event) {

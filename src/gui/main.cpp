@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTranslator>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "core/settings/Locations.h"
 #include "core/text/Random.h"
 #include "gui/Mainform.h"
+#include "gui/common/SingleInstance.h"
 
 namespace {
 
@@ -128,6 +130,17 @@ int main(int argc, char** argv) {
     }
     if (!file) file = argv[i];
   }
+  // `scriptorix FILE` (a file manager's "Open with"): the path is made absolute, as the profile
+  // keeps it for the next start and as a running window must find it.
+  std::string path;
+  if (file) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    path = ec ? std::string(file) : absolute.string();
+  }
+  // One window per user: a running one takes the file, comes forward, and this start ends.
+  const QString instanceName = SingleInstance::ServerName();
+  if (SingleInstance::HandOver(instanceName, QByteArray::fromStdString(path))) return 0;
   QGuiApplication::setDesktopFileName(QStringLiteral(SCRIPTORIX_APP_ID));
   QApplication::setWindowIcon(ProgramIcon());
   QTranslator qtRussian;
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
       }
       dismiss.DismissOpen();
       if (window && window->isVisible()) {
+        window->EndBySystem();
         window->close();
         QCoreApplication::quit();
       }
@@ -159,19 +173,32 @@ int main(int argc, char** argv) {
   QtFileDialogs dialogs;
   QtErrorBox errors;
   QtUrlOpener urls;
-  Tmainform form(Platform{dialogs, errors, urls, ClockSeed()}, Locations::OfThisProgram());
+  QtQuestions questions;
+  Tmainform form(Platform{dialogs, errors, urls, ClockSeed(), questions}, Locations::OfThisProgram());
   window = &form;
   dialogs.SetParent(&form);
   errors.SetParent(&form);
-  // `scriptorix FILE` (a file manager's "Open with"): the file becomes the template once
-  // start-up is done. The path is made absolute, as the profile keeps it for the next start.
-  if (file && !ending) {
-    std::error_code ec;
-    std::filesystem::path path = std::filesystem::absolute(file, ec);
-    form.OpenTemplate(ec ? std::string(file) : path.string());
-  }
+  questions.SetParent(&form);
+  // The session ends (logout): nothing is asked, unsaved work is kept for the next start.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager&) { form.EndBySystem(); });
+  // A session saved on its own (no logout yet): the work is kept as it stands, and the window
+  // goes on asking as before.
+  QObject::connect(&app, &QGuiApplication::saveStateRequest, &form, [&form](QSessionManager&) { form.KeepUnsavedWork(); });
+  // The dialogs open where each kind of file was last chosen, as the profile keeps it.
+  TmyConfig& config = form.State().config;
+  dialogs.SetFolders({nullptr, &config.TemplateFolder, &config.TagFolder, &config.VariantsFolder, &config.ReportFolder,
+                      &config.ThesaurusFolder});
+  // The file becomes the template once start-up is done.
+  if (file && !ending) form.OpenTemplate(path);
+  // From now on later starts hand their files to this window.
+  SingleInstance instance;
+  instance.Listen(instanceName);
+  QObject::connect(&instance, &SingleInstance::FileHandedOver, &form, &Tmainform::TakeHandedFile);
   // Ended during start-up: the window's destructor saves the settings as closing it would.
-  if (ending) return 0;
+  if (ending) {
+    form.EndBySystem();
+    return 0;
+  }
   form.show();
   return app.exec();
 }

@@ -37,8 +37,8 @@ TEST(ChooseVariant, CapitalisesOnlyVariantsLongerThanOneCharacter) {
     std::string expected;
   };
   const Row rows[] = {
-      {W("статей"), true, W("Статей")}, {W("статей"), false, W("статей")}, {"x", true, "x"},
-      {W("ёлка"), true, W("Ёлка")},     {"1st", true, "1st"},               {"", true, ""},
+      {std::string("статей"), true, std::string("Статей")}, {std::string("статей"), false, std::string("статей")}, {"x", true, "x"},
+      {std::string("ёлка"), true, std::string("Ёлка")},     {"1st", true, "1st"},               {"", true, ""},
   };
   Random rng(1);
   for (const Row& r : rows) {

@@ -30,8 +30,8 @@ TEST(DictCli, ImportThenListThenMarkATemplate) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, W("Свежий $хлеб_0.\r\n$Белый_4 $батон_1\r\n"));
   EXPECT_EQ(ReadTagFile(dir / "t.tag"),
-            (std::vector<std::string>{"h1|||0|||a&b", W("хлеб_0|||1|||хлеб&батон&булка&каравай"),
-                                      W("батон_1|||1|||батон&хлеб&булка"), W("белый_4|||1|||белый&светлый")}));
+            (std::vector<std::string>{"h1|||0|||a&b", "хлеб_0|||1|||хлеб&батон&булка&каравай",
+                                      "батон_1|||1|||батон&хлеб&булка", "белый_4|||1|||белый&светлый"}));
 
   r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--delimiter", "%"});
   ASSERT_EQ(r.exitCode, 0);
@@ -47,12 +47,12 @@ TEST(DictCli, SynonymsWithMorphologyPutTheSynonymsIntoTheFormOfTheText) {
   dir.Write("t.txt", W("Нет хлеба, есть Батоны.\nХлеба нет"));
   CliResult r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string(),
                         "--morphology"});
-  if (r.exitCode != 0 && r.err.find(W("Морфологический словарь не найден")) != std::string::npos)
+  if (r.exitCode != 0 && r.err.find("Морфологический словарь не найден") != std::string::npos)
     GTEST_SKIP() << "the morphology data is not installed";
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, W("Нет $хлеба_0, есть $Батоны_1.\r\n$Хлеба_0 нет\r\n"));
-  EXPECT_EQ(ReadTagFile(dir / "t.tag"), (std::vector<std::string>{W("хлеба_0|||1|||хлеба&батона&булки&каравая"),
-                                                                  W("батоны_1|||1|||батоны&хлеба&булки")}));
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"), (std::vector<std::string>{std::string("хлеба_0|||1|||хлеба&батона&булки&каравая"),
+                                                                  std::string("батоны_1|||1|||батоны&хлеба&булки")}));
 }
 
 TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
@@ -106,7 +106,7 @@ TEST(DictCli, ARunWithTheRealThesaurusLeavesNoMacroInAnyArticle) {
   for (const char* name : {"по_настоящему_", "тем_не_менее_"}) {
     EXPECT_NE(lowerMarked.find("$" + W(name)), std::string::npos) << name;
     bool tagged = false;
-    for (const std::string& line : ReadTagFile(dir / "t.tag")) tagged = tagged || line.starts_with(W(name));
+    for (const std::string& line : ReadTagFile(dir / "t.tag")) tagged = tagged || line.starts_with(name);
     EXPECT_TRUE(tagged) << name;
   }
   EXPECT_NE(marked.out.find(W("$Тем_не_менее_")), std::string::npos);

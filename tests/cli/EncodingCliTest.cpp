@@ -46,6 +46,8 @@ TEST(EncodingCli, Utf8TemplateAndTagsMultiplyIntoUtf8Pages) {
   }());
 }
 
+// Reading loses nothing and says nothing; only what is written in Windows-1251 loses the
+// characters it lacks, told once for the run, and the command succeeds.
 TEST(EncodingCli, LostCharactersAreToldOnStderrAndTheCommandSucceeds) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", "<p>$a ☃</p>\n<p>😀</p>\n");
@@ -59,17 +61,16 @@ TEST(EncodingCli, LostCharactersAreToldOnStderrAndTheCommandSucceeds) {
   } rows[] = {
       {"multiply",
        {"multiply", "--template", tpl.string(), "--tags", tags.string(), "--out", (dir / "o1").string(), "--no-unique"},
-       {"«" + tpl.string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 2. "
-        "Первый из них — «☃» (U+2603) в строке 1.",
-        "«" + tags.string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
-        "Первый из них — «✓» (U+2713) в строке 1."}},
+       {"«" + (dir / "o1/0.txt").string() + "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
+        "заменено на «?»: 5. Первый из них — «☃» (U+2603) в строке 1. Всего таких файлов: 2."}},
       {"a variants file", {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out",
                            (dir / "o2").string(), "--no-unique"},
-       {"«" + tpl.string() + "» прочитан как UTF-8",
-        "«" + (dir / "v.txt").string() + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
-        "заменено на «?»: 1. Первый из них — «→» (U+2192) в строке 2."}},
-      {"collect from standard input", {"collect", "-"}, {"«-» прочитан как UTF-8"}},
-      {"compare, each text", {"compare", tpl.string(), "-"}, {"«" + tpl.string() + "» прочитан", "«-» прочитан"}},
+       {"заменено на «?»: 5. Первый из них — «☃» (U+2603) в строке 1."}},
+      {"in UTF-8", {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out",
+                    (dir / "o3").string(), "--no-unique", "--encoding", "utf-8"},
+       {}},
+      {"collect from standard input", {"collect", "-"}, {}},
+      {"compare, each text", {"compare", tpl.string(), "-"}, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -80,6 +81,7 @@ TEST(EncodingCli, LostCharactersAreToldOnStderrAndTheCommandSucceeds) {
   }
   EXPECT_EQ(ReadAll(dir / "o1/0.txt"), W("<p>снег ?</p>\r\n<p>?</p>\r\n\r\n"));
   EXPECT_EQ(ReadAll(dir / "o2/1.txt"), W("<p>два ? ?</p>\r\n<p>?</p>\r\n\r\n"));
+  EXPECT_EQ(ReadAll(dir / "o3/1.txt"), "<p>два → ☃</p>\r\n<p>😀</p>\r\n\r\n");
 }
 
 TEST(EncodingCli, TagFilesKeepTheirEncodingAndNewOnesTakeTheOption) {
@@ -113,8 +115,8 @@ TEST(EncodingCli, TagFilesKeepTheirEncodingAndNewOnesTakeTheOption) {
   }
 }
 
-// A tag file written back must not lose its characters: one whose characters Windows-1251
-// lacks is refused, and one whose bytes read both ways keeps them.
+// A tag file written back keeps its characters: a UTF-8 one is written back in UTF-8, and one
+// whose bytes read both ways comes back byte for byte.
 TEST(EncodingCli, ATagFileIsNeverRewrittenInAFormThatLosesItsCharacters) {
   TempDir dir;
   auto tpl = dir.Write("t.txt", "$h1 $new\r\n");
@@ -123,9 +125,9 @@ TEST(EncodingCli, ATagFileIsNeverRewrittenInAFormThatLosesItsCharacters) {
     bool refused;
     std::string told;  // on stderr
   } rows[] = {
-      {"tags_utf8_characters_outside_cp1251.tag", true, "«→» (U+2192) в строке 1"},
-      // C4 BB is "Д»" in Windows-1251 and "Ļ" in UTF-8; read as UTF-8 it would become "?".
-      {"tags_cp1251_that_reads_as_utf8.tag", false, ""},
+      {"tags_utf8_characters_outside_cp1251.tag", false, "«→» (U+2192) в строке 1"},
+      // C4 BB is "Д»" in Windows-1251 and "Ļ" in UTF-8, as which it reads and is written back.
+      {"tags_cp1251_that_reads_as_utf8.tag", false, "«Ļ» (U+013B)"},
   };
   for (const Row& r : rows) {
     for (const char* command : {"collect", "synonyms"}) {
@@ -145,9 +147,16 @@ TEST(EncodingCli, ATagFileIsNeverRewrittenInAFormThatLosesItsCharacters) {
         EXPECT_EQ(ReadAll(tags), bytes);
       } else {
         EXPECT_EQ(o.exitCode, 0) << o.output;
-        EXPECT_EQ(o.err, "");
-        const std::string added = std::string(command) == "collect" ? "new|||0|||new\r\n" : "";
-        EXPECT_EQ(ReadAll(tags), bytes + added);
+        // collect prints the tags in Windows-1251 (standard output is no terminal), which lacks
+        // those characters, and says so; synonyms prints the template, which has none.
+        if (std::string(command) == "collect")
+          EXPECT_NE(o.err.find("«стандартный вывод» записан в Windows-1251"), std::string::npos) << o.err;
+        if (std::string(command) == "collect") EXPECT_NE(o.err.find(r.told), std::string::npos) << o.err;
+        else EXPECT_EQ(o.err, "");
+        const std::string after = ReadAll(tags);
+        EXPECT_TRUE(after.starts_with(bytes)) << "every byte kept";
+        if (std::string(command) == "collect") EXPECT_TRUE(after.ends_with("new|||0|||new\r\n"));
+        else EXPECT_EQ(after, bytes);
       }
     }
   }

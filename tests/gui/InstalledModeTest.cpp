@@ -100,18 +100,18 @@ TEST_F(InstalledModeTest, OptionsPageShowsWhereTheArticlesGo) {
 }
 
 TEST_F(InstalledModeTest, FileNamedAtStartBecomesTheTemplate) {
-  const fs::path file = tmp.Write("docs/статья.txt", W("Мой $a текст\r\n"));
+  const fs::path file = tmp.Write("docs/статья.txt", std::string("Мой $a текст\r\n"));
   Start();
   form->OpenTemplate(file.string());
   EXPECT_TRUE(platform.errors.shown.empty());
-  EXPECT_EQ(form->TemplateText(), W("Мой $a текст\r\n"));
+  EXPECT_EQ(form->TemplateText(), std::string("Мой $a текст\r\n"));
   EXPECT_EQ(form->State().config.TextFileName, file.string());
 
   // A file that cannot be read is reported and changes nothing.
   form->OpenTemplate((tmp / "docs/missing.txt").string());
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_TRUE(platform.errors.shown[0].contains(QStringLiteral("missing.txt")));
-  EXPECT_EQ(form->TemplateText(), W("Мой $a текст\r\n"));
+  EXPECT_EQ(form->TemplateText(), std::string("Мой $a текст\r\n"));
   EXPECT_EQ(form->State().config.TextFileName, file.string());
 
   form.reset();

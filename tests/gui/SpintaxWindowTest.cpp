@@ -16,6 +16,7 @@
 #include "core/generator/Generate.h"
 #include "core/text/CodePage.h"
 #include "gui/Mainform.h"
+#include "gui/tags/TagPanel.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
@@ -69,21 +70,21 @@ class SpintaxWindowTest : public ::testing::Test {
 // the tag table says how many.
 TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
   // An old tag of many variants: it must not decide how many texts the article gives.
-  form.State().tags.SetLines({"spin1|||0|||x&y&z&w&v&u&t&s"});
-  Answer(dir.Write("article.txt", W("{Свежий {хлеб|батон}|Мягкая булка} {утром|вечером}.")));
+  form.State().project.EditTags()->SetLines({"spin1|||0|||x&y&z&w&v&u&t&s"});
+  Answer(dir.Write("article.txt", std::string("{Свежий {хлеб|батон}|Мягкая булка} {утром|вечером}.")));
   Click("bSpinImport");
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(form.TemplateText(), "$spin1 $spin2.\r\n");
-  EXPECT_EQ(form.State().tags.Lines(),
-            (std::vector<std::string>{W("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
-                                      W("spin2|||1|||утром&вечером")}));
-  EXPECT_EQ(CountShown("Возможных текстов: 6"), "Возможных текстов: 6");
+  EXPECT_EQ(form.State().project.Tags().Lines(),
+            (std::vector<std::string>{std::string("spin1|||1|||Свежий хлеб&Свежий батон&Мягкая булка"),
+                                      std::string("spin2|||1|||утром&вечером")}));
+  EXPECT_EQ(CountShown("Возможных текстов: 6, будет написано: 3"), "Возможных текстов: 6, будет написано: 3");
 
   const std::set<std::string> described = {
-      W("Свежий хлеб утром.\r\n"), W("Свежий батон утром.\r\n"), W("Мягкая булка утром.\r\n"),
-      W("Свежий хлеб вечером.\r\n"), W("Свежий батон вечером.\r\n"), W("Мягкая булка вечером.\r\n")};
-  const CompiledTemplate compiled(form.TemplateText(), '$', form.State().tags);
-  const VariantLists lists = BuildVariantLists(form.State().tags, dir.Dir());
+      std::string("Свежий хлеб утром.\r\n"), std::string("Свежий батон утром.\r\n"), std::string("Мягкая булка утром.\r\n"),
+      std::string("Свежий хлеб вечером.\r\n"), std::string("Свежий батон вечером.\r\n"), std::string("Мягкая булка вечером.\r\n")};
+  const CompiledTemplate compiled(form.TemplateText(), '$', form.State().project.Tags());
+  const VariantLists lists = BuildVariantLists(form.State().project.Tags(), dir.Dir());
   std::set<std::string> written;
   for (uint64_t seed = 0; seed < 60; ++seed) {
     Random rng(seed);
@@ -101,19 +102,18 @@ TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
 TEST_F(SpintaxWindowTest, AnImportReplacesTheTagTableAndTheViewsFollowIt) {
   for (bool clearedFirst : {false, true}) {
     SCOPED_TRACE(clearedFirst);
-    form.State().tags.SetLines({"h1|||0|||a&b", "spin1|||0|||x&y&z"});
-    form.RefreshTagGrid();
-    form.eTemplatesClick();
+    form.State().project.EditTags()->SetLines({"h1|||0|||a&b", "spin1|||0|||x&y&z"});
+    form.findChild<TagPanel*>("GroupBox3")->eTemplatesClick();
     form.State().config.TagFileName = (dir / "old.tag").string();
     if (clearedFirst) form.findChild<QPushButton*>("bTempClear")->click();
     Answer(dir.Write("a.txt", "{a|b} {c|d}"));
     Click("bSpinImport");
     EXPECT_TRUE(platform.errors.shown.empty());
-    EXPECT_EQ(form.State().tags.Lines(), (std::vector<std::string>{"spin1|||1|||a&b", "spin2|||1|||c&d"}));
+    EXPECT_EQ(form.State().project.Tags().Lines(), (std::vector<std::string>{"spin1|||1|||a&b", "spin2|||1|||c&d"}));
     EXPECT_EQ(form.State().config.TagFileName, "");
     EXPECT_EQ(form.findChild<QLineEdit*>("eKey")->text(), "spin1");
     EXPECT_EQ(form.findChild<QLineEdit*>("eValue")->text(), "a&b");
-    EXPECT_EQ(form.State().selectedTag, 0);
+    EXPECT_EQ(form.State().project.SelectedTag(), 0);
     EXPECT_EQ(Marked(), "$«spin1» $‹spin2›");
   }
 }
@@ -130,19 +130,19 @@ TEST_F(SpintaxWindowTest, WhatStayedTextIsToldWithItsPlace) {
 
 TEST_F(SpintaxWindowTest, BadSpintaxLosesNothing) {
   form.SetTemplateText("my $text");
-  form.State().tags.SetLines({"text|||0|||a&b"});
+  form.State().project.EditTags()->SetLines({"text|||0|||a&b"});
   Answer(dir.Write("bad.txt", "ok\n{a|\nb}"));
   Click("bSpinImport");
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_TRUE(platform.errors.shown[0].contains("строка 2, столбец 1")) << platform.errors.shown[0].toStdString();
   EXPECT_EQ(form.TemplateText(), "my $text\r\n");
-  EXPECT_EQ(form.State().tags.Lines(), std::vector<std::string>{"text|||0|||a&b"});
+  EXPECT_EQ(form.State().project.Tags().Lines(), std::vector<std::string>{"text|||0|||a&b"});
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.spin1.txt"));
 }
 
 TEST_F(SpintaxWindowTest, ExportWritesGroupsAndTellsOfLostOrder) {
-  form.SetTemplateText(W("<p>$H1 и $s</p>"));
-  form.State().tags.SetLines({W("h1|||1|||статей&текстов"), "s|||0|||1&2"});
+  form.SetTemplateText(std::string("<p>$H1 и $s</p>"));
+  form.State().project.EditTags()->SetLines({std::string("h1|||1|||статей&текстов"), "s|||0|||1&2"});
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
@@ -153,36 +153,51 @@ TEST_F(SpintaxWindowTest, ExportWritesGroupsAndTellsOfLostOrder) {
 }
 
 TEST_F(SpintaxWindowTest, CountFollowsTheTemplateAndTheTags) {
-  form.State().tags.SetLines({"a|||1|||1&2&3", "s|||0|||x&y"});
-  form.RefreshTagGrid();
+  form.State().project.EditTags()->SetLines({"a|||1|||1&2&3", "s|||0|||x&y"});
   form.SetTemplateText("$a");
-  EXPECT_EQ(CountShown("Возможных текстов: 3"), "Возможных текстов: 3");
+  EXPECT_EQ(CountShown("Возможных текстов: 3, будет написано: 3"), "Возможных текстов: 3, будет написано: 3");
   form.SetTemplateText("$a $a $s");
-  EXPECT_EQ(CountShown("Возможных текстов: 18"), "Возможных текстов: 18");
+  EXPECT_EQ(CountShown("Возможных текстов: 18, будет написано: 3"), "Возможных текстов: 18, будет написано: 3");
+  // Asked for more texts than the longest list has, a run writes them, up to the possible ones.
+  for (const auto& [wanted, shown] : {std::pair{10, "Возможных текстов: 18, будет написано: 10"},
+                                      std::pair{100, "Возможных текстов: 18, будет написано: 18"},
+                                      std::pair{0, "Возможных текстов: 18, будет написано: 3"}}) {
+    form.State().config.TextsWanted = wanted;
+    form.State().project.SettingsChanged();
+    EXPECT_EQ(CountShown(QString::fromUtf8(shown)), QString::fromUtf8(shown)) << wanted;
+  }
   std::string many;
   for (int i = 0; i < 40; ++i) many += "$a ";
   form.SetTemplateText(many);
-  EXPECT_EQ(CountShown("Возможных текстов: ≈10^19"), "Возможных текстов: ≈10^19");
+  EXPECT_EQ(CountShown("Возможных текстов: ≈10^19, будет написано: 3"), "Возможных текстов: ≈10^19, будет написано: 3");
   // A tag line the run would stop at: the table refuses it, the count says it cannot tell.
-  form.State().tags.SetLines({"a|||x|||1&2"});
-  EXPECT_ANY_THROW(form.RefreshTagGrid());
+  form.State().project.EditTags()->SetLines({"a|||x|||1&2"});
+  EXPECT_FALSE(platform.errors.shown.empty());
   EXPECT_EQ(CountShown("Возможных текстов: —"), "Возможных текстов: —");
 }
 
-// A spintax file saved by a Linux editor is UTF-8: it comes in as every text file does, what
-// has no Windows-1251 form is told, and the export follows the output encoding.
+// A spintax file saved by a Linux editor is UTF-8: it comes in whole and without a word, and
+// the export follows the output encoding, Windows-1251 telling what it lost.
 TEST_F(SpintaxWindowTest, Utf8SpintaxComesInAndGoesOutInTheEncodingChosen) {
-  form.State().tags.SetLines({});
-  Answer(dir.Write("article.txt", "{Свежий|Тёплый} хлеб ☃\n"));
+  form.State().project.EditTags()->SetLines({});
+  Answer(dir.Write("article.txt", "{Свежий|Тёплый😀} хлеб ☃\n"));
   Click("bSpinImport");
-  EXPECT_EQ(form.TemplateText(), W("$spin1 хлеб ?\r\n"));
-  EXPECT_EQ(form.State().tags.Lines(), std::vector<std::string>{W("spin1|||1|||Свежий&Тёплый")});
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_TRUE(platform.errors.shown[0].contains("«☃» (U+2603) в строке 1")) << platform.errors.shown[0].toStdString();
+  EXPECT_EQ(form.TemplateText(), std::string("$spin1 хлеб ☃\r\n"));
+  EXPECT_EQ(form.State().project.Tags().Lines(), std::vector<std::string>{std::string("spin1|||1|||Свежий&Тёплый😀")});
+  EXPECT_TRUE(platform.errors.shown.empty());
 
   form.State().config.FileEncoding = 1;
   const std::filesystem::path out = dir / "out.txt";
   Answer(out);
   Click("bSpinExport");
-  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый} хлеб ?\r\n");
+  EXPECT_EQ(ReadAll(out), "{Свежий|Тёплый😀} хлеб ☃\r\n");
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  form.State().config.FileEncoding = 0;
+  Answer(out);
+  Click("bSpinExport");
+  EXPECT_EQ(ReadAll(out), W("{Свежий|Тёплый?} хлеб ?\r\n"));
+  ASSERT_EQ(platform.errors.shown.size(), 1u);
+  EXPECT_TRUE(platform.errors.shown[0].contains("заменено на «?»: 2. Первый из них — «😀» (U+1F600) в строке 1"))
+      << platform.errors.shown[0].toStdString();
 }

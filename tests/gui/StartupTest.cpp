@@ -12,6 +12,7 @@
 #include "core/macros/TagFile.h"
 #include "core/settings/Profile.h"
 #include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
 #include "gui/Mainform.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -19,17 +20,17 @@
 namespace {
 
 // What the editor holds before start-up loads anything.
-const std::string kInitialText = W(
+const std::string kInitialText = std::string(
     "<h1>Качественное Размножение $h1</h1>\r\n"
     "<p>Программа Scriptorix $1 для размножения $2.</p>\r\n");
 
-const std::string kSampleText = W(
+const std::string kSampleText = std::string(
     "<h1>Качественное Размножение $h1</h1>\r\n"
     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>\r\n");
 
 const std::vector<std::string> kSampleTags = {
-    W("h1|||0|||Статей&Текстов"), W("1|||0|||сделана&создана&предназначена"), W("2|||0|||размножения&генерации"),
-    W("3|||0|||текста&статей&информационных материалов")};
+    std::string("h1|||0|||Статей&Текстов"), std::string("1|||0|||сделана&создана&предназначена"), std::string("2|||0|||размножения&генерации"),
+    std::string("3|||0|||текста&статей&информационных материалов")};
 
 const std::filesystem::path kDemo = SCX_DEMO_DIR;
 
@@ -74,7 +75,7 @@ TEST_F(StartupTest, FirstStartWithoutProfileOrSampleShowsTheBuiltInSampleAndDefa
   ExpectReady();
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(form->TemplateText(), kSampleText);
-  EXPECT_EQ(form->State().tags.Lines(), kSampleTags);
+  EXPECT_EQ(form->State().project.Tags().Lines(), kSampleTags);
   const TmyConfig& c = Config();
   EXPECT_EQ(c.Delimiter, '$');
   EXPECT_EQ(c.DelimiterIndex, 0);
@@ -98,7 +99,7 @@ TEST_F(StartupTest, FirstStartWithoutProfileOrSampleShowsTheBuiltInSampleAndDefa
   // Neither file name was remembered, so the sample comes back.
   Start();
   EXPECT_EQ(form->TemplateText(), kSampleText);
-  EXPECT_EQ(form->State().tags.Lines(), kSampleTags);
+  EXPECT_EQ(form->State().project.Tags().Lines(), kSampleTags);
 }
 
 TEST_F(StartupTest, FirstStartLoadsTheSampleProjectBesideTheProgram) {
@@ -108,8 +109,8 @@ TEST_F(StartupTest, FirstStartLoadsTheSampleProjectBesideTheProgram) {
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(Config().TextFileName, dir.Dir() + "demo/text.txt");
   EXPECT_EQ(Config().TagFileName, dir.Dir() + "demo/tags.tag");
-  EXPECT_EQ(form->TemplateText(), ReadAll(kDemo / "text.txt"));
-  EXPECT_EQ(form->State().tags.Lines(), ReadTagFile(kDemo / "tags.tag"));
+  EXPECT_EQ(form->TemplateText(), ReadTextFile(kDemo / "text.txt").text);
+  EXPECT_EQ(form->State().project.Tags().Lines(), ReadTagFile(kDemo / "tags.tag"));
   EXPECT_EQ(Config().Delimiter, '$');
 
   Close();
@@ -122,19 +123,19 @@ TEST_F(StartupTest, OnlyTheSampleTagFileLoadsItAndKeepsTheInitialText) {
   std::filesystem::copy_file(kDemo / "tags.tag", dir / "demo/tags.tag");
   Start();
   ExpectReady();
-  EXPECT_EQ(form->State().tags.Lines(), ReadTagFile(kDemo / "tags.tag"));
+  EXPECT_EQ(form->State().project.Tags().Lines(), ReadTagFile(kDemo / "tags.tag"));
   EXPECT_EQ(Config().TagFileName, dir.Dir() + "demo/tags.tag");
   EXPECT_EQ(Config().TextFileName, "");
   EXPECT_EQ(form->TemplateText(), kInitialText);
 }
 
 TEST_F(StartupTest, AProfileWithOnlyATextFileLeavesTheOtherFieldsAtTheirStartValues) {
-  auto text = dir.Write("article.txt", W("<p>$a и $b</p>\r\n"));
+  auto text = dir.Write("article.txt", std::string("<p>$a и $b</p>\r\n"));
   WriteProfile({"1# " + text.string()});
   Start();
   ExpectReady();
-  EXPECT_EQ(form->TemplateText(), W("<p>$a и $b</p>\r\n"));
-  EXPECT_TRUE(form->State().tags.Empty());  // no sample: a file name is remembered
+  EXPECT_EQ(form->TemplateText(), std::string("<p>$a и $b</p>\r\n"));
+  EXPECT_TRUE(form->State().project.Tags().Empty());  // no sample: a file name is remembered
   const TmyConfig& c = Config();
   EXPECT_EQ(c.TextFileName, text.string());
   EXPECT_EQ(c.UniqueLimit, 0);
@@ -152,7 +153,7 @@ TEST_F(StartupTest, ADeletedTextFileKeepsItsNameAndTheInitialText) {
   ExpectReady();
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(form->TemplateText(), kInitialText);
-  EXPECT_TRUE(form->State().tags.Empty());
+  EXPECT_TRUE(form->State().project.Tags().Empty());
   EXPECT_EQ(Config().TextFileName, gone);
   Close();
   EXPECT_EQ(Profile().rfind("1# " + gone + "\r\n3# ", 0), 0u);
@@ -164,15 +165,15 @@ TEST_F(StartupTest, RemembersTheTextAsLastSavedNotAsLastEdited) {
   WriteProfile({"1# " + text.string(), "2# " + tags.string(), "7# 0"});
   Start();
   EXPECT_EQ(form->TemplateText(), "saved\r\n");
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{"a|||1|||x&y"});
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{"a|||1|||x&y"});
   form->SetTemplateText("edited");
-  form->State().tags.AddTag("b", "z", 0);
+  form->State().project.EditTags()->AddTag("b", "z", 0);
   Close();
   EXPECT_EQ(ReadAll(text), "saved\r\n");
   EXPECT_EQ(ReadAll(tags), "a|||1|||x&y\r\n");
   Start();
   EXPECT_EQ(form->TemplateText(), "saved\r\n");
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{"a|||1|||x&y"});
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{"a|||1|||x&y"});
 }
 
 TEST_F(StartupTest, AnUnreadableFileEndsTheProfileThereAndStartUpGoesOn) {
@@ -187,7 +188,7 @@ TEST_F(StartupTest, AnUnreadableFileEndsTheProfileThereAndStartUpGoesOn) {
   EXPECT_EQ(c.UniqueCheck, 0);        // the lines after it are not applied
   EXPECT_EQ(c.TagPanelWidth, 588);
   EXPECT_EQ(c.Delimiter, '\0');       // and the defaults do not stand in for them
-  EXPECT_TRUE(form->State().tags.Empty());  // a file name is remembered: no sample
+  EXPECT_TRUE(form->State().project.Tags().Empty());  // a file name is remembered: no sample
   EXPECT_EQ(form->TemplateText(), kInitialText);
 }
 
@@ -199,7 +200,7 @@ TEST_F(StartupTest, ARememberedFileThatIsNoTagFileEmptiesTheStoreAndStopsTheProf
   if (!HasTagTable()) GTEST_SKIP() << "the tag table rejects wrong tag files";
   ExpectReady();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_TRUE(form->State().tags.Empty());
+  EXPECT_TRUE(form->State().project.Tags().Empty());
   EXPECT_EQ(Config().TagFileName, "");
   EXPECT_EQ(Config().UniqueLimit, 70);
   EXPECT_EQ(Config().UniqueCheck, 0);
@@ -220,7 +221,7 @@ TEST_F(StartupTest, AMalformedLaterLineOfTheRememberedTagFileKeepsEverySetting) 
   EXPECT_EQ(Config().Delimiter, '%');
   EXPECT_EQ(Config().UniqueLimit, 70);
   EXPECT_EQ(Config().TagPanelWidth, 420);
-  EXPECT_EQ(form->State().tags.Count(), 3u);
+  EXPECT_EQ(form->State().project.Tags().Count(), 3u);
 }
 
 TEST_F(StartupTest, MaximisedStateIsRestoredAndRecordedAtClose) {
@@ -311,13 +312,13 @@ TEST_F(StartupTest, UTF8FilesOfTheProfileLoadWithTheirEncodingAndTheEncodingOpti
   WriteProfile({"1# " + templ.string(), "2# " + tags.string(), "3# 0", "16#1"});
   Start();
   ExpectReady();
-  EXPECT_EQ(form->TemplateText(), "<h1>$h1 ?</h1>\r\n");
-  EXPECT_EQ(form->State().templateForm, (TextForm{TextEncoding::Utf8, false}));
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{W("h1|||0|||Заголовок&Шапка")});
-  EXPECT_EQ(form->State().tagsForm, (TextForm{TextEncoding::Utf8, true}));
+  // Every character is kept, and a UTF-8 template is loaded without a word.
+  EXPECT_EQ(form->TemplateText(), "<h1>$h1 ☃</h1>\r\n");
+  EXPECT_EQ(form->State().project.TemplateForm(), (TextForm{TextEncoding::Utf8, false}));
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{std::string("h1|||0|||Заголовок&Шапка")});
+  EXPECT_EQ(form->State().project.TagsForm(), (TextForm{TextEncoding::Utf8, true}));
   EXPECT_EQ(Config().OutputEncoding(), TextEncoding::Utf8);
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«☃» (U+2603) в строке 1")), -1);
+  EXPECT_TRUE(platform.errors.shown.empty());
   Close();
   EXPECT_TRUE(Profile().ends_with("16#1\r\n")) << Profile();
 }

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "gui/Mainform.h"
+#include "gui/tags/PossibleTextsLabel.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
 
@@ -38,7 +40,7 @@ const std::vector<PageRow>& Pages() {
        {"GroupBox1", "Image1", "GroupBox2", "ToolBar1", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut",
         "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bOptions", "eText", "GroupBox24", "sLT",
         "GroupBox3", "Label1", "eValue", "Label2", "eKey", "eVariant", "bDelTag", "bTagFile", "bApplyTag",
-        "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bGo"}},
+        "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bPreview", "bGo"}},
       {"comparison",
        0,
        1,
@@ -153,6 +155,15 @@ class WindowControlsTest : public ::testing::TestWithParam<int> {
 
   void SetUp() override {
     form.State().config.TagPanelWidth = GetParam();
+    // The count under the tag table at about its longest: a huge number and many texts asked.
+    form.State().project.EditTags()->SetLines({"a|||1|||1&2&3&4&5&6&7&8"});
+    std::string many;
+    for (int i = 0; i < 30; ++i) many += "$a ";
+    form.SetTemplateText(many);
+    form.State().config.TextsWanted = 1000000;
+    form.findChild<PossibleTextsLabel*>("sPossible")->Update();
+    ASSERT_EQ(form.findChild<QLabel*>("sPossible")->text(),
+              QStringLiteral("Возможных текстов: ≈10^27, будет написано: 1000000"));
     form.resize(994, 810);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -181,6 +192,22 @@ TEST_P(WindowControlsTest, EveryControlOfEveryPageIsWhollyInSight) {
       EXPECT_EQ(WhatIsHidden(w, &form).toStdString(), "") << row.page << ": " << name;
     }
   }
+}
+
+// At the designed width of the tag panel the editor's toolbar is one row: the text keeps its
+// height and every command is where the user saw it before.
+TEST_P(WindowControlsTest, TheEditorsToolbarIsOneRowAtTheDesignedWidth) {
+  if (GetParam() != 378) GTEST_SKIP() << "a wider panel leaves the toolbar less width";
+  QWidget* toolbar = form.findChild<QWidget*>("ToolBar1");
+  const QWidget* first = form.findChild<QWidget*>("ToolButton3");
+  int buttons = 0;
+  for (int i = 0; i < toolbar->layout()->count(); ++i) {
+    QWidget* w = toolbar->layout()->itemAt(i)->widget();
+    if (!qobject_cast<QAbstractButton*>(w)) continue;  // the spacers have no height of their own
+    ++buttons;
+    EXPECT_LT(w->y(), first->geometry().bottom()) << w->objectName().toStdString() << " is on a row below";
+  }
+  EXPECT_EQ(buttons, 10);
 }
 
 TEST_P(WindowControlsTest, EveryControlHasANameForAScreenReader) {

@@ -17,6 +17,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dir=$tmp/bin
 mkdir -p "$dir" "$tmp/share"
+# A runtime folder of its own: the window's socket there is no other running window's.
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR=$tmp/run
 cp "$program" "$dir/scriptorix"
 cp -r "$(dirname "$0")/../../demo" "$dir/demo"
 cp -r "$(dirname "$program")/../share/icons" "$tmp/share/icons"
@@ -85,6 +88,26 @@ box for a file that is not there|$tmp/no-such-file.txt|no
 box for a damaged dictionary at start||yes
 EOT
 
+# One window per user, between two programs: a second start with a file hands it to the running
+# window and ends at once; the window opens it (its profile, saved at its end, names the file).
+rm -f "$dir/profile.txt" "$dir/base.dic" "$dir"/base.dic.*
+printf 'handed $a\r\n' >"$tmp/handed.txt"
+QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.qpa.*=false' "$dir/scriptorix" 2>/dev/null &
+pid=$!
+wait_idle "$pid"
+[ -S "$XDG_RUNTIME_DIR/scriptorix.window" ] || fail "the first window does not listen on its socket"
+status=0
+(cd "$tmp" && QT_QPA_PLATFORM=offscreen timeout 20 "$dir/scriptorix" handed.txt 2>/dev/null) || status=$?
+[ "$status" -eq 0 ] || fail "the second start ended with $status instead of handing its file over"
+kill -0 "$pid" 2>/dev/null || fail "the first window ended when the second start came"
+wait_idle "$pid"
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "the first window ended with $status"
+grep -qxF "1# $tmp/handed.txt"$'\r' "$dir/profile.txt" ||
+  fail "the first window did not open the handed file: $(head -n 1 "$dir/profile.txt")"
+
 # On a display: the window's class is the desktop entry's StartupWMClass, and the window
 # carries the program's icon in each size drawn for it (Qt hands a window manager the sizes up
 # to 128 px). Skipped without Xvfb.
@@ -96,7 +119,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
   export DISPLAY=:$(cat "$tmp/display")
   QT_QPA_PLATFORM=xcb QT_LOGGING_RULES='qt.qpa.*=false' "$dir/scriptorix" 2>/dev/null &
   pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Scriptorix') || true
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name 'Scriptorix v') || true
   properties=$(xprop -id "$window" WM_CLASS _NET_WM_ICON 2>&1 || true)
   kill -TERM "$pid"
   wait "$pid" || true

@@ -14,6 +14,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/MacroSyntax.h"
 #include "core/macros/TagFile.h"
+#include "core/text/TextFile.h"
 #include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
 #include "core/settings/Profile.h"
@@ -121,10 +122,11 @@ TEST(BinaryFile, AsTemplateIsScannedAndCollected) {
   for (const BinaryCase& c : BinaryCases()) {
     SCOPED_TRACE(c.name);
     TagStore store;
-    CollectMacros(c.bytes, '$', store);
-    // Whatever was collected survives a save and a load of the tag file.
+    const DecodedText text = DecodeText(c.bytes);  // as the editor and the command line read it
+    CollectMacros(text.text, '$', store);
+    // Whatever was collected survives a save and a load of the tag file in the file's form.
     TempDir dir;
-    WriteTagFile(dir / "t.tag", store.Lines());
+    WriteTagFile(dir / "t.tag", store.Lines(), text.form);
     EXPECT_EQ(ReadTagFile(dir / "t.tag"), store.Lines());
   }
 }

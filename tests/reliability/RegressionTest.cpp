@@ -35,15 +35,15 @@ TEST(Regression, FindSynonymsLeavesOutEntriesWhoseTagLineWouldNotReadBack) {
   TudDictionary d;
   d.LoadFromFile(std::string(SCX_TEST_DATA) + "/fuzz_dict_entries_breaking_tag_lines.dic");
   ASSERT_EQ(d.Count(), 6);
-  std::string text = W("хлеб, булка, a|||b и строка\r\nразрыв");
+  std::string text = std::string("хлеб, булка, a|||b и строка\r\nразрыв");
   TagStore tags;
   FindSynonyms(text, tags, d, '$');
 
   // The sound entries are marked and tagged ("|||" is written as "_" in a macro name and
   // kept in the variants, where it reads back); those with a NUL or a line break in their
   // variants leave text and store alone.
-  EXPECT_EQ(text, W("$хлеб_0, булка, $a___b_4 и строка\r\nразрыв"));
-  EXPECT_EQ(tags.Lines(), (std::vector<std::string>{W("хлеб_0|||1|||хлеб&батон"), W("a___b_4|||1|||a|||b&батон")}));
+  EXPECT_EQ(text, std::string("$хлеб_0, булка, $a___b_4 и строка\r\nразрыв"));
+  EXPECT_EQ(tags.Lines(), (std::vector<std::string>{std::string("хлеб_0|||1|||хлеб&батон"), std::string("a___b_4|||1|||a|||b&батон")}));
   TempDir dir;
   WriteTagFile(dir / "t.tag", tags.Lines());
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), tags.Lines());

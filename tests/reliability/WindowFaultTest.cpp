@@ -98,7 +98,7 @@ TEST_F(WindowFaultTest, SavingTheTemplate) {
 TEST_F(WindowFaultTest, SavingTheTagFile) {
   const fs::path file = dir.Write("tags.tag", "old|||0|||tags\r\n");
   Start();
-  form->State().tags.SetLines({"h1|||0|||" + Big('v'), "city|||1|||a&b"});
+  form->State().project.EditTags()->SetLines({"h1|||0|||" + Big('v'), "city|||1|||a&b"});
   ExpectReportedAndRecovered(file, [&] {
     platform.dialogs.answers.push_back(QString::fromStdString(file.string()));
     Find<QPushButton>("bTempSave")->click();
@@ -142,7 +142,7 @@ TEST_F(WindowFaultTest, MultiplyOnAFullDiskCanBeLeft) {
   form->State().config.ClearFolder = 0;
   form->State().config.SaveOneFile = 0;
   form->State().config.SaveHtml = 0;
-  form->State().tags.SetLines({"v|||0|||\\variants.txt"});
+  form->State().project.EditTags()->SetLines({"v|||0|||\\variants.txt"});
   form->SetTemplateText("<p>$v</p>");
   auto* ok = Find<QPushButton>("bOK");
   {
@@ -178,26 +178,26 @@ TEST_F(WindowFaultTest, LoadingABinaryFileAsTemplateThenCollectingAndSavingTags)
   Find<QToolButton>("ToolButton4")->click();
   EXPECT_TRUE(platform.errors.shown.empty());
   EXPECT_EQ(form->State().config.TextFileName, bin.string());
-  form->State().tags.Clear();
+  form->State().project.EditTags()->Clear();
   Find<QToolButton>("bGetTags")->click();
-  EXPECT_GE(form->State().tags.FindTag("h1"), 0);
+  EXPECT_GE(form->State().project.Tags().FindTag("h1"), 0);
   // The tags collected from junk save and load back as they are.
   const fs::path tags = dir / "junk.tag";
   platform.dialogs.answers.push_back(QString::fromStdString(tags.string()));
   Find<QPushButton>("bTempSave")->click();
-  EXPECT_EQ(ReadTagFile(tags), form->State().tags.Lines());
+  EXPECT_EQ(ReadTagFile(tags), form->State().project.Tags().Lines());
   EXPECT_TRUE(platform.errors.shown.empty()) << platform.errors.shown[0].toStdString();
 }
 
 TEST_F(WindowFaultTest, LoadingABinaryFileAsTagFileIsRejected) {
   const fs::path bin = dir.Write("picture.tag", BinaryFile(64 * 1024));
   Start();
-  form->State().tags.SetLines({"h1|||0|||a&b"});
+  form->State().project.EditTags()->SetLines({"h1|||0|||a&b"});
   platform.dialogs.answers.push_back(QString::fromStdString(bin.string()));
   Find<QPushButton>("bTempLoad")->click();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(To1251(platform.errors.shown[0]), To1251(QString::fromUtf8(kWrongTagFileMessage)));
-  EXPECT_TRUE(form->State().tags.Empty());
+  EXPECT_TRUE(form->State().project.Tags().Empty());
   EXPECT_EQ(form->State().config.TagFileName, "");
 }
 

@@ -115,12 +115,12 @@ TEST_F(WindowFilesTest, LoadingATagFileRefusesWhatIsNoneAndTellsWhatIsLost) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.fixture);
     platform.errors.shown.clear();
-    form->State().tags.SetLines({"h1|||0|||a&b"});
+    form->State().project.EditTags()->SetLines({"h1|||0|||a&b"});
     const fs::path file = kData / r.fixture;
     platform.dialogs.answers.push_back(QString::fromStdString(file.string()));
     Find<QPushButton>("bTempLoad")->click();
     ASSERT_EQ(platform.errors.shown.size(), 1u) << Errors();
-    EXPECT_EQ(form->State().tags.Count(), r.lines);
+    EXPECT_EQ(form->State().project.Tags().Count(), r.lines);
     if (r.lines == 0) {
       EXPECT_EQ(To1251(platform.errors.shown[0]), To1251(QString::fromUtf8(kWrongTagFileMessage)));
       EXPECT_EQ(form->State().config.TagFileName, "");
@@ -133,8 +133,7 @@ TEST_F(WindowFilesTest, LoadingATagFileRefusesWhatIsNoneAndTellsWhatIsLost) {
 
 TEST_F(WindowFilesTest, VariantsCutByTheFieldAreToldWhenApplied) {
   Start();
-  form->State().tags.Clear();
-  form->RefreshTagGrid();
+  form->State().project.EditTags()->Clear();
   platform.errors.shown.clear();
   Find<QLineEdit>("eKey")->setText(QStringLiteral("t"));
   auto* value = Find<QLineEdit>("eValue");
@@ -143,7 +142,7 @@ TEST_F(WindowFilesTest, VariantsCutByTheFieldAreToldWhenApplied) {
   Find<QPushButton>("bApplyTag")->click();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_NE(Errors().find("255"), std::string::npos) << Errors();
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{"t|||0|||" + std::string(255, 'x')});
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{"t|||0|||" + std::string(255, 'x')});
 
   // Short variants applied afterwards are not told of again.
   value->setText(QStringLiteral("a&b"));
@@ -156,7 +155,7 @@ TEST_F(WindowFilesTest, VariantsCutByTheFieldAreToldWhenApplied) {
   Find<QPushButton>("bTagFile")->click();
   EXPECT_EQ(platform.errors.shown.size(), 2u) << Errors();
   EXPECT_EQ(value->text(), QStringLiteral("a&b"));
-  EXPECT_EQ(form->State().tags.Lines(), std::vector<std::string>{"t|||0|||a&b"});
+  EXPECT_EQ(form->State().project.Tags().Lines(), std::vector<std::string>{"t|||0|||a&b"});
 }
 
 class WindowRunFilesTest : public WindowFilesTest {
@@ -168,7 +167,7 @@ class WindowRunFilesTest : public WindowFilesTest {
     c.ClearFolder = 1;
     c.SaveOneFile = 0;
     c.SaveHtml = 0;
-    form->State().tags.SetLines({"a|||0|||x&y&z"});
+    form->State().project.EditTags()->SetLines({"a|||0|||x&y&z"});
     form->SetTemplateText("<p>$a</p>");
     platform.errors.shown.clear();
   }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/dictionary/Marking.h"
 
+#include <algorithm>
+
 #include "core/dictionary/Dictionary.h"
 
 #include "core/macros/MacroSyntax.h"
@@ -32,7 +34,8 @@ std::string SynonymTagName(std::string_view text, int32_t position) {
 }
 
 bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
-                     std::string_view suffix) {
+                     std::string_view suffix, std::vector<uint32_t>* questions) {
+  if (questions && lowerWord.find('?') == std::string_view::npos) questions = nullptr;
   const size_t L = lowerWord.size();
   if (L == 0) return false;
   const std::string lowerSuffix = cp1251::Lower(suffix);
@@ -43,6 +46,11 @@ bool MarkOccurrences(std::string& text, std::string& lower, std::string_view low
     bool freeStart = p == 0 || (text[p - 1] != delimiter && !IsWordChar(text[p - 1]));
     bool freeEnd = OccurrenceEndsMarker(text, p + L);
     if (freeStart && freeEnd) {
+      if (questions) {
+        const size_t before = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(p), '?'));
+        for (size_t i = p; i < p + L; ++i)
+          if (text[i] == '?' && before < questions->size()) questions->erase(questions->begin() + static_cast<long>(before));
+      }
       WriteNameForm(text, p, L);
       WriteNameForm(lower, p, L);
       text.insert(p + L, suffix);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text as it stands in a macro name: every character that is not a word character is
 // written as "_", since any of them (a space, a hyphen, an apostrophe) would end the name and
@@ -25,5 +26,10 @@ std::string SynonymTagName(std::string_view text, int32_t position);
 // occurrence of `lowerWord` (length L) is written in MacroNameForm, with the delimiter in
 // front and `suffix` behind; an occurrence that OccurrenceEndsMarker refuses is left as it is.
 // Returns whether anything was marked.
+//
+// With `questions`: the "?" of the text, by their order in it before any marking, that are
+// still "?"; an occurrence that takes one into its marker (an entry holding "?") takes it out
+// of the list, so the list names the ones left. Marking adds no "?", so the k-th "?" left in
+// the text is questions[k].
 bool MarkOccurrences(std::string& text, std::string& lower, std::string_view lowerWord, char delimiter,
-                     std::string_view suffix);
+                     std::string_view suffix, std::vector<uint32_t>* questions = nullptr);

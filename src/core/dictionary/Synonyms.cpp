@@ -10,6 +10,8 @@
 #include "core/dictionary/Marking.h"
 #include "core/morphology/Agreement.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
+#include "core/text/Utf8.h"
 #include "core/text/Lines.h"
 
 namespace {
@@ -50,8 +52,8 @@ void ForEachWord(std::string_view s, F&& f) {
 //   occur with them either, and the text need not be written out for it.
 class Marker {
  public:
-  Marker(std::string& text, char delimiter)
-      : text_(text), lower_(cp1251::Lower(text)), originalLower_(lower_), delimiter_(delimiter) {
+  Marker(std::string& text, char delimiter, std::vector<uint32_t>* questions)
+      : text_(text), lower_(cp1251::Lower(text)), originalLower_(lower_), delimiter_(delimiter), questions_(questions) {
     ForEachWord(originalLower_, [&](size_t, std::string_view w) { words_.insert(w); });
   }
 
@@ -88,7 +90,7 @@ class Marker {
       if (!bringsMarkChars && FindBytes(lower_, lowerWord) == std::string::npos) return false;
       WritePending();
     }
-    if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix)) return false;  // text untouched
+    if (!MarkOccurrences(text_, lower_, lowerWord, delimiter_, suffix, questions_)) return false;  // text untouched
     InvalidateIndex();
     AddMarkerWords(std::string(1, cp1251::Lower(delimiter_)) + MacroNameForm(lowerWord) + suffix);
     return true;
@@ -155,17 +157,27 @@ class Marker {
   std::vector<uint8_t> marked_;
   std::vector<Pending> pending_;
   bool indexValid_ = false;
+  std::vector<uint32_t>* questions_;  // the text's "?" no marker took (MarkOccurrences), when followed
 };
 
 }  // namespace
 
 namespace {
 
-// FindSynonyms over the entries `take` admits.
+// A tag of the Windows-1251 store: its name lower-cased by the code page, as the text's form
+// reads it (AddTag lower-cases UTF-8).
+void AddTag1251(TagStore& tags, std::string_view name, std::string_view variants, int order) {
+  std::string line = cp1251::Lower(name);
+  line.append(TagSeparator).append(std::to_string(order)).append(TagSeparator).append(variants);
+  tags.AddLine(std::move(line));
+}
+
+// FindSynonyms over the entries `take` admits; `questions` as MarkOccurrences keeps it.
 template <typename Take>
-int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter, Take&& take) {
+int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                   std::vector<uint32_t>* questions, Take&& take) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
-  Marker marker(text, delimiter);
+  Marker marker(text, delimiter, questions);
   const bool wholeWords = !IsWordChar(delimiter);
   std::unordered_set<std::string> names;
   for (const std::string& line : tags.Lines()) names.emplace(TagStore::NameField(line));
@@ -184,8 +196,8 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
                                                               : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
-    tags.AddTag(name, dictionary.Variants(word), kRandomOrder);
-    names.emplace(TagStore::NameField(tags.Line(tags.Count() - 1)));
+    AddTag1251(tags, name, dictionary.Variants(word), kRandomOrder);
+    names.emplace(cp1251::Lower(name));
     ++added;
   }
   marker.Finish();
@@ -214,15 +226,21 @@ bool AllUpper(std::string_view w) {
 
 }  // namespace
 
-int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
-  return FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord&) { return true; });
+namespace {
+
+int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 std::vector<uint32_t>* questions) {
+  return FindSynonymsOf(text, tags, dictionary, delimiter, questions, [](const TudWord&) { return true; });
 }
 
-int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
-                 const Morphology& morphology) {
+// The word-by-word pass inserts the delimiter and a suffix around words, and so leaves every
+// "?" of the text where it is.
+int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology, std::vector<uint32_t>* questions) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
   // Expressions and apostrophe entries first, as the plain command marks them.
-  int added = FindSynonymsOf(text, tags, dictionary, delimiter, [](const TudWord& w) { return !IsWordEntry(w); });
+  int added = FindSynonymsOf(text, tags, dictionary, delimiter, questions,
+                             [](const TudWord& w) { return !IsWordEntry(w); });
 
   // The entries by their text as a lemma, first position first; only those that can be marked.
   std::unordered_map<std::string, int32_t> byLemma;
@@ -302,7 +320,7 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
     marks.push_back({start, w.size(), suffix});
     const std::string name = lower + suffix;
     if (names.insert(name).second) {
-      tags.AddTag(name, found.variants, kRandomOrder);
+      AddTag1251(tags, name, found.variants, kRandomOrder);
       ++added;
     }
   });
@@ -316,5 +334,104 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
   }
   out.append(text, last, std::string::npos);
   text = std::move(out);
+  return added;
+}
+
+}  // namespace
+
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  return MarkSynonyms(text, tags, dictionary, delimiter, nullptr);
+}
+
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                       const Morphology& morphology) {
+  return MarkSynonyms(text, tags, dictionary, delimiter, morphology, nullptr);
+}
+
+namespace {
+
+// The dictionary reads texts in Windows-1251, as base.dic holds them: the text goes in with
+// every character the code page lacks as "?" (a non-word character that ends a macro name,
+// as it always read), and those characters come back in their places once it is marked. A
+// marker of an entry holding "?" takes such a character in as it took the "?"; the marking
+// says which "?" are left, so the others come back where they were.
+class InDictionaryForm {
+ public:
+  InDictionaryForm(std::string_view text, const TagStore& tags) {
+    text_ = cp1251::FromUtf8(text);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const Utf8Char u = DecodeUtf8(p, end);
+      if (u.length > 1 || u.broken || u.cp == '?') {
+        const bool lost = u.broken || !cp1251::HasByte(u.cp) || u.cp == '?';
+        if (lost && u.cp != '?') hasLost_ = true;
+        if (lost) questions_.emplace_back(u.cp == '?' ? std::string_view("?") : std::string_view(p, u.length));
+      }
+      p += u.length;
+    }
+    std::vector<std::string> lines;
+    lines.reserve(tags.Count());
+    for (const std::string& line : tags.Lines()) lines.push_back(cp1251::FromUtf8(line));
+    tags_.SetLines(std::move(lines));
+    before_ = tags.Count();
+    if (hasLost_) {
+      left_.resize(questions_.size());
+      for (uint32_t k = 0; k < left_.size(); ++k) left_[k] = k;
+    }
+  }
+
+  std::string& Text() { return text_; }
+  TagStore& Tags() { return tags_; }
+  // The "?" the marking is to keep track of, when the text has characters to bring back.
+  std::vector<uint32_t>* Questions() { return hasLost_ ? &left_ : nullptr; }
+
+  // The marked text in UTF-8 into `text`, the added tags into `tags`.
+  void Back(std::string& text, TagStore& tags) const {
+    std::string out;
+    if (!hasLost_) {
+      out = cp1251::ToUtf8(text_);
+    } else {
+      // Marking writes no "?": the k-th one left is the text's left_[k]-th.
+      out.reserve(text_.size() * 2);
+      size_t q = 0;
+      for (char c : text_) {
+        if (c == '?' && q < left_.size()) out += questions_[left_[q++]];
+        else utf8::Append(out, cp1251::ToUnicode(static_cast<unsigned char>(c)));
+      }
+    }
+    text = std::move(out);
+    std::vector<std::string> lines = tags.Lines();
+    for (size_t i = before_; i < tags_.Count(); ++i) {
+      const std::string line = cp1251::ToUtf8(tags_.Line(i));
+      const std::string_view name = TagStore::NameField(line);
+      lines.push_back(utf8::Lower(name) + line.substr(name.size()));
+    }
+    tags.SetLines(std::move(lines));
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> questions_;  // every "?" of the form, as the text has it: views into it
+  std::vector<uint32_t> left_;                // those no marker took
+  bool hasLost_ = false;
+  TagStore tags_;
+  size_t before_ = 0;
+};
+
+}  // namespace
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter) {
+  InDictionaryForm form(text, tags);
+  const int added = MarkSynonyms(form.Text(), form.Tags(), dictionary, delimiter, form.Questions());
+  form.Back(text, tags);
+  return added;
+}
+
+int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                 const Morphology& morphology) {
+  InDictionaryForm form(text, tags);
+  const int added = MarkSynonyms(form.Text(), form.Tags(), dictionary, delimiter, morphology, form.Questions());
+  form.Back(text, tags);
   return added;
 }

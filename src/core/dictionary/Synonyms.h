@@ -29,3 +29,9 @@ int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
 // name would not end after are left unmarked. Returns the number of tags added.
 int FindSynonyms(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
                  const Morphology& morphology);
+
+// The same two over a text and a store in Windows-1251, the form the dictionary reads; the
+// two above run them on the text's form, a character the code page lacks standing as "?".
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter);
+int FindSynonymsIn1251(std::string& text, TagStore& tags, const TudDictionary& dictionary, char delimiter,
+                       const Morphology& morphology);

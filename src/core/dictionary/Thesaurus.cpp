@@ -51,7 +51,7 @@ Encoding ParseEncoding(std::string_view line) {
   if (name == "KOI8-R" || name == "KOI8R") return Encoding::Koi8r;
   if (name == "CP1251" || name == "WINDOWS-1251" || name == "WINDOWS1251" || name == "MICROSOFT-CP1251")
     return Encoding::Cp1251;
-  throw AppError("Кодировка тезауруса " + QuoteText(cp1251::FromUtf8(name)) +
+  throw AppError("Кодировка тезауруса " + QuoteText(name) +
                  " не поддерживается (нужна UTF-8, KOI8-R или CP1251)");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/generator/Generate.h"
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <exception>
@@ -11,6 +12,7 @@
 
 #include "core/generator/PossibleTexts.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Errors.h"
 
 TagLookup::TagLookup(const TagStore& tags) {
@@ -19,7 +21,7 @@ TagLookup::TagLookup(const TagStore& tags) {
 }
 
 int TagLookup::Find(std::string_view name) const {
-  auto it = first_.find(cp1251::Lower(name));
+  auto it = first_.find(utf8::Lower(name));
   return it == first_.end() ? -1 : it->second;
 }
 
@@ -28,35 +30,58 @@ CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagS
     slots_.push_back(
         Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});
   });
-}
-
-void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
-                            std::vector<FillSpan>* spans) const {
-  const char* base = text_.data();
-  size_t pos = 0;
-  for (const Slot& s : slots_) {
-    out.append(base + pos, s.begin - pos);
-    std::string_view v = PickVariant(lists, s.tag, n, rng);
-    size_t at = out.size();
-    out.append(v);
-    if (s.capitalise && v.size() > 1) out[at] = cp1251::Upper(out[at]);
-    if (spans) spans->push_back(FillSpan{at, out.size()});
-    pos = s.end;
-  }
-  out.append(base + pos, text_.size() - pos);
-}
-
-std::vector<std::string_view> CompiledTemplate::Parts() const {
-  std::vector<std::string_view> parts;
-  parts.reserve(slots_.size() + 1);
+  compareParts_.reserve(slots_.size() + 1);
   const std::string_view text(text_);
   size_t pos = 0;
   for (const Slot& s : slots_) {
-    parts.push_back(text.substr(pos, s.begin - pos));
+    compareParts_.push_back(cp1251::FromUtf8(text.substr(pos, s.begin - pos)));
     pos = s.end;
   }
-  parts.push_back(text.substr(pos));
-  return parts;
+  compareParts_.push_back(cp1251::FromUtf8(text.substr(pos)));
+}
+
+void CompiledTemplate::Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
+                            std::vector<FillSpan>* spans, std::string* compare,
+                            std::vector<FillSpan>* textSpans) const {
+  const char* base = text_.data();
+  const bool forms = compare && lists.compareLists.size() == lists.lists.size();
+  std::string converted;
+  size_t pos = 0;
+  for (size_t k = 0; k < slots_.size(); ++k) {
+    const Slot& s = slots_[k];
+    out.append(base + pos, s.begin - pos);
+    const long i = PickVariantIndex(lists, s.tag, n, rng);
+    const std::string_view v = i < 0 ? std::string_view() : std::string_view(lists.lists[s.tag][size_t(i)]);
+    size_t at = out.size();
+    out.append(v);
+    // The comparison's form, one byte a character, is capitalised as it always was.
+    const bool capitalise = s.capitalise && v.size() > 1 && utf8::PrefixBytes(v, 1) < v.size();
+    if (s.capitalise) utf8::CapitaliseVariant(out, at);
+    if (textSpans) textSpans->push_back(FillSpan{at, out.size()});
+    if (compare) {
+      compare->append(compareParts_[k]);
+      std::string_view cv;
+      if (i >= 0 && forms) {
+        cv = lists.compareLists[s.tag][size_t(i)];
+      } else if (i >= 0) {
+        converted = cp1251::FromUtf8(v);
+        cv = converted;
+      }
+      const size_t cat = compare->size();
+      compare->append(cv);
+      if (capitalise) (*compare)[cat] = cp1251::Upper((*compare)[cat]);
+      if (spans) spans->push_back(FillSpan{cat, compare->size()});
+    } else if (spans) {
+      spans->push_back(FillSpan{at, out.size()});
+    }
+    pos = s.end;
+  }
+  out.append(base + pos, text_.size() - pos);
+  if (compare) compare->append(compareParts_.back());
+}
+
+std::vector<std::string_view> CompiledTemplate::Parts() const {
+  return std::vector<std::string_view>(compareParts_.begin(), compareParts_.end());
 }
 
 namespace {
@@ -116,6 +141,7 @@ class CompareAhead {
   static constexpr int kDepth = 16;
   struct Slot {
     std::string text;
+    std::string compare;  // the text as the check reads it; `spans` are in it
     std::vector<FillSpan> spans;
     Random rngBefore{0};
     bool repeated = false;  // every draw repeated an earlier text: not measured, not written
@@ -165,7 +191,7 @@ class CompareAhead {
       }
       Slot& s = SlotOf(m);
       try {
-        if (!s.repeated) s.match = check_.Measure(s.text, s.spans);
+        if (!s.repeated) s.match = check_.Measure(s.compare, s.spans);
       } catch (...) {
         s.error = std::current_exception();
       }
@@ -229,7 +255,11 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 
 int TextsToWrite(const RunRequest& request) { return CountToWrite(request, ShapeOf(request.tags, request.programDir)); }
 
-GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
+namespace {
+
+// The run, or with `sample` its preview: texts 0 to sample->n made as the run makes them,
+// nothing written, text n and its variants' places kept.
+GenerationResult Run(RunRequest& request, const RunControl& control, SampleText* sample) {
   const GenerateOptions& opt = request.options;
   RunObserver none;
   RunObserver& obs = control.observer ? *control.observer : none;
@@ -245,9 +275,14 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   Random& rng = request.rng;
 
   CompiledTemplate compiled(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter, request.tags);
-  const VariantLists lists = BuildVariantLists(request.tags, request.programDir);
+  VariantLists lists = BuildVariantLists(request.tags, request.programDir);
   const PageFieldSource pageFields(request.tags);
-  const int count = CountToWrite(request, ShapeOf(lists));
+  const int toWrite = CountToWrite(request, ShapeOf(lists));
+  if (sample) sample->count = toWrite;
+  const int count = sample ? std::min(toWrite, sample->n + 1) : toWrite;
+  // The check reads every text in Windows-1251, as it always has; the variants are converted
+  // once here, the texts' forms filled from them.
+  if (check) AddComparisonForms(lists);
   if (check) {
     check->SetTemplate(compiled.Parts());
     check->SetFirst({});
@@ -259,7 +294,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // texts makes no folder.
   std::optional<RunOutput> output;
   std::error_code ec;
-  if (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec))) {
+  if (!sample && (count > 0 || (opt.clearFolder && fs::is_directory(request.outputDir, ec)))) {
     output.emplace(request.outputDir, opt.encoding);
     output->RemoveLeftovers();
     std::vector<fs::path> inputs = request.inputs;
@@ -275,8 +310,9 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   PageFields fields;
   auto stopRequested = [&] { return control.stop && control.stop->load(std::memory_order_relaxed); };
   const bool againstAll = check && opt.againstAll;
-  // Text n from its uniqueness statistics on: `match` is its comparison when there is one.
-  auto finish = [&](int n, const std::string& text, TextMatch match, bool repeated) {
+  // Text n from its uniqueness statistics on: `match` is its comparison when there is one,
+  // `compare` the text as the check reads it.
+  auto finish = [&](int n, const std::string& text, const std::string& compare, TextMatch match, bool repeated) {
     TextOutcome outcome{.number = n};
     bool accepted = !repeated;
     if (repeated) {
@@ -301,9 +337,9 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
     if (accepted) {
       outcome.written = true;
       ++stats.acceptedCount;
-      if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(text); });
+      if (n == 0 && check) CheckingText(n, [&] { check->SetFirst(compare); });
       if (opt.format == OutputFormat::Html) pageFields.Fill(lists, n, rng, fields);
-      output->Write(opt.format, n, text, fields);
+      if (output) output->Write(opt.format, n, text, fields);
     }
     result.generated = n + 1;
     obs.TextDone(outcome, stats, text);
@@ -312,12 +348,22 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   // Text n into `text`, drawn again while it repeats a text made before, up to kRepeatDraws times.
   // False when every draw repeated one.
   RepeatGuard repeats(opt.noRepeats && opt.texts > 0);
-  auto build = [&](int n, std::string& text, std::vector<FillSpan>& spans, bool keepSpans) {
+  auto build = [&](int n, std::string& text, std::string& compare, std::vector<FillSpan>& spans, bool checked) {
+    const bool sampled = sample && n == sample->n;
+    std::vector<FillSpan> shown;  // where the sample's variants went in its own text
     for (int draw = 0;; ++draw) {
       text.clear();
+      compare.clear();
       spans.clear();
-      compiled.Fill(lists, n, rng, text, keepSpans ? &spans : nullptr);
-      if (repeats.Fresh(text)) return true;
+      shown.clear();
+      compiled.Fill(lists, n, rng, text, checked ? &spans : nullptr, checked ? &compare : nullptr,
+                    sampled ? &shown : nullptr);
+      const bool fresh = repeats.Fresh(text);
+      if (sampled && (fresh || draw + 1 == kRepeatDraws)) {
+        sample->text = text;
+        sample->spans = std::move(shown);
+      }
+      if (fresh) return true;
       if (draw + 1 == kRepeatDraws) return false;
     }
   };
@@ -327,7 +373,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
   const bool ahead = check && check->MayRunAhead() && count > 2 &&
                      !(opt.format == OutputFormat::Html && pageFields.Draws(lists));
 
-  std::string text;  // reused: nothing per text outlives its write
+  std::string text, compare;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;
   for (int n = 0; n < (ahead ? 1 : count); ++n) {
     if (stopRequested()) {
@@ -335,9 +381,9 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
       break;
     }
     obs.TextStarted(n, count);
-    const bool fresh = build(n, text, spans, check != nullptr);
-    finish(n, text,
-           check && n > 0 && fresh ? CheckingText(n, [&] { return check->Measure(text, spans); }) : TextMatch{},
+    const bool fresh = build(n, text, compare, spans, check != nullptr);
+    finish(n, text, compare,
+           check && n > 0 && fresh ? CheckingText(n, [&] { return check->Measure(compare, spans); }) : TextMatch{},
            !fresh);
   }
 
@@ -355,7 +401,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
           for (; filled < count && filled < n + CompareAhead::kDepth; ++filled) {
             CompareAhead::Slot& s = pipe.SlotOf(filled);
             s.rngBefore = rng;
-            s.repeated = !build(filled, s.text, s.spans, true);
+            s.repeated = !build(filled, s.text, s.compare, s.spans, true);
           }
           pipe.Filled(filled);
         }
@@ -368,7 +414,7 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
         reached = n + 1;
         CompareAhead::Slot& s = pipe.Compared(n);
         if (s.error) CheckingText(n, [&] { std::rethrow_exception(s.error); });
-        finish(n, s.text, s.match, s.repeated);
+        finish(n, s.text, s.compare, s.match, s.repeated);
       }
     } catch (...) {
       rewind();
@@ -377,7 +423,21 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control) {
     rewind();
   }
 
-  if (output) output->Finish();
+  if (output) {
+    output->Finish();
+    for (std::string& notice : output->Notices()) result.notices.push_back(std::move(notice));
+  }
   obs.RunFinished(result);
   return result;
+}
+
+}  // namespace
+
+GenerationResult RunTexts(RunRequest& request, const RunControl& control) { return Run(request, control, nullptr); }
+
+SampleText PreviewText(RunRequest request, int n) {
+  SampleText sample;
+  sample.n = std::max(n, 0);
+  Run(request, {}, &sample);
+  return sample;
 }

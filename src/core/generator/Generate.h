@@ -57,11 +57,17 @@ class CompiledTemplate {
  public:
   CompiledTemplate(std::string templ, char delimiter, const TagStore& tags);
   // Appends text n: every macro replaced at its own position by the variant of its tag,
-  // random tags drawing in template order. With `spans`, adds where each variant went.
-  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out,
-            std::vector<FillSpan>* spans = nullptr) const;
+  // random tags drawing in template order; a capitalised macro's variant of more than one
+  // character gets its first character in upper case. With `compare`, appends the same text
+  // in the form the uniqueness check reads (Windows-1251, '?' for what it lacks), made of the
+  // template's and the variants' forms converted once (lists.compareLists, when filled). With
+  // `spans`, adds where each variant went: in `compare` when it is given, else in `out`; with
+  // `textSpans`, where each went in `out` whatever `compare` is.
+  void Fill(const VariantLists& lists, int n, Random& rng, std::string& out, std::vector<FillSpan>* spans = nullptr,
+            std::string* compare = nullptr, std::vector<FillSpan>* textSpans = nullptr) const;
   size_t MacroCount() const { return slots_.size(); }
-  // The text around the substituted macros: one part before each, and the rest.
+  // The text around the substituted macros, in the form the uniqueness check reads: one part
+  // before each, and the rest.
   std::vector<std::string_view> Parts() const;
 
  private:
@@ -73,6 +79,7 @@ class CompiledTemplate {
   };
   std::string text_;
   std::vector<Slot> slots_;
+  std::vector<std::string> compareParts_;  // one before each slot, and the rest
 };
 
 // The figures of a run so far (signed 32-bit, as the progress page shows them). Without the
@@ -110,7 +117,7 @@ struct GenerateOptions {
   bool againstAll = false;
   bool lemmatize = true;     // the check compares the words' lemmas
   OutputFormat format = OutputFormat::Texts;
-  TextEncoding encoding = TextEncoding::Cp1251;  // of the files written; the texts stay Windows-1251 inside
+  TextEncoding encoding = TextEncoding::Cp1251;  // of the files written; the texts are UTF-8 inside
   // How many texts: 0 for the longest list's length; otherwise this many, up to the count of
   // possible texts (TextsToWrite).
   int32_t texts = 0;
@@ -142,12 +149,13 @@ struct GenerationResult {
   // With noRepeats: the texts not written because every draw repeated a text made before.
   int repeated = 0;
   GenerationStats stats;
-  // For each variants file read as UTF-8 with characters that became '?', the notice (UTF-8).
+  // For each variants file read as UTF-8 with broken sequences, and for what the written files
+  // lost to Windows-1251, the notice.
   std::vector<std::string> notices = {};
 };
 
 // What happens in a run, in order: its text count once every input is read, then for each text
-// its start and what became of it, then its end. Texts are Windows-1251.
+// its start and what became of it, then its end. Texts are UTF-8.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
@@ -187,3 +195,15 @@ int TextsToWrite(const GenerateOptions& options, const PossibleTexts& possible, 
 // the output folder is locked for the run, and a run that would write over one of its inputs
 // is refused.
 GenerationResult RunTexts(RunRequest& request, const RunControl& control = {});
+
+// One text of a run, as a preview shows it.
+struct SampleText {
+  int n = 0;          // its number, counted from 0
+  std::string text;   // as the run builds it (empty when the run makes fewer texts)
+  std::vector<FillSpan> spans;  // where each macro's variant went, in template order
+  int count = 0;      // the texts the run makes
+};
+// Text n of a run of the request, made as the run makes it: the same template, lists, draws
+// from the same generator and checks for the texts before it, so it equals text n of that run;
+// nothing is written and the request's generator is left alone. Throws as the run does.
+SampleText PreviewText(RunRequest request, int n);

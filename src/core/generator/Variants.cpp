@@ -11,6 +11,7 @@
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
 #include "core/text/TextFile.h"
+#include "core/text/Unicode.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct VariantSource {
 };
 
 [[noreturn]] void OutsideProgramDir(const TagEntry& entry) {
-  throw AppError("Метка «" + cp1251::ToUtf8(entry.Name) + "»: файл вариантов " + QuoteText(entry.Variants) +
+  throw AppError("Метка «" + entry.Name + "»: файл вариантов " + QuoteText(entry.Variants) +
                  " лежит вне папки программы. Имя, начинающееся с «\\», называет файл внутри папки программы.");
 }
 
@@ -48,10 +49,10 @@ VariantSource SourceOf(const TagEntry& entry, std::string_view programDir) {
   // The program's folder stands for the backslash. The name is cut to 255 characters as a
   // whole, so the part after the folder keeps what fits behind it.
   std::string rest = variants.substr(1);
-  std::string dirText = cp1251::FromUtf8(programDir);
-  std::string text = (dirText + rest).substr(0, kFieldMax);
-  size_t keep = dirText.size() < kFieldMax ? kFieldMax - dirText.size() : 0;
-  std::string relative = rest.substr(0, keep);
+  const size_t dirChars = utf8::CharCount(programDir);
+  std::string text(utf8::CutChars(std::string(programDir) + rest, kFieldMax));
+  size_t keep = dirChars < kFieldMax ? kFieldMax - dirChars : 0;
+  std::string relative(utf8::CutChars(rest, keep));
   std::replace(relative.begin(), relative.end(), '\\', '/');
   // A doubled backslash must not make the name absolute and leave the program's folder.
   relative.erase(0, relative.find_first_not_of('/'));
@@ -85,7 +86,7 @@ TagSource SourceOfTag(const TagStore& tags, size_t i, std::string_view programDi
   t.file = fs::exists(status) && !fs::is_directory(status);
   if (!t.file && t.source.inProgramDir) {
     // Split as text, the name would put the program folder's full path into the texts.
-    throw AppError("Метка «" + cp1251::ToUtf8(t.entry.Name) + "»: файла вариантов " + QuotePath(t.source.path) +
+    throw AppError("Метка «" + t.entry.Name + "»: файла вариантов " + QuotePath(t.source.path) +
                    (fs::is_directory(status) ? " нет: это папка" : " нет") +
                    ". Имя, начинающееся с «\\», называет файл внутри папки программы: создайте его или "
                    "исправьте имя.");
@@ -232,4 +233,14 @@ std::vector<fs::path> VariantsFiles(const TagStore& tags, std::string_view progr
   return files;
 }
 
-bool StartsUpper(std::string_view name) { return !name.empty() && cp1251::Upper(name[0]) == name[0]; }
+bool StartsUpper(std::string_view name) { return utf8::StartsUpper(name); }
+
+void AddComparisonForms(VariantLists& lists) {
+  lists.compareLists.clear();
+  lists.compareLists.reserve(lists.lists.size());
+  for (const std::vector<std::string>& list : lists.lists) {
+    std::vector<std::string>& forms = lists.compareLists.emplace_back();
+    forms.reserve(list.size());
+    for (const std::string& v : list) forms.push_back(cp1251::FromUtf8(v));
+  }
+}

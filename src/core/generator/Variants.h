@@ -17,8 +17,14 @@ struct VariantLists {
   std::vector<int> orders;                      // each tag's Order; non-zero means random
   int textCount = 0;                            // length of the longest list; 0 for an empty store
   std::vector<fs::path> files;                  // the variants files read
-  std::vector<std::string> notices;             // what reading them as UTF-8 turned into '?' (UTF-8)
+  std::vector<std::string> notices;             // what reading them as UTF-8 could not keep
+  // Each variant in the form the uniqueness check reads, Windows-1251 ('?' for what it lacks),
+  // in the same places; empty until AddComparisonForms.
+  std::vector<std::vector<std::string>> compareLists;
 };
+
+// Fills compareLists, once for a run that checks its texts.
+void AddComparisonForms(VariantLists& lists);
 
 // A tag line whose order field is no number: what() is ParseTag's message, and `index` the
 // line's place in the store (a tag file's line number less one).
@@ -71,4 +77,12 @@ inline std::string_view PickVariant(const VariantLists& lists, size_t index, int
   if (list.empty()) return {};
   if (lists.orders[index] != 0) return list[rng.Below(static_cast<uint32_t>(list.size()))];
   return list[static_cast<size_t>(n) % list.size()];
+}
+
+// The place in its list of the variant PickVariant gives, drawn as it draws; -1 for an empty list.
+inline long PickVariantIndex(const VariantLists& lists, size_t index, int n, Random& rng) {
+  const size_t size = lists.lists[index].size();
+  if (size == 0) return -1;
+  if (lists.orders[index] != 0) return static_cast<long>(rng.Below(static_cast<uint32_t>(size)));
+  return static_cast<long>(static_cast<size_t>(n) % size);
 }

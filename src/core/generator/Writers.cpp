@@ -127,6 +127,15 @@ bool PastSizeLimit(uint64_t size, uint64_t bytes) {
 
 bool IsRunFileName(std::string_view name) { return ParseRunName(name).kind != RunFile::None; }
 
+namespace {
+size_t CountLineBreaks(std::string_view text) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))) ++n;
+  return n;
+}
+}  // namespace
+
 std::string TextFileName(OutputFormat format, int n) {
   switch (format) {
     case OutputFormat::Combined: return std::string(kCombinedFileName);
@@ -143,7 +152,7 @@ OutputFormat OutputFormatOf(bool saveHtml, bool saveOneFile) {
 // ---- RunOutput ----
 
 RunOutput::RunOutput(const fs::path& folder, TextEncoding encoding)
-    : folder_(folder.native()), encoding_(encoding) {
+    : folder_(folder.native()), encoding_(encoding), combinedEncoding_(encoding) {
   if (folder_.empty()) folder_ = "./";
   if (folder_.back() != '/') folder_ += '/';
   if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
@@ -237,7 +246,7 @@ void RunOutput::WriteWhole(std::string_view name, std::initializer_list<std::str
   if (const int err = files_->Place(fd, name, tmp, {.keepReadOnly = true})) Failed(name, err);
 }
 
-void RunOutput::OpenCombined() {
+void RunOutput::OpenCombined(bool keepOwnEncoding) {
   const std::string name(kCombinedFileName);
   // Non-blocking: a FIFO in its place must not hold the run.
   constexpr int kFlags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
@@ -268,6 +277,23 @@ void RunOutput::OpenCombined() {
     Failed(kCombinedFileName, err);
   }
   combined_ = fd;
+  combinedEncoding_ = encoding_;
+  combinedLines_ = 0;
+  if (keepOwnEncoding && st.st_size > 0) {
+    // Read through the descriptor's own name, so the file looked at is the one appended to.
+    const int in = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in >= 0) {
+      TextFormDetector detector;
+      std::string buf(1 << 16, '\0');
+      for (ssize_t got; (got = ::read(in, buf.data(), buf.size())) > 0;)
+        detector.Add(std::string_view(buf.data(), static_cast<size_t>(got)));
+      ::close(in);
+      combinedLines_ = detector.LineBreaks();
+      // A file of ASCII alone reads the same in both; otherwise it keeps its own.
+      if (detector.AnyBeyondAscii()) combinedEncoding_ = detector.Form().encoding;
+    }
+  }
+  combinedKept_ = combinedKept_ || combinedEncoding_ != encoding_;
   combinedSize_ = static_cast<uint64_t>(st.st_size);
 }
 
@@ -280,7 +306,7 @@ void RunOutput::Append(std::initializer_list<std::string_view> pieces) {
   if (combined_ < 0 && pendingClear_) {
     // The run's first text: written whole before the clear, like any other file.
     WriteWhole(kCombinedFileName, pieces);
-    OpenCombined();
+    OpenCombined(false);
     return;
   }
   if (combined_ < 0) OpenCombined();
@@ -303,14 +329,18 @@ void RunOutput::Finish() {
   CloseCombined();
 }
 
-void RunOutput::Write(OutputFormat format, int n, std::string_view cp1251Text, const PageFields& fields) {
-  if (format == OutputFormat::Html) return WritePage(cp1251Text, n, fields);
+void RunOutput::Write(OutputFormat format, int n, std::string_view utf8Text, const PageFields& fields) {
+  if (format == OutputFormat::Html) return WritePage(utf8Text, n, fields);
   std::string buffer;
-  const std::string_view text = Encoded(cp1251Text, buffer);
-  if (format == OutputFormat::Combined)
-    Append({text, kCrLf});
-  else
-    WriteWhole(TextFileName(format, n), {text, kCrLf});
+  if (format == OutputFormat::Combined) {
+    if (combined_ < 0 && !pendingClear_) OpenCombined();
+    const TextEncoding encoding = combined_ < 0 ? encoding_ : combinedEncoding_;
+    Append({Encoded(utf8Text, buffer, encoding, kCombinedFileName, combinedLines_ + 1), kCrLf});
+    combinedLines_ += CountLineBreaks(utf8Text) + 1;
+  } else {
+    const std::string name = TextFileName(format, n);
+    WriteWhole(name, {Encoded(utf8Text, buffer, encoding_, name, 1), kCrLf});
+  }
 }
 
 std::string ToOneLine(std::string_view text) {
@@ -328,9 +358,9 @@ std::string ToOneLine(std::string_view text) {
 }
 
 PageFields DefaultPageFields(int n) {
-  return PageFields{W("Страница №") + std::to_string(n), W("Все материалы. Статья №") + std::to_string(n),
-                    W("статьи, материалы, тексты"),
-                    W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>")};
+  return PageFields{std::string("Страница №") + std::to_string(n), std::string("Все материалы. Статья №") + std::to_string(n),
+                    std::string("статьи, материалы, тексты"),
+                    std::string("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>")};
 }
 
 namespace {
@@ -359,15 +389,47 @@ constexpr std::string_view kPageTail = "\r\n</body>\r\n</html>\r\n";
 
 void RunOutput::WritePage(std::string_view text, int n, const PageFields& f) {
   const bool utf8 = encoding_ == TextEncoding::Utf8;
-  std::string buffers[5];
-  WriteWhole(TextFileName(OutputFormat::Html, n),
-             {kPageHead, Encoded(f.title, buffers[0]), utf8 ? kAfterTitleUtf8 : kAfterTitle,
-              Encoded(f.description, buffers[1]), kAfterDescription, Encoded(f.keywords, buffers[2]), kAfterKeywords,
-              Encoded(text, buffers[3]), Encoded(f.footer, buffers[4]), kPageTail});
+  const std::string name = TextFileName(OutputFormat::Html, n);
+  // The page as one text, so that a character's line is the page's own.
+  std::string page;
+  for (std::string_view piece : {kPageHead, std::string_view(f.title), utf8 ? kAfterTitleUtf8 : kAfterTitle,
+                                 std::string_view(f.description), kAfterDescription, std::string_view(f.keywords),
+                                 kAfterKeywords, text, std::string_view(f.footer), kPageTail})
+    page += piece;
+  std::string buffer;
+  WriteWhole(name, {Encoded(page, buffer, encoding_, name, 1)});
 }
 
-std::string_view RunOutput::Encoded(std::string_view text, std::string& buffer) const {
-  if (encoding_ == TextEncoding::Cp1251) return text;
-  buffer = EncodeText(text, NewFileForm(encoding_));
+std::string_view RunOutput::Encoded(std::string_view text, std::string& buffer, TextEncoding encoding,
+                                    std::string_view name, size_t line) {
+  if (encoding == TextEncoding::Utf8) return text;
+  TextLoss loss;
+  buffer = ToCp1251(text, &loss);
+  if (loss.count > 0) {
+    if (loss_.count == 0) {
+      loss_ = loss;
+      loss_.firstLine += line - 1;
+      firstLossFile_ = PathOf(name);
+    } else {
+      loss_.count += loss.count;
+    }
+    // The combined file is one file, however many texts lost characters in it.
+    if (lastLossFile_ != name) ++lossFiles_;
+    lastLossFile_ = name;
+  }
   return buffer;
+}
+
+std::vector<std::string> RunOutput::Notices() const {
+  std::vector<std::string> notices;
+  if (combinedKept_)
+    notices.push_back("Общий файл статей " + QuotePath(PathOf(kCombinedFileName)) + " уже записан в кодировке " +
+                      std::string(EncodingName(combinedEncoding_)) +
+                      ": тексты дописаны в него в ней же, чтобы в одном файле не оказалось двух кодировок.");
+  if (loss_.count > 0) {
+    std::string m = WriteLossMessage(loss_, firstLossFile_);
+    if (lossFiles_ > 1) m += " Всего таких файлов: " + std::to_string(lossFiles_) + ".";
+    notices.push_back(std::move(m));
+  }
+  return notices;
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The output of a generation run: one text file per text, the combined file, or HTML pages.
-// Texts are Windows-1251 bytes; they are written as they are, or converted to UTF-8 when the
-// run writes UTF-8 (an HTML page then says charset=utf-8), each write ending with CR LF.
+// Texts are UTF-8; they are written as they are when the run writes UTF-8 (an HTML page then
+// says charset=utf-8), or converted to Windows-1251, each write ending with CR LF. What
+// Windows-1251 lacks becomes '?' and is told once for the run (Notices). Texts appended to
+// an existing combined file go in the encoding that file is written in, so that it never
+// holds two.
 //
 // Every text or page file is written whole before it gets its name (AtomicFolder, the one
 // atomic write of the program: without a name where the file system allows, so a killed run
@@ -97,22 +100,35 @@ class RunOutput {
   void Write(OutputFormat format, int n, std::string_view text, const PageFields& fields = {});
   // Ends the run: a waiting clear is done, the combined file closed. Throws AppError.
   void Finish();
+  // What the run's files lost to Windows-1251, and the encoding the combined file kept when it
+  // was not the run's: one notice each, empty when there is nothing to tell.
+  std::vector<std::string> Notices() const;
 
  private:
   std::string PathOf(std::string_view name) const;
-  // The text in the run's encoding: itself for Windows-1251, else converted into `buffer`.
-  std::string_view Encoded(std::string_view text, std::string& buffer) const;
+  // The text in the encoding of the file `name` being written: itself for UTF-8, else
+  // converted into `buffer`; `line` is the file's line the text starts on, for the notice.
+  std::string_view Encoded(std::string_view text, std::string& buffer, TextEncoding encoding, std::string_view name,
+                           size_t line);
   void WritePage(std::string_view text, int n, const PageFields& fields);
   [[noreturn]] void Failed(std::string_view name, int err) const;
   void WriteWhole(std::string_view name, std::initializer_list<std::string_view> pieces);
   void Append(std::initializer_list<std::string_view> pieces);
-  // Opens "articles.txt" for appending, creating it when it is missing.
-  void OpenCombined();
+  // Opens "articles.txt" for appending, creating it when it is missing; with
+  // `keepOwnEncoding`, texts go in the encoding the file already holds (the run's for an
+  // empty file or one of ASCII alone).
+  void OpenCombined(bool keepOwnEncoding = true);
   void CloseCombined();
   void ClearIfPending();
 
   std::string folder_;  // ends with '/'
   TextEncoding encoding_;
+  TextEncoding combinedEncoding_;  // the combined file's own, once it is open
+  bool combinedKept_ = false;      // an existing combined file's encoding, not the run's, was kept
+  size_t combinedLines_ = 0;       // line breaks in the combined file
+  TextLoss loss_;                  // what the run's files lost, all together
+  std::string firstLossFile_, lastLossFile_;
+  size_t lossFiles_ = 0;
   int dir_ = -1;
   std::unique_ptr<AtomicFolder> files_;  // how the text and page files are written whole
   int combined_ = -1;  // the combined file, open for appending

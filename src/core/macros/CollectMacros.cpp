@@ -6,6 +6,7 @@
 
 #include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 namespace {
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -31,7 +32,7 @@ size_t CollectMacros(std::string_view text, char delimiter, TagStore& store) {
     // losing every tag after it; such a name comes only from binary junk in the text.
     if (hit.name.empty() || hit.name.find('\0') != std::string_view::npos) return;
     if (!seen.insert(hit.name).second) return;
-    if (!known.insert(cp1251::Lower(hit.name)).second) return;  // FindTag would find it
+    if (!known.insert(utf8::Lower(hit.name)).second) return;  // FindTag would find it
     store.AddTag(hit.name, hit.name, kSequentialOrder);
     ++added;
   });

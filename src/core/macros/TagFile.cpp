@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/macros/TagFile.h"
 
-#include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Lines.h"
 
 namespace {
@@ -15,7 +15,7 @@ std::string TagFileNotes::Message(const fs::path& path) const {
          " стоит нулевой байт, и всё после него (" + std::to_string(bytesAfterNul) + " байт) не прочитано.";
   if (longVariants > 0) {
     if (!m.empty()) m += "\n";
-    m += "Файл меток " + QuotePath(path) + ": варианты метки «" + cp1251::ToUtf8(firstLongName) + "» (строка " +
+    m += "Файл меток " + QuotePath(path) + ": варианты метки «" + firstLongName + "» (строка " +
          std::to_string(firstLongLine) + ")";
     if (longVariants > 1) m += " и ещё " + std::to_string(longVariants - 1) + " меток";
     m += std::string(" длиннее 255 знаков и будут обрезаны: ") + kLongVariantsAdvice;
@@ -43,10 +43,11 @@ std::vector<std::string> ParseDecoded(std::string_view bytes, DecodedText decode
     if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) ++notes->nulLine;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (TagStore::VariantsField(lines[i]).size() <= kFieldMax) continue;
+    const std::string_view variants = TagStore::VariantsField(lines[i]);
+    if (variants.size() <= kFieldMax || utf8::CharCount(variants) <= kFieldMax) continue;
     if (notes->longVariants++ == 0) {
       notes->firstLongLine = i + 1;
-      notes->firstLongName = std::string(TagStore::NameField(lines[i]).substr(0, kFieldMax));
+      notes->firstLongName = std::string(utf8::CutChars(TagStore::NameField(lines[i]), kFieldMax));
     }
   }
   notes->form = decoded.form;
@@ -62,20 +63,15 @@ std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes*
 }
 
 std::vector<std::string> ParseTagFileToRewrite(std::string_view bytes, TagFileNotes* notes) {
-  DecodedText decoded = DecodeText(bytes);
-  if (decoded.lost > 0 && AlsoWindows1251(bytes)) {
-    decoded = DecodedText{};
-    decoded.text.assign(bytes);
-  }
-  return ParseDecoded(bytes, std::move(decoded), notes);
+  return ParseTagFileBytes(bytes, notes);
 }
 
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes) {
   return ParseTagFileBytes(ReadFileBytes(path), notes);
 }
 
-void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form) {
-  WriteTextFile(path, JoinLinesCrLf(lines), form);
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form, TextLoss* loss) {
+  WriteTextFile(path, JoinLinesCrLf(lines), form, loss);
 }
 
 const char* const kWrongTagFileMessage =
@@ -104,9 +100,9 @@ std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes) 
 void CheckRewritable(const TagFileNotes& notes, const fs::path& path) {
   if (notes.bytesAfterNul > 0)
     throw AppError(notes.Message(path) + " Файл меток не перезаписан, чтобы не потерять эту часть.");
-  // Until texts are held in Unicode, such characters survive only in the file itself.
+  // Broken sequences survive only in the file itself.
   if (notes.decoding.lost > 0)
     throw AppError(notes.decoding.LossMessage(path.string()) +
-                   " Файл меток не перезаписан: записанный заново, он потерял бы эти знаки. Добавьте метки в "
-                   "другой файл или уберите из этого знаки, которых нет в Windows-1251.");
+                   " Файл меток не перезаписан: записанный заново, он потерял бы эти байты. Добавьте метки в "
+                   "другой файл или исправьте в этом испорченные байты.");
 }

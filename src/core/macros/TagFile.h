@@ -13,7 +13,7 @@ struct TagFileNotes {
   size_t firstLongLine = 0;   // the first of them, 1-based
   std::string firstLongName;  // its tag's name
   TextForm form;              // the encoding the file came in, for writing it back
-  DecodedText decoding;       // the characters reading it as UTF-8 turned into '?' (its text is not kept)
+  DecodedText decoding;       // the broken sequences reading it as UTF-8 replaced (its text is not kept)
 
   bool Any() const { return bytesAfterNul > 0 || longVariants > 0 || decoding.lost > 0; }
   // The warning, naming the file (UTF-8); empty when there is nothing to say.
@@ -25,14 +25,15 @@ struct TagFileNotes {
 // UTF-16 text) reads as one empty line, so the first-line check refuses it instead of taking
 // it for an empty store.
 std::vector<std::string> ParseTagFileBytes(std::string_view bytes, TagFileNotes* notes = nullptr);
-// The lines of a tag file that is to be written back: ParseTagFileBytes, except that a file
-// whose UTF-8 reading would lose characters while its bytes read as Windows-1251 as well
-// (AlsoWindows1251) is read as Windows-1251, so that writing it back keeps its bytes.
+// The lines of a tag file that is to be written back: ParseTagFileBytes. Both readings keep
+// every character, so a file written back in the form it came in keeps its bytes.
 std::vector<std::string> ParseTagFileToRewrite(std::string_view bytes, TagFileNotes* notes);
 // Reads a tag file into lines; throws AppError when it cannot be read.
 std::vector<std::string> ReadTagFile(const fs::path& path, TagFileNotes* notes = nullptr);
 // Writes every line followed by CR LF in the form, atomically; throws AppError on failure.
-void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form = {});
+// Written in Windows-1251, what it lacks is counted in `loss`.
+void WriteTagFile(const fs::path& path, const std::vector<std::string>& lines, TextForm form = {},
+                  TextLoss* loss = nullptr);
 
 // The message with which a store whose first line names no tag is rejected (UTF-8).
 extern const char* const kWrongTagFileMessage;
@@ -58,6 +59,6 @@ void CheckTagLines(const std::vector<std::string>& lines, const fs::path& name);
 // AppError when the file cannot be read.
 std::vector<std::string> LoadTagFile(const fs::path& path, TagFileNotes& notes);
 // Throws AppError when lines read with these notes may not be written back to the file:
-// reading stopped at a NUL byte, and what follows it is not in them; or characters of the
-// file have no Windows-1251 form and became '?', so writing it back would lose them.
+// reading stopped at a NUL byte, and what follows it is not in them; or broken sequences of a
+// UTF-8 file were replaced, so writing it back would lose those bytes.
 void CheckRewritable(const TagFileNotes& notes, const fs::path& path);

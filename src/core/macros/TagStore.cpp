@@ -2,16 +2,17 @@
 #include "core/macros/TagStore.h"
 
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
 
 namespace {
 constexpr size_t kFieldMax = 255;
-std::string Cut(std::string_view s) { return std::string(s.substr(0, kFieldMax)); }
+std::string Cut(std::string_view s) { return std::string(utf8::CutChars(s, kFieldMax)); }
 }  // namespace
 
 std::string TagStore::BuildLine(std::string_view name, std::string_view variants, int order) {
-  std::string line = cp1251::Lower(name);
+  std::string line = utf8::Lower(name);
   line += TagSeparator;
   line += std::to_string(order);
   line += TagSeparator;
@@ -71,7 +72,7 @@ void TagStore::ParseLine(std::string_view line, TagEntry& entry) {
 void TagStore::ParseTag(size_t index, TagEntry& entry) const { ParseLine(lines_.at(index), entry); }
 
 int TagStore::FindTag(std::string_view name) const {
-  std::string lowered = cp1251::Lower(name);
+  std::string lowered = utf8::Lower(name);
   for (size_t i = 0; i < lines_.size(); ++i)
     if (NameField(lines_[i]) == lowered) return static_cast<int>(i);
   return -1;

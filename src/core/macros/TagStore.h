@@ -34,6 +34,8 @@ class TagStore {
   const std::string& Line(size_t index) const { return lines_[index]; }
   const std::vector<std::string>& Lines() const { return lines_; }
   void SetLines(std::vector<std::string> lines) { lines_ = std::move(lines); }
+  // A line as it is, for a store held in another form (the dictionary's Windows-1251).
+  void AddLine(std::string line) { lines_.push_back(std::move(line)); }
   void Delete(size_t index) { lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index)); }
   void Clear() { lines_.clear(); }
 

@@ -32,6 +32,12 @@ const ProfileSetting kSettings[] = {
     {"20#", &C::SynonymMorphology, 0,   0,        0, false, std::nullopt, true},
     {"21#", &C::TextsWanted,     0,     0,        0, false, std::nullopt, true},
     {"22#", &C::NoRepeats,       1,     1,        1, false, std::nullopt, true},
+    // Written only once a dialog was used; readers that predate them skip them as unknown.
+    {"31#", &C::TemplateFolder,  0,     0,        0},
+    {"32#", &C::TagFolder,       0,     0,        0},
+    {"33#", &C::VariantsFolder,  0,     0,        0},
+    {"34#", &C::ReportFolder,    0,     0,        0},
+    {"35#", &C::ThesaurusFolder, 0,     0,        0},
 };
 
 // Sets the member of the row to a value (a path: empties it).

@@ -21,6 +21,8 @@ struct TmyConfig {
 
   std::string TextFileName;  // file-system path of the template last loaded or saved
   std::string TagFileName;   // file-system path of the tag file last loaded or saved
+  // The folder each kind of file was last chosen in, where its dialog opens next.
+  std::string TemplateFolder, TagFolder, VariantsFolder, ReportFolder, ThesaurusFolder;
   uint8_t SaveHtml;
   uint8_t ClearFolder;
   int32_t DelimiterIndex;

@@ -68,6 +68,8 @@ struct Locations {
   std::string VariantsFolder() const { return dataDir; }
   std::filesystem::path ArticlesFolder() const { return articlesDir; }
   std::string SampleFolder() const { return dataDir + "demo/"; }
+  // Where the unsaved template and tags are kept when the system ends the program.
+  std::string UnsavedFolder() const { return dataDir + "unsaved/"; }
 
   // Where the Russian morphology data may lie, first found first: "morphology/" beside the
   // program or in its data folder (a copy the user put there), the installed share folder, and

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Spintax, the {choice|other choice} notation of other text tools, turned into a template
-// with tags and back. Texts are Windows-1251.
+// with tags and back. Texts are UTF-8.
 //
 // Reading rules:
 //  - A group is a "{" and its matching "}" with at least one "|" at its own level. Each
@@ -75,9 +75,11 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
 // The tag lines of an import, random order. Variants that need a file are written to a new
 // file "<stem>.<tag>.txt" in `folder` ("<stem>.<tag>.2.txt", ... when that name is taken:
 // no file is written over and no link followed; one variant per line, CR LF) and the tag
-// names that file by its full path. Throws AppError when such a file cannot be written or
-// its name does not fit a tag.
-std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem);
+// names that file by its full path. The file is written in `encoding`: the window gives the
+// spintax file's own, the command line the tag file's. Throws AppError when such a file
+// cannot be written or its name does not fit a tag.
+std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem,
+                                         TextEncoding encoding = TextEncoding::Cp1251);
 
 // The report of the notes for the user (UTF-8): which braces stayed text and where; empty
 // when there is none.
@@ -103,4 +105,4 @@ std::string SpintaxExportMessage(const SpintaxExport& result);
 // every text file, what did not survive counted), and the writing of one in a form: the one
 // place spintax files are read and written.
 DecodedText ReadSpintaxFile(const fs::path& path);
-void WriteSpintaxFile(const fs::path& path, std::string_view text, TextForm form);
+void WriteSpintaxFile(const fs::path& path, std::string_view text, TextForm form, TextLoss* loss = nullptr);

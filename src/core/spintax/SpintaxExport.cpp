@@ -4,7 +4,7 @@
 #include "core/generator/Generate.h"
 #include "core/spintax/Spintax.h"
 #include "core/template/TemplateFile.h"
-#include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void AddOnce(std::vector<std::string>& names, std::string_view name) {
 
 std::string NameList(const std::vector<std::string>& names) {
   std::string s;
-  for (const std::string& n : names) s += (s.empty() ? "«" : ", «") + cp1251::ToUtf8(n) + "»";
+  for (const std::string& n : names) s += (s.empty() ? "«" : ", «") + n + "»";
   return s;
 }
 
@@ -38,7 +38,7 @@ SpintaxExport ExportSpintax(std::string_view templ, char delimiter, const TagSto
       const size_t at = result.text.size();
       result.text += list[v];
       // As the run capitalises: a variant of one character stays as it is.
-      if (capitalise && list[v].size() > 1) result.text[at] = cp1251::Upper(result.text[at]);
+      if (capitalise) utf8::CapitaliseVariant(result.text, at);
       if (list.size() > 1 && list[v].find_first_of("{}|") != std::string::npos) AddOnce(result.ambiguousTags, name);
     }
     if (list.size() > 1) result.text += '}';
@@ -65,4 +65,6 @@ DecodedText ReadSpintaxFile(const fs::path& path) {
   return file;
 }
 
-void WriteSpintaxFile(const fs::path& path, std::string_view text, TextForm form) { WriteTextFile(path, text, form); }
+void WriteSpintaxFile(const fs::path& path, std::string_view text, TextForm form, TextLoss* loss) {
+  WriteTextFile(path, text, form, loss);
+}

@@ -10,6 +10,8 @@
 #include "core/macros/MacroSyntax.h"
 #include "core/spintax/Spintax.h"
 #include "core/text/CodePage.h"
+#include "core/text/TextFile.h"
+#include "core/text/Unicode.h"
 #include "core/text/Lines.h"
 
 namespace {
@@ -336,7 +338,7 @@ bool NeedsFile(const std::vector<std::string>& variants) {
   size_t length = variants.size() - 1;
   for (const std::string& v : variants) {
     if (v.find_first_of(std::string_view("&\0", 2)) != std::string::npos) return true;
-    length += v.size();
+    length += utf8::CharCount(v);  // a tag holds 255 characters
   }
   return length > 255 || (!variants.front().empty() && variants.front().front() == '\\');
 }
@@ -378,7 +380,8 @@ std::string SpintaxPlace(std::string_view text, size_t pos) {
       lineStart = i + 1;
     }
   }
-  return "строка " + std::to_string(line) + ", столбец " + std::to_string(pos - lineStart + 1);
+  const size_t column = utf8::CharCount(text.substr(lineStart, std::min(pos, text.size()) - lineStart)) + (pos > text.size() ? pos - text.size() : 0);
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column + 1);
 }
 
 SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStore& existing) {
@@ -429,7 +432,7 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
     while (s < spans.size() && spans[s].second <= hit.pos) ++s;
     if (hit.name.empty() || (s < spans.size() && spans[s].first <= hit.pos)) return;
     result.notes.push_back({SpintaxNote::MacroInText, hit.pos});
-    taken.insert(cp1251::Lower(hit.name));
+    taken.insert(utf8::Lower(hit.name));
   });
 
   // A macro of the text that runs up to a group ($ab{c|d}) is cut short where the group's
@@ -465,7 +468,7 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
     ScanMacros(result.templ, delimiter, [&](const MacroHit& hit) {
       while (o < ours.size() && ours[o] < hit.pos) ++o;
       if (o < ours.size() && ours[o] == hit.pos) return;
-      std::string lowered = cp1251::Lower(hit.name);
+      std::string lowered = utf8::Lower(hit.name);
       if (names.count(lowered)) {
         taken.insert(std::move(lowered));
         clash = true;
@@ -479,15 +482,16 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
   return result;
 }
 
-std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem) {
+std::vector<std::string> SpintaxTagLines(const SpintaxImport& import, const fs::path& folder, std::string_view stem,
+                                         TextEncoding encoding) {
   std::vector<std::string> lines;
   for (const SpintaxTag& tag : import.tags) {
     std::string field;
     if (tag.needsFile) {
       const fs::path file = WriteNewFile(fs::absolute(folder), std::string(stem) + "." + tag.name,
-                                         JoinLinesCrLf(tag.variants));
-      field = cp1251::FromUtf8(file.string());
-      if (field.size() > 255) {
+                                         EncodeText(JoinLinesCrLf(tag.variants), NewFileForm(encoding)));
+      field = file.string();
+      if (utf8::CharCount(field) > 255) {
         ::unlink(file.c_str());
         throw AppError("Файл вариантов " + QuotePath(file) + ": имя длиннее 255 знаков, метка его не удержит.");
       }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 namespace rtf {
 namespace {
@@ -111,10 +112,11 @@ std::string IconvName(int codePage) {
 
 void AppendCodePoint(std::string& out, char32_t cp) {
   if (cp < 0x20 && cp != '\t') return;  // control characters carry no text here
-  out += cp1251::FromUnicode(cp);
+  if (cp >= 0xD800 && cp <= 0xDFFF) cp = '?';  // a surrogate alone is no character
+  utf8::Append(out, cp);
 }
 
-// Bytes of some code page -> Windows-1251, through Unicode.
+// Bytes of some code page -> UTF-8, through Unicode.
 class Converter {
  public:
   ~Converter() {
@@ -124,8 +126,7 @@ class Converter {
 
   void Append(int codePage, std::string_view bytes, std::string& out) {
     if (codePage == 1251) {
-      for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+      for (char c : bytes) AppendCodePoint(out, cp1251::ToUnicode(static_cast<unsigned char>(c)));
       return;
     }
     iconv_t cd = codePage == kSymbolCodePage ? reinterpret_cast<iconv_t>(-1) : Open(codePage);
@@ -278,14 +279,19 @@ class Reader {
     if (n < 0) n += 65536;
     if (!Emitting()) return;
     if (n >= 0xDC00 && n < 0xE000 && afterHighSurrogate_) {
-      afterHighSurrogate_ = false;  // the pair has had its one '?'
+      afterHighSurrogate_ = false;  // the pair is one character beyond U+FFFF (an emoji)
+      std::string s;
+      AppendCodePoint(s, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (char32_t(n) - 0xDC00));
+      Out(s);
       return;
     }
     if (n >= 0xD800 && n < 0xDC00) {
-      Out("?");
+      highSurrogate_ = char32_t(n);
       afterHighSurrogate_ = true;
       return;
     }
+    if (afterHighSurrogate_) Out("?");  // a high surrogate without its pair
+    afterHighSurrogate_ = false;
     std::string s;
     AppendCodePoint(s, n < 0 || n > 0x10FFFF ? char32_t('?') : char32_t(n));
     Out(s);
@@ -353,7 +359,7 @@ class Reader {
         TextByte(c);
         break;
       case '~':
-        if (Emitting()) Out("\xA0");  // no-break space
+        if (Emitting()) Out("\u00A0");  // no-break space
         break;
       case '_':
         if (Emitting()) Out("-");  // non-breaking hyphen
@@ -435,13 +441,13 @@ class Reader {
     if (w == "pca") return void(documentCodePage_ = 850);
 
     if (g.dest == Dest::Text) {
-      if (w == "emdash") return Out("\x97");
-      if (w == "endash") return Out("\x96");
-      if (w == "bullet") return Out("\x95");
-      if (w == "lquote") return Out("\x91");
-      if (w == "rquote") return Out("\x92");
-      if (w == "ldblquote") return Out("\x93");
-      if (w == "rdblquote") return Out("\x94");
+      if (w == "emdash") return Out("—");
+      if (w == "endash") return Out("–");
+      if (w == "bullet") return Out("•");
+      if (w == "lquote") return Out("‘");
+      if (w == "rquote") return Out("’");
+      if (w == "ldblquote") return Out("“");
+      if (w == "rdblquote") return Out("”");
       if (w == "emspace" || w == "enspace" || w == "qmspace") return Out(" ");
     }
     if (w == "fonttbl") {
@@ -468,6 +474,7 @@ class Reader {
   std::vector<Group> stack_;
   size_t overflow_ = 0;
   int skipChars_ = 0;
+  char32_t highSurrogate_ = 0;
   bool afterHighSurrogate_ = false;
   int documentCodePage_ = 1252;
   int defaultFont_ = -1;

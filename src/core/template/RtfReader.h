@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Rich Text Format to plain Windows-1251 text, for loading templates saved by word processors.
+// Rich Text Format to plain UTF-8 text, for loading templates saved by word processors.
 // Only the text matters to the program; bold, italic and underline runs are kept so the editor
 // can show them until the next highlighting pass.
 
@@ -22,7 +22,7 @@ struct StyleRun {
 };
 
 struct RtfDocument {
-  // Windows-1251; paragraphs (\par, \line, table rows) end with CR LF. Control bytes other
+  // UTF-8; paragraphs (\par, \line, table rows) end with CR LF. Control bytes other
   // than the tab never appear, so CR is always followed by LF.
   std::string text;
   std::vector<StyleRun> runs;  // in text order, not overlapping; only runs with a style on

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "core/text/CodePage.h"
 
+#include "core/text/Unicode.h"
 #include "core/text/Utf8.h"
 
 namespace cp1251 {
@@ -143,6 +144,12 @@ const std::string_view WordChars =
 bool IsWordChar(char c) { return cp1251::T().word[static_cast<unsigned char>(c)]; }
 
 std::string QuoteText(std::string_view text, size_t maxChars) {
+  const size_t cut = utf8::PrefixBytes(text, maxChars);
+  if (cut == text.size()) return "«" + std::string(text) + "»";
+  return "«" + std::string(text.substr(0, cut)) + "…»";
+}
+
+std::string QuoteCp1251(std::string_view text, size_t maxChars) {
   if (text.size() <= maxChars) return "«" + cp1251::ToUtf8(text) + "»";
   return "«" + cp1251::ToUtf8(text.substr(0, maxChars)) + "…»";
 }

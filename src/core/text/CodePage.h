@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Windows-1251, the one code page of every text the program reads, shows and writes.
-// The core keeps texts as Windows-1251 bytes in std::string; conversion happens only at
-// the edges (widgets, the HTML parser, file names).
+// Windows-1251: the code page of files read and written in it, of base.dic, and the form in
+// which the uniqueness check and the dictionary read a text (a character the code page lacks
+// is '?' there, a non-word character). The core keeps texts as UTF-8 (core/text/Unicode.h);
+// conversion to this code page happens at those edges only.
 
 #include <array>
 #include <cstdint>
@@ -41,10 +42,12 @@ extern const std::string_view WordChars;  // Windows-1251 bytes
 // True when the lower-case form of c is one of WordChars.
 bool IsWordChar(char c);
 
-// A piece of input quoted for a message: «text» in UTF-8, cut to its first `maxChars`
+// A piece of input (UTF-8) quoted for a message: «text», cut to its first `maxChars`
 // characters and marked with "…" when longer, so that a huge line never floods a message.
-std::string QuoteText(std::string_view cp1251Text, size_t maxChars = 60);
+std::string QuoteText(std::string_view text, size_t maxChars = 60);
+// The same for a Windows-1251 text (a dictionary's).
+std::string QuoteCp1251(std::string_view cp1251Text, size_t maxChars = 60);
 
-// Shorthand for writing Russian literals in UTF-8 source: W("Статей") is the
-// Windows-1251 form.
+// Shorthand for writing Russian literals in UTF-8 source in their Windows-1251 form:
+// W("в") is what the comparison and the dictionary read.
 inline std::string W(std::string_view utf8) { return cp1251::FromUtf8(utf8); }

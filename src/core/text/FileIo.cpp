@@ -132,7 +132,7 @@ class Descriptor {
 
 }  // namespace
 
-fs::path FsPathFromText(std::string_view cp1251Name) { return fs::path(cp1251::ToUtf8(cp1251Name)); }
+fs::path FsPathFromText(std::string_view name) { return fs::path(std::string(name)); }
 
 std::string QuotePath(const fs::path& path) { return "«" + path.string() + "»"; }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // File access for the core. Paths given as std::string are file-system paths (UTF-8 on
-// Linux); FsPathFromText turns a Windows-1251 name found inside a text into one.
+// Linux); FsPathFromText turns a name found inside a text into one.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +12,8 @@
 
 namespace fs = std::filesystem;
 
-// A Windows-1251 file name taken from a text: converted to UTF-8, backslashes kept.
-fs::path FsPathFromText(std::string_view cp1251Name);
+// A file name taken from a text (UTF-8, as the file system names files), backslashes kept.
+fs::path FsPathFromText(std::string_view name);
 
 // The largest file the program reads. Anything bigger is refused before a byte of it is
 // read: holding it, and the copies the commands make of it, would take the machine's memory.

@@ -2,26 +2,19 @@
 #pragma once
 // The long-lived state the main window owns and hands to its pages.
 
-#include <memory>
-#include <optional>
-#include <string>
+#include <cstdint>
 
 #include "core/dictionary/Dictionary.h"
-#include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
 #include "core/settings/Locations.h"
 #include "core/text/Random.h"
-#include "core/text/TextFile.h"
+#include "gui/common/ProjectModel.h"
 
 struct AppState {
-  explicit AppState(uint64_t seed) : rng(seed) {}
+  explicit AppState(uint64_t seed) : project(config), rng(seed) {}
   TmyConfig config;
-  TagStore tags;
+  ProjectModel project;  // the template and the tags, which the views follow
   TudDictionary dictionary;
-  Locations locations;     // where each of the program's files lives
-  int selectedTag = -1;    // SelectedTag: the tag last loaded into the tag panel's fields
-  // The encoding the editor's text and the tags came in, which a save writes them back in;
-  // none for a text or tags not read from a file, saved in the output encoding.
-  std::optional<TextForm> templateForm, tagsForm;
+  Locations locations;  // where each of the program's files lives
   Random rng;
 };

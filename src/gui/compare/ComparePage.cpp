@@ -33,6 +33,7 @@ QPlainTextEdit* MakeMemo(const char* name, const QString& accessibleName, QWidge
   return memo;
 }
 
+// The comparison reads texts in Windows-1251, a character it lacks as "?", as it always has.
 std::string MemoText(const QPlainTextEdit* memo) { return RawTextTo1251(memo->document()->toRawText()); }
 
 }  // namespace
@@ -129,10 +130,10 @@ void ComparePage::LoadInto(QPlainTextEdit* memo) {
   std::optional<QString> name = platform_.dialogs.Open(FileKind::AsLeft);
   if (!name) return;
   try {
-    const std::string path = name->toStdString();
+    const std::string path = FsPath(*name);
     const DecodedText text = ReadTextFile(path);
     QStringList lines;
-    for (const std::string& line : SplitLines(text.text)) lines << QFrom1251(line);
+    for (const std::string& line : SplitLines(text.text)) lines << QFromText(line);
     // A file of one line break holds one empty line, which a field shows as a line break: it
     // is not an empty field.
     const QString shown = lines.join(QLatin1Char('\n'));

@@ -3,23 +3,22 @@
 // of the dictionary while a progress dialog keeps the window responsive; the copy replaces
 // the dictionary only when the import completes.
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
+#include <utility>
 
 #include "core/dictionary/Thesaurus.h"
 #include "core/text/FileIo.h"
+#include "gui/common/OffThread.h"
 #include "gui/dictionary/DictionaryPage.h"
 
 void DictionaryPage::bImportThesClick() {
-  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Any);
+  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Any, FileUse::Thesaurus);
   if (!chosen) return;
   std::string bytes;
   try {
-    bytes = ReadFileBytes(fs::path(chosen->toStdString()));
+    bytes = ReadFileBytes(FsPath(*chosen));
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
     return;
@@ -27,21 +26,9 @@ void DictionaryPage::bImportThesClick() {
 
   TudDictionary work = state_.dictionary;
   const ThesaurusOptions options{.keepLabelled = bImportLabelled_->isChecked()};
-  std::atomic<size_t> done{0}, total{1};
   std::atomic<bool> cancel{false};
   ThesaurusImport result;
   std::string error;
-  QThread* worker = QThread::create([&] {
-    try {
-      result = ImportThesaurus(work, bytes, [&](size_t d, size_t t) {
-        done = d;
-        total = t ? t : 1;
-        return !cancel.load();
-      }, options);
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
-  });
 
   QProgressDialog progress(QStringLiteral("Импорт тезауруса…"), QStringLiteral("Отмена"), 0, 1000, this);
   progress.setObjectName(QStringLiteral("ImportProgress"));
@@ -49,21 +36,22 @@ void DictionaryPage::bImportThesClick() {
   progress.setAutoClose(false);
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
-  QTimer tick;
-  tick.setInterval(50);
-  connect(&tick, &QTimer::timeout, &progress,
-          [&] { progress.setValue(static_cast<int>(done.load() * 1000 / total.load())); });
   connect(&progress, &QProgressDialog::canceled, &progress, [&] { cancel = true; });
-  QEventLoop loop;
-  connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-  worker->start();
-  tick.start();
   progress.show();
-  // A worker that is done already has posted its quit; one that finishes later posts it then.
-  if (!worker->isFinished()) loop.exec();
-  worker->wait();
-  delete worker;
-  tick.stop();
+  off_thread::RunAndWait([&] {
+    int shown = -1;
+    try {
+      result = ImportThesaurus(work, bytes, [&](size_t d, size_t t) {
+        // Only a new step of the bar is handed to the window.
+        const int permille = static_cast<int>(d * 1000 / (t ? t : 1));
+        if (permille != std::exchange(shown, permille))
+          off_thread::Post(&progress, [&progress, permille] { progress.setValue(permille); });
+        return !cancel.load();
+      }, options);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  });
   progress.close();
 
   if (!error.empty()) {

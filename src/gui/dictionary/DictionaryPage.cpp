@@ -296,7 +296,9 @@ void DictionaryPage::bDelSynClick() {
 // ---- Find Synonyms ----
 
 void DictionaryPage::bGetSynsClick() {
-  std::string text = ws_.TemplateText();
+  std::string text = state_.project.TemplateText();
+  // The views hear of the new tags once the text holds their markers.
+  ProjectModel::TagsEdit tags = state_.project.EditTags();
   if (state_.config.SynonymMorphology) {
     // Read the first time it is needed; without it the command says why and changes nothing.
     const MorphologyAccess access = SharedMorphology(state_.locations.MorphologyFolders());
@@ -304,16 +306,9 @@ void DictionaryPage::bGetSynsClick() {
       ws_.ShowError(access.reason);
       return;
     }
-    FindSynonyms(text, state_.tags, state_.dictionary, state_.config.Delimiter, *access.morphology);
+    FindSynonyms(text, *tags, state_.dictionary, state_.config.Delimiter, *access.morphology);
   } else {
-    FindSynonyms(text, state_.tags, state_.dictionary, state_.config.Delimiter);
+    FindSynonyms(text, *tags, state_.dictionary, state_.config.Delimiter);
   }
-  ws_.SetTemplateText(text);
-  try {
-    ws_.RefreshTagGrid();
-  } catch (const AppError& e) {
-    ws_.ShowError(e.what());
-    return;
-  }
-  ws_.HighlightMacros();
+  state_.project.SetTemplateText(text);
 }

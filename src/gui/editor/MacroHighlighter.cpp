@@ -7,7 +7,7 @@
 
 #include "core/macros/MacroSyntax.h"
 #include "core/text/CodePage.h"
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 
 namespace {
 

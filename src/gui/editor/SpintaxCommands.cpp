@@ -4,10 +4,13 @@
 
 #include "core/spintax/Spintax.h"
 #include "gui/common/QtText.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/editor/TemplateEditor.h"
 
 void TemplateEditor::bSpinImportClick() {
-  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text);
+  // The import replaces both the template and the tags.
+  if (!MayReplace(state_, platform_, ws_, kBothParts)) return;
+  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text, FileUse::Template);
   if (!chosen) return;
   const fs::path path = FsPath(*chosen);
   std::string notes;
@@ -20,16 +23,9 @@ void TemplateEditor::bSpinImportClick() {
     // The article is a new template with tags of its own: they replace the table, so the old
     // tags can neither take its macros' names nor decide how many texts it gives.
     const SpintaxImport result = ImportSpintax(text, state_.config.Delimiter, TagStore{});
-    std::vector<std::string> lines = SpintaxTagLines(result, path.parent_path(), path.stem().string());
-    // An empty table first, so the new one opens at its first row.
-    state_.tags.Clear();
-    try {
-      ws_.RefreshTagGrid();
-    } catch (const std::exception&) {
-      // an empty store shows no rows and cannot be refused
-    }
-    state_.tags.SetLines(std::move(lines));
+    std::vector<std::string> lines = SpintaxTagLines(result, path.parent_path(), path.stem().string(), file.form.encoding);
     SetText(result.templ);
+    state_.project.ReplaceTags(std::move(lines));
     notes = SpintaxNotesMessage(text, result.notes);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
@@ -37,31 +33,26 @@ void TemplateEditor::bSpinImportClick() {
   }
   // The template and its tags came from no template or tag file: a save must not be taken for
   // one of them.
-  state_.config.TextFileName.clear();
-  state_.config.TagFileName.clear();
-  state_.templateForm.reset();
-  state_.tagsForm.reset();
-  try {
-    ws_.RefreshTagGrid();
-    // The fields and the marks follow the first new tag, not a tag of the old table.
-    ws_.eTemplatesClick();
-  } catch (const std::exception& e) {
-    ws_.ShowError(e.what());
-  }
-  HighlightMacros();
+  // Both are new and unsaved: a question before they are lost.
+  state_.project.MarkTemplateSaved({}, std::nullopt);
+  state_.project.SetTemplateModified(true);
+  state_.project.MarkTagsSaved({}, std::nullopt);
+  state_.project.SetTagsModified();
   if (file.lost > 0) ws_.ShowError(file.LossMessage(path.string()));
   if (!notes.empty()) ws_.ShowError("Импорт spintax из " + QuotePath(path) + ".\n" + notes);
 }
 
 void TemplateEditor::bSpinExportClick() {
-  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text);
+  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text, FileUse::Template);
   if (!chosen) return;
   std::string lost;
   try {
     const SpintaxExport result =
-        ExportSpintax(Text(), state_.config.Delimiter, state_.tags, BuildVariantLists(state_.tags, state_.locations.VariantsFolder()));
-    WriteSpintaxFile(FsPath(*chosen), result.text, NewFileForm(state_.config.OutputEncoding()));
+        ExportSpintax(Text(), state_.config.Delimiter, state_.project.Tags(), BuildVariantLists(state_.project.Tags(), state_.locations.VariantsFolder()));
+    TextLoss loss;
+    WriteSpintaxFile(FsPath(*chosen), result.text, NewFileForm(state_.config.OutputEncoding()), &loss);
     lost = SpintaxExportMessage(result);
+    if (loss.count > 0) lost += (lost.empty() ? "" : "\n") + WriteLossMessage(loss, FsPath(*chosen));
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
     return;

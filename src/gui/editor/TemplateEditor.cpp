@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -18,41 +19,27 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/macros/TagStore.h"
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
 #include "gui/common/FixedColours.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/common/WrapLayout.h"
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
 #include "gui/editor/ToolbarIcons.h"
-
-std::string TemplateEditor::FsPath(const QString& chosen) {
-  return QFile::encodeName(QFileInfo(chosen).absoluteFilePath()).toStdString();
-}
+#include "gui/editor/TextPreview.h"
 
 namespace {
 
 QString ShownPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-// A long text comes in in pieces of about this size, each ending at a line break; a piece
-// takes some 40 ms, so the window answers between them.
-constexpr size_t kPiece = size_t{256} << 10;
-
-// Where the piece of `text` from `from` on ends: just past the first line break after
-// kPiece bytes, or at the end.
-size_t PieceEnd(std::string_view text, size_t from) {
-  if (text.size() - from <= kPiece) return text.size();
-  size_t at = text.find_first_of("\r\n", from + kPiece);
-  if (at == std::string_view::npos) return text.size();
-  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-  return at + 1;
-}
 
 // The editor's layout, told of a change inside one line as a change of that line alone.
 // Setting a line's marks is reported as the whole line taken out and put back; merged with
@@ -137,7 +124,8 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   eText_ = new QPlainTextEdit(this);
   eText_->setObjectName(QStringLiteral("eText"));
   eText_->setAccessibleName(QStringLiteral("Текст шаблона"));
-  auto* document = new QTextDocument(eText_);
+  // The project's document: the editor shows the template, the project owns it.
+  QTextDocument* document = state_.project.Document();
   document->setDocumentLayout(new LineLayout(document));
   eText_->setDocument(document);
   eText_->setFrameShape(QFrame::NoFrame);
@@ -164,24 +152,50 @@ TemplateEditor::TemplateEditor(AppState& state, Workspace& workspace, Platform& 
   layout->addWidget(status);
 
   highlighter_ = new MacroHighlighter(state_.config.Highlight, eText_->document());
-  loader_ = new QTimer(this);
-  loader_->setInterval(0);  // a piece each time the event loop has nothing else to do
-  connect(loader_, &QTimer::timeout, this, &TemplateEditor::TakeNextPiece);
   connect(eText_, &QPlainTextEdit::selectionChanged, this, &TemplateEditor::eTextSelectionChange);
-  connect(eText_->document(), &QTextDocument::contentsChanged, this, &TemplateEditor::TemplateChanged);
+  FollowProject();
 
-  SetText(W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>"));
+  SetText("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>");
+  state_.project.SetTemplateModified(false);  // the window's own start text: nothing to lose
   eTextSelectionChange();
 }
+
+void TemplateEditor::FollowProject() {
+  ProjectModel& p = state_.project;
+  connect(&p, &ProjectModel::TemplateAboutToBeReplaced, this, [this] {
+    // With Highlight on, the new text is marked line by line as it goes in, so the pass that
+    // follows has nothing left to do. With it off, the new lines simply have no marks.
+    if (state_.config.Highlight) UpdateMarking();
+  });
+  connect(&p, &ProjectModel::TemplateReplaced, this, [this] {
+    if (state_.config.Highlight) highlighter_->ClearStale();
+    documentStyled_ = false;
+    // The caret at the start with the plain format, as a new text is shown: it must not
+    // carry bold from wherever it stood into what is typed next.
+    QTextCursor caret(eText_->document());
+    caret.setCharFormat(QTextCharFormat());
+    eText_->setTextCursor(caret);
+  });
+  connect(&p, &ProjectModel::TemplateLoadingChanged, this, [this](bool loading) { eText_->setReadOnly(loading); });
+  // A chosen tag runs the whole pass; a change of the tags re-marks what their names mark.
+  connect(&p, &ProjectModel::TagChosen, this, &TemplateEditor::HighlightMacros);
+  connect(&p, &ProjectModel::TagsChanged, this, &TemplateEditor::Remark);
+  connect(&p, &ProjectModel::OptionsChanged, this, &TemplateEditor::HighlightMacros);
+}
+
+bool TemplateEditor::Loading() const { return state_.project.TemplateLoading(); }
 
 void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   auto* row = new WrapLayout(toolbar);
   row->setContentsMargins(0, 2, 0, 2);
-  auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)()) {
+  auto picture = [&](const char* name, const QString& hint, int pictureIndex, void (TemplateEditor::*handler)(),
+                     const QKeySequence& keys = {}) {
     auto* b = new QToolButton(toolbar);
     b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
+    // The tooltip shows the key; a screen reader reads the key from the shortcut itself.
+    b->setToolTip(keys.isEmpty() ? hint : hint + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
     b->setAccessibleName(hint);  // a picture says nothing to a screen reader
+    if (!keys.isEmpty()) b->setShortcut(keys);
     b->setIcon(EditorToolbarIcon(pictureIndex));
     b->setIconSize(QSize(20, 20));
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -203,9 +217,25 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
   };
 
   row->addWidget(Spacer(toolbar, "ToolButton2", false));
-  picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick);
-  picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick);
-  picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick);
+  picture("ToolButton3", QStringLiteral("Очистить текст"), 0, &TemplateEditor::bTextClearClick, QKeySequence::New);
+  picture("ToolButton4", QStringLiteral("Зарузить текстовый файл"), 1, &TemplateEditor::bTextLoadClick,
+          QKeySequence::Open);
+  QToolButton* save =
+      picture("ToolButton5", QStringLiteral("Сохранить текст"), 2, &TemplateEditor::bTextSaveClick, QKeySequence::Save);
+  // "Сохранить как.." in the drop-down of Save, so the row keeps to the designed width; its key
+  // belongs to the editor, as the buttons' keys do.
+  save->setPopupMode(QToolButton::MenuButtonPopup);
+  save->setFixedWidth(33 + save->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, save));
+  auto* saveMenu = new QMenu(save);
+  saveMenu->setToolTipsVisible(true);
+  bTextSaveAs_ = saveMenu->addAction(EditorToolbarIcon(3), QStringLiteral("Сохранить текст как.."));
+  bTextSaveAs_->setObjectName(QStringLiteral("bTextSaveAs"));
+  bTextSaveAs_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  bTextSaveAs_->setToolTip(QStringLiteral("Сохранить текст как.. (") +
+                           bTextSaveAs_->shortcut().toString(QKeySequence::NativeText) + u')');
+  connect(bTextSaveAs_, &QAction::triggered, this, &TemplateEditor::bTextSaveAsClick);
+  save->setMenu(saveMenu);
+  addAction(bTextSaveAs_);
   bTextCut_ = picture("bTextCut", QStringLiteral("Вырезать"), 5, &TemplateEditor::bTextCutClick);
   bTextPaste_ = picture("bTextPaste", QStringLiteral("Вставить"), 6, &TemplateEditor::bTextPasteClick);
   bTextCopy_ = picture("bTextCopy", QStringLiteral("Скопировать"), 7, &TemplateEditor::bTextCopyClick);
@@ -238,85 +268,43 @@ void TemplateEditor::BuildToolbar(QWidget* toolbar) {
           &TemplateEditor::bOptionsClicked);
 }
 
-std::string TemplateEditor::Text() const {
-  std::string text = editor_text::DocumentText(eText_->document()->toRawText());
-  // The rest reads as the editor will hold it; the part shown cannot change meanwhile.
-  if (Loading()) text += editor_text::CrLfLines(std::string_view(pending_).substr(pendingAt_));
-  return text;
-}
+std::string TemplateEditor::Text() const { return state_.project.TemplateText(); }
 
-void TemplateEditor::SetText(std::string_view text) {
-  StopLoading();
-  // With Highlight on, the new text is marked line by line as it goes in, so the pass that
-  // follows has nothing left to do. With it off, the new lines simply have no marks.
-  if (state_.config.Highlight) UpdateMarking();
-  // setPlainText gives the whole new text the caret's character format; it must not inherit
-  // bold from wherever the caret stood.
-  QTextCursor caret = eText_->textCursor();
-  caret.clearSelection();
-  caret.setCharFormat(QTextCharFormat());
-  eText_->setTextCursor(caret);
-  const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
-  eText_->setPlainText(editor_text::FromCp1251Lines(text.substr(0, first)));
-  if (state_.config.Highlight) highlighter_->ClearStale();
-  documentStyled_ = false;
-  if (first == text.size()) return;
-  pending_.assign(text.substr(first));
-  pendingAt_ = 0;
-  eText_->setReadOnly(true);
-  eText_->document()->setUndoRedoEnabled(false);  // loading is not an edit to undo
-  loader_->start();
-}
-
-void TemplateEditor::TakeNextPiece() {
-  if (!Loading()) return StopLoading();
-  const size_t end = PieceEnd(pending_, pendingAt_);
-  const std::string_view piece = std::string_view(pending_).substr(pendingAt_, end - pendingAt_);
-  // The line break that ended the previous piece was left out of it; it comes in front.
-  QTextCursor c(eText_->document());
-  c.movePosition(QTextCursor::End);
-  c.setCharFormat(QTextCharFormat());
-  c.insertText(QChar(u'\n') + editor_text::FromCp1251Lines(piece));
-  pendingAt_ = end;
-  if (!Loading()) StopLoading();
-}
-
-void TemplateEditor::StopLoading() {
-  if (!loader_->isActive() && pending_.empty()) return;
-  loader_->stop();
-  pending_ = std::string();
-  pendingAt_ = 0;
-  eText_->setReadOnly(false);
-  eText_->document()->setUndoRedoEnabled(true);
-}
+void TemplateEditor::SetText(std::string_view text) { state_.project.SetTemplateText(text); }
 
 void TemplateEditor::LoadFile(const std::string& path) {
   std::string bytes = ReadFileBytes(path);
   if (!rtf::IsRtf(bytes)) {
     const DecodedText text = DecodeText(bytes);
     SetText(text.text);
-    state_.templateForm = text.form;
+    state_.project.MarkTemplateSaved(path, text.form);
     // The text is in: the notice does not fail the load.
     if (text.lost > 0) ws_.ShowError(text.LossMessage(path));
     return;
   }
   rtf::RtfDocument doc = rtf::ReadRtf(bytes);
   SetText(doc.text);
-  // Saved, the text is plain text: a new file.
-  state_.templateForm.reset();
-  while (Loading()) TakeNextPiece();  // the formatting needs the whole text in place
+  state_.project.FinishLoading();  // the formatting needs the whole text in place
   ApplyStyleRuns(doc);
+  // Saved, the text is plain text: a new file.
+  state_.project.MarkTemplateSaved(path, std::nullopt);
 }
 
 void TemplateEditor::ApplyStyleRuns(const rtf::RtfDocument& doc) {
   if (doc.runs.empty()) return;
   QTextDocument* d = eText_->document();
   const int last = d->characterCount() - 1;
-  // The reader's offsets count CR LF as two bytes; the document counts a line break as one.
-  size_t scanned = 0, crs = 0;
+  // The reader's offsets count UTF-8 bytes and CR LF as two; the document counts UTF-16
+  // units and a line break as one.
+  size_t scanned = 0, units = 0;
   auto position = [&](size_t offset) {
-    for (; scanned < offset && scanned < doc.text.size(); ++scanned) crs += doc.text[scanned] == '\r';
-    return static_cast<int>(std::min<size_t>(offset - crs, static_cast<size_t>(last)));
+    for (; scanned < offset && scanned < doc.text.size(); ++scanned) {
+      const unsigned char b = static_cast<unsigned char>(doc.text[scanned]);
+      if (b == '\r' || (b & 0xC0) == 0x80) continue;
+      units += (b & 0xF8) == 0xF0 ? 2 : 1;
+    }
+    units += offset > scanned ? offset - scanned : 0;
+    return static_cast<int>(std::min<size_t>(units, static_cast<size_t>(last)));
   };
   const bool undo = d->isUndoRedoEnabled();
   d->setUndoRedoEnabled(false);  // the file's formatting is not an edit the user can undo
@@ -345,25 +333,30 @@ void TemplateEditor::ClearDocumentStyles() {
   regular.setFontItalic(false);
   regular.setFontUnderline(false);
   regular.setFontStrikeOut(false);
-  const bool undo = d->isUndoRedoEnabled();
+  const bool undo = d->isUndoRedoEnabled(), modified = d->isModified();
   d->setUndoRedoEnabled(false);
   QTextCursor c(d);
   c.select(QTextCursor::Document);
   c.mergeCharFormat(regular);  // colours are left as they are
   d->setUndoRedoEnabled(undo);
+  d->setModified(modified);  // the look changed, not the text a save writes
   documentStyled_ = false;
 }
 
 bool TemplateEditor::UpdateMarking() {
   MacroHighlighter::Marking m = highlighter_->CurrentMarking();
   m.delimiter = state_.config.Delimiter;
-  const int sel = state_.selectedTag;
-  if (sel >= 0 && static_cast<size_t>(sel) < state_.tags.Count()) {
+  const int sel = state_.project.SelectedTag();
+  const TagStore& tags = state_.project.Tags();
+  if (sel >= 0 && static_cast<size_t>(sel) < tags.Count()) {
     // The name as ParseTag gives it: the text before the first "|||", at most 255 characters,
     // empty for a line without "|||". Only the name is read, so a bad order field in the
     // selected line cannot make every key press fail.
     m.coloured = true;
-    m.colourName = cp1251::Lower(TagStore::NameField(state_.tags.Line(static_cast<size_t>(sel))).substr(0, 255));
+    // In the highlighter's reading of a block, one byte per UTF-16 unit.
+    const std::string_view name = utf8::CutChars(TagStore::NameField(tags.Line(static_cast<size_t>(sel))), 255);
+    editor_text::BlockBytes(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), m.colourName);
+    m.colourName = cp1251::Lower(m.colourName);
   }
   else if (sel == -1) {
     // No tag is chosen (none since start-up, or the tags were cleared): names are bold only.
@@ -376,12 +369,19 @@ bool TemplateEditor::UpdateMarking() {
   return true;
 }
 
-void TemplateEditor::HighlightMacros() {
+void TemplateEditor::Remark() {
   if (!state_.config.Highlight) return;
   if (documentStyled_) ClearDocumentStyles();
   // Lines are re-marked as they change, so the whole text needs marking only for a new
   // delimiter or selection, or after lines changed while marking was off.
   if (UpdateMarking() || highlighter_->Stale()) highlighter_->MarkAll();
+}
+
+void TemplateEditor::ShowFileName() { sLT_->setText(ShownPath(state_.config.TextFileName)); }
+
+void TemplateEditor::HighlightMacros() {
+  if (!state_.config.Highlight) return;
+  Remark();
 
   // The pass leaves the caret at the end of the selection, with nothing selected. The text is
   // unchanged, so that line and column are the same position. The view stays where it was.
@@ -393,17 +393,18 @@ void TemplateEditor::HighlightMacros() {
     eText_->horizontalScrollBar()->setValue(h);
     eText_->verticalScrollBar()->setValue(v);
   }
-  sLT_->setText(ShownPath(state_.config.TextFileName));
+  ShowFileName();
 }
 
 void TemplateEditor::bTextClearClick() {
+  if (!MayReplace(state_, platform_, ws_, kTemplatePart)) return;
   SetText({});
-  state_.config.TextFileName.clear();
-  state_.templateForm.reset();
+  state_.project.MarkTemplateSaved({}, std::nullopt);  // a new, empty template: nothing to lose
 }
 
 void TemplateEditor::bTextLoadClick() {
-  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text);
+  if (!MayReplace(state_, platform_, ws_, kTemplatePart)) return;
+  std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text, FileUse::Template);
   if (!chosen) return;
   std::string path = FsPath(*chosen);
   try {
@@ -412,24 +413,20 @@ void TemplateEditor::bTextLoadClick() {
     ws_.ShowError(e.what());
     return;
   }
-  state_.config.TextFileName = path;
+  // The pass a load ends with: the marks are already in, it shows the file in sLT.
   HighlightMacros();
 }
 
-void TemplateEditor::bTextSaveClick() {
-  std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Text);
-  if (!chosen) return;
-  std::string path = FsPath(*chosen);
-  TextForm form;
-  try {
-    form = state_.templateForm.value_or(NewFileForm(state_.config.OutputEncoding()));
-    WriteTextFile(path, Text(), form);
-  } catch (const std::exception& e) {
-    ws_.ShowError(e.what());
-    return;
-  }
-  state_.config.TextFileName = path;
-  state_.templateForm = form;
+void TemplateEditor::bTextSaveClick() { SaveTemplateFile(state_, platform_, ws_, false); }
+
+void TemplateEditor::bTextSaveAsClick() { SaveTemplateFile(state_, platform_, ws_, true); }
+
+void TemplateEditor::bPreviewClick() {
+  if (!preview_) preview_ = new TextPreview(state_, ws_, window());
+  preview_->ShowText(0);
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void TemplateEditor::bTextCutClick() { eText_->cut(); }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gui/common/AppState.h"
+#include "gui/common/ProjectModel.h"
 #include "gui/common/Platform.h"
 #include "gui/common/Workspace.h"
 
@@ -27,17 +28,15 @@ class TemplateEditor : public QWidget {
   // Every line followed by CR LF, in Windows-1251; "" for an empty editor. The whole text,
   // also while a long one is still coming in.
   std::string Text() const;
-  // Replaces the whole text (lines split at CR LF, CR or LF); formatting is dropped. A text
-  // of more than kTakenAtOnce bytes shows its beginning at once and takes the rest in
-  // pieces from the event loop, so the window stays responsive; until the last piece the
-  // editor is read-only and without undo.
+  // Replaces the whole text (ProjectModel::SetTemplateText): a long one comes in in pieces,
+  // the editor read-only meanwhile.
   void SetText(std::string_view text);
-  static constexpr size_t kTakenAtOnce = size_t{2} << 20;
+  static constexpr size_t kTakenAtOnce = ProjectModel::kTakenAtOnce;
   // True while the rest of a long text is still coming in.
-  bool Loading() const { return pendingAt_ < pending_.size(); }
+  bool Loading() const;
   // Loads a Rich Text Format file, or a plain text in UTF-8 or Windows-1251 (DecodeText) whose
-  // form a save keeps; characters that became '?' are told in a box once the text is in.
-  // Throws AppError.
+  // form a save keeps; characters that became '?' are told in a box once the text is in. The
+  // template is then that file's, unchanged. Throws AppError.
   void LoadFile(const std::string& path);
   // The highlighting pass: marks the macros (when Highlight is on), puts the caret back
   // without a selection and shows TextFileName in sLT.
@@ -47,6 +46,8 @@ class TemplateEditor : public QWidget {
   void bTextClearClick();
   void bTextLoadClick();
   void bTextSaveClick();
+  // "Сохранить как..": always asks for the file.
+  void bTextSaveAsClick();
   void bTextCutClick();
   void bTextCopyClick();
   void bTextPasteClick();
@@ -57,6 +58,10 @@ class TemplateEditor : public QWidget {
   void bSpinImportClick();
   // "Экспорт spintax..": the template with its tagged macros as spintax groups, into a file.
   void bSpinExportClick();
+  // "Пример текста" (beside Размножить): the preview window with the run's first text
+  // (TextPreview).
+  void bPreviewClick();
+  class TextPreview* Preview() const { return preview_; }
 
   // Whether releasing this key runs a pass: the main 4 and 5 keys (Shift gives "$" and "%"),
   // keypad * and +, Enter, Backspace, Space and Delete, whatever the modifiers.
@@ -68,21 +73,19 @@ class TemplateEditor : public QWidget {
   void bGetTagsClicked();
   void bGetSynsClicked();
   void bOptionsClicked();
-  // The text changed: typed, pasted, loaded or replaced.
-  void TemplateChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // A path chosen in a file dialog, as the file system takes it.
-  static std::string FsPath(const QString& chosen);
   void BuildToolbar(QWidget* toolbar);
   // The "Учитывать морфологию" option in the drop-down of Find Synonyms' button.
   void AddMorphologyOption(class QToolButton* getSyns);
-  // Appends the next piece of a long text; the last one ends the loading.
-  void TakeNextPiece();
-  void StopLoading();
+  // Follows the project: the marks and the caret around a replaced text, the status line.
+  void FollowProject();
+  // The marking part of the pass: the chosen tag's colour, the lines to mark again.
+  void Remark();
+  void ShowFileName();
   void ApplyStyleRuns(const rtf::RtfDocument& doc);
   void ClearDocumentStyles();
   // Brings the highlighter's delimiter and colour up to date; true when they changed.
@@ -101,8 +104,6 @@ class TemplateEditor : public QWidget {
   // The document holds bold, italic or underline from a loaded Rich Text Format file; the
   // next pass with Highlight on sets the text to regular style.
   bool documentStyled_ = false;
-  // The part of a long text still to come, from pendingAt_ on, and what brings it in.
-  std::string pending_;
-  size_t pendingAt_ = 0;
-  class QTimer* loader_ = nullptr;
+  class QAction* bTextSaveAs_ = nullptr;  // in the drop-down of Save
+  class TextPreview* preview_ = nullptr;  // made at its first use
 };

@@ -72,6 +72,18 @@ void DrawSave(QPainter& p) {
   p.drawRect(QRectF(11.5, 3.5, 2, 4));
 }
 
+// The save picture with a pen across its corner: saved under another name.
+void DrawSaveAs(QPainter& p) {
+  p.save();
+  p.scale(0.85, 0.85);
+  DrawSave(p);
+  p.restore();
+  p.setPen(QPen(QColor(150, 90, 20), 1));
+  p.setBrush(QColor(240, 200, 80));
+  QPolygonF pen({QPointF(11.5, 18.5), QPointF(12.5, 15), QPointF(18, 9.5), QPointF(20, 11.5), QPointF(14.5, 17)});
+  p.drawPolygon(pen);
+}
+
 void DrawCut(QPainter& p) {
   p.setPen(QPen(QColor(60, 60, 60), 1.6, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(6, 2), QPointF(12.5, 13));
@@ -110,6 +122,7 @@ QIcon EditorToolbarIcon(int index) {
     case 0: draw = DrawClear; break;
     case 1: draw = DrawLoad; break;
     case 2: draw = DrawSave; break;
+    case 3: draw = DrawSaveAs; break;
     case 5: draw = DrawCut; break;
     case 6: draw = DrawPaste; break;
     case 7: draw = DrawCopy; break;

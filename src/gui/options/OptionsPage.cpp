@@ -222,12 +222,12 @@ void OptionsPage::ApplyOptions() {
   const char delimiter = kDelimiters[c.DelimiterIndex];
   // Every occurrence of the old delimiter changes, not only those that begin macros; the
   // text is put back whole even when nothing changed, which drops its formatting.
-  std::string text = ws_.TemplateText();
+  std::string text = state_.project.TemplateText();
   std::replace(text.begin(), text.end(), c.Delimiter, delimiter);
   // The editor marks a new text as it goes in while highlighting is on; the switch the user
   // chose must already hold, or a text meant to lose its marks would be marked again.
   c.Highlight = bHighlight_->isChecked();
-  ws_.SetTemplateText(text);
+  state_.project.SetTemplateText(text);
   c.Delimiter = delimiter;
   c.SaveHtml = bSetHTML_->isChecked();
   c.ClearFolder = bClearFiles_->isChecked();
@@ -241,7 +241,7 @@ void OptionsPage::ApplyOptions() {
   c.TextsWanted = eTexts_->value();
   c.NoRepeats = bNoRepeats_->isChecked();
   if (bSynMorph_->isEnabled()) c.SynonymMorphology = bSynMorph_->isChecked();
-  ws_.HighlightMacros();
+  state_.project.SettingsChanged();
 }
 
 void OptionsPage::bOptionsClick() {

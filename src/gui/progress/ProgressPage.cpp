@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <chrono>
@@ -19,6 +20,7 @@
 
 #include "core/generator/RunReport.h"
 #include "core/generator/RunRequest.h"
+#include "gui/common/OffThread.h"
 #include "gui/common/QtText.h"
 #include "gui/progress/MatchHistogram.h"
 #include "gui/progress/RunCaptions.h"
@@ -65,7 +67,7 @@ class ProgressPage::Relay : public RunObserver {
     Update([&](Pending& p) {
       if (!options_.uniqueCheck) p.noteCleared = true;
       if (!unik.isNull()) p.sUnik = unik;
-      if (sample) p.sample = QFrom1251(text);
+      if (sample) p.sample = QFromText(text);
     });
   }
   void RunFinished(const GenerationResult& result) override {
@@ -92,13 +94,11 @@ class ProgressPage::Relay : public RunObserver {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(lastPost_ + kInterval - now);
     if (wait.count() <= 0) {
       lastPost_ = now;
-      QMetaObject::invokeMethod(page_, [page = page_] { page->ApplyPending(); }, Qt::QueuedConnection);
+      off_thread::Post(page_, [page = page_] { page->ApplyPending(); });
       return;
     }
     lastPost_ = now + wait;
-    QMetaObject::invokeMethod(
-        page_, [page = page_, wait] { QTimer::singleShot(wait, page, [page] { page->ApplyPending(); }); },
-        Qt::QueuedConnection);
+    off_thread::Post(page_, [page = page_, wait] { QTimer::singleShot(wait, page, [page] { page->ApplyPending(); }); });
   }
 
   ProgressPage* page_;
@@ -149,6 +149,8 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
   bStop_ = new QPushButton(QStringLiteral("Остановить"), groupBox5_);
   bStop_->setObjectName(QStringLiteral("bStop"));
   bStop_->setEnabled(false);
+  bStop_->setShortcut(Qt::Key_Escape);
+  bStop_->setToolTip(QStringLiteral("Остановить (Esc)"));
   bOK_ = new QPushButton(QStringLiteral("OK"), groupBox5_);
   bOK_->setObjectName(QStringLiteral("bOK"));
   bOK_->setEnabled(false);
@@ -187,7 +189,7 @@ ProgressPage::ProgressPage(AppState& state, Workspace& workspace, Platform& plat
 
 ProgressPage::~ProgressPage() {
   stop_ = true;
-  if (worker_.joinable()) worker_.join();
+  if (worker_) worker_->wait();
 }
 
 void ProgressPage::FitWidth() {
@@ -219,8 +221,8 @@ void ProgressPage::bGoClick() {
     // The files the editor's text and the tags came from: the run must not write over them.
     RunRequest request = MakeRunRequest(
         state_.config,
-        RunInputs{.templ = ws_.TemplateText(),
-                  .tags = state_.tags,
+        RunInputs{.templ = state_.project.TemplateText(),
+                  .tags = state_.project.Tags(),
                   .files = {state_.config.TextFileName, state_.config.TagFileName}},
         state_.locations, state_.rng);
     runOptions_ = request.options;
@@ -229,27 +231,34 @@ void ProgressPage::bGoClick() {
     relay_ = std::make_unique<Relay>(this, runOptions_);
     stop_ = false;
     bStop_->setEnabled(true);
-    worker_ = std::thread([this, request = std::move(request), check = std::move(check)]() mutable {
+    // What the worker reads and leaves behind; the page looks at it only once the run is over.
+    struct Run {
+      RunRequest request;
+      std::unique_ptr<UniquenessCheck> check;
       std::string error;
       std::optional<GenerationResult> result;
-      try {
-        result = RunTexts(request, RunControl{.observer = relay_.get(), .stop = &stop_, .check = check.get()});
-        // Characters of variants files that became '?' are told once the run is over.
-        for (const std::string& notice : result->notices) error += (error.empty() ? "" : "\n") + notice;
-      } catch (const std::exception& e) {
-        error = e.what();
-        if (error.empty()) error = "Ошибка при размножении статей";
-      } catch (...) {
-        error = "Ошибка при размножении статей";
-      }
-      QMetaObject::invokeMethod(
-          this,
-          [this, error, result = std::move(result), rng = request.rng]() mutable {
-            state_.rng = rng;  // the window's generator goes on from where the run left it
-            RunEnded(error, std::move(result));
-          },
-          Qt::QueuedConnection);
-    });
+    };
+    auto run = std::make_shared<Run>(Run{std::move(request), std::move(check), {}, std::nullopt});
+    worker_ = off_thread::Start(
+        this,
+        [run, relay = relay_.get(), stop = &stop_] {
+          try {
+            run->result = RunTexts(run->request, RunControl{.observer = relay, .stop = stop, .check = run->check.get()});
+            // Characters of variants files that became '?' are told once the run is over.
+            for (const std::string& notice : run->result->notices)
+              run->error += (run->error.empty() ? "" : "\n") + notice;
+          } catch (const std::exception& e) {
+            run->error = e.what();
+            if (run->error.empty()) run->error = "Ошибка при размножении статей";
+          } catch (...) {
+            run->error = "Ошибка при размножении статей";
+          }
+        },
+        [this, run] {
+          worker_ = nullptr;
+          state_.rng = run->request.rng;  // the window's generator goes on from where the run left it
+          RunEnded(run->error, std::move(run->result));
+        });
   } catch (const std::exception& e) {
     RunEnded(e.what(), std::nullopt);
   }
@@ -269,7 +278,6 @@ void ProgressPage::ApplyPending() {
 }
 
 void ProgressPage::RunEnded(const std::string& error, std::optional<GenerationResult> result) {
-  if (worker_.joinable()) worker_.join();
   ApplyPending();
   if (relay_) outcomes_ = std::move(relay_->outcomes);
   relay_.reset();
@@ -291,12 +299,12 @@ void ProgressPage::bOKClick() { ws_.ShowPage(Page::Workspace); }
 void ProgressPage::bStopClick() { stop_ = true; }
 
 void ProgressPage::bSaveReportClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Report);
+  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Report, FileUse::Report);
   if (!chosen) return;
   QString name = QFileInfo(*chosen).absoluteFilePath();
   if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
   try {
-    SaveRunReport(QFile::encodeName(name).toStdString(), outcomes_, runOptions_);
+    SaveRunReport(FsPath(name), outcomes_, runOptions_);
   } catch (const std::exception& e) {
     ws_.ShowError(e.what());
   }

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "core/generator/Generate.h"
 #include "gui/common/AppState.h"
@@ -19,6 +18,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QThread;
 
 // The progress page of a generation run (TabSheet2).
 class ProgressPage : public QWidget {
@@ -34,7 +34,7 @@ class ProgressPage : public QWidget {
   void SetUniquenessFactory(CheckFactory factory) { checkFactory_ = std::move(factory); }
   // The statistics of the last run, kept until the next one resets them.
   const GenerationStats& Stats() const { return stats_; }
-  bool Running() const { return worker_.joinable(); }
+  bool Running() const { return worker_ != nullptr; }
   // What became of each text of the last run, once it has ended.
   const std::vector<TextOutcome>& Outcomes() const { return outcomes_; }
 
@@ -80,9 +80,9 @@ class ProgressPage : public QWidget {
   std::vector<TextOutcome> outcomes_;
   QPushButton* bOpenFolder_ = nullptr;
 
-  // The run: a worker thread with its own request, whose generator goes back to the window
-  // when the run ends.
+  // The run: a thread of its own (off_thread) with its own request, whose generator goes
+  // back to the window when the run ends.
   std::unique_ptr<Relay> relay_;
   std::atomic<bool> stop_{false};
-  std::thread worker_;
+  QThread* worker_ = nullptr;
 };

@@ -5,19 +5,20 @@
 
 #include "core/generator/PossibleTexts.h"
 #include "gui/common/AppState.h"
-#include "gui/common/Workspace.h"
 
 class QTimer;
 
-// "Возможных текстов: …" under the tag table: how many different texts the template and the
-// tags can make. It is counted a moment after the last change, so typing never waits for it;
-// the variants files are read again only when the tags change.
+// "Возможных текстов: X, будет написано: N" under the tag table: how many different texts the
+// template and the tags can make, and how many a run of the current options writes. It is
+// counted a moment after the last change, so typing never waits for it; the variants files
+// are read again only when the tags change.
 class PossibleTextsLabel : public QLabel {
   Q_OBJECT
  public:
   static constexpr int kDelayMs = 300;
 
-  PossibleTextsLabel(AppState& state, Workspace& workspace, QWidget* parent = nullptr);
+  // Follows the project's template and tags.
+  PossibleTextsLabel(AppState& state, QWidget* parent = nullptr);
 
   void TemplateChanged();
   void TagsChanged();
@@ -26,7 +27,6 @@ class PossibleTextsLabel : public QLabel {
 
  private:
   AppState& state_;
-  Workspace& ws_;
   QTimer* timer_;
   std::optional<ListShape> shape_;  // the lists' lengths while the tags stay as they are
 };

@@ -20,8 +20,10 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagFile.h"
 #include "core/text/Errors.h"
+#include "core/text/Unicode.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/QtText.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/tags/PossibleTextsLabel.h"
 
 namespace {
@@ -93,7 +95,7 @@ struct QuietScope {
 };
 
 QTableWidgetItem* Cell(const std::string& text) {
-  auto* item = new QTableWidgetItem(QFrom1251(text));
+  auto* item = new QTableWidgetItem(QFromText(text));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   return item;
 }
@@ -125,6 +127,10 @@ TagPanel::TagPanel(AppState& state, Workspace& workspace, Platform& platform, QW
   connect(eTemplates_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected) { OnSelectionChanged(selected); });
   connect(eTemplates_, &QTableWidget::cellClicked, this, [this] { OnCellClicked(); });
+  // The table follows the store: whatever changed it, the rows and the fields show it.
+  connect(&state_.project, &ProjectModel::TagsChanged, this, [this] { Guarded([this] { RefreshTagGrid(); }); });
+  // A new table (a spintax import): the fields and the marks start at its first tag.
+  connect(&state_.project, &ProjectModel::TagsReplaced, this, [this] { Guarded([this] { StartAtFirstTag(); }); });
 }
 
 void TagPanel::BuildControls() {
@@ -218,7 +224,7 @@ void TagPanel::BuildControls() {
   PaintMoneyGreen(eTemplates_);
   eTemplates_->viewport()->installEventFilter(this);
   column->addWidget(eTemplates_, 1);
-  sPossible_ = new PossibleTextsLabel(state_, ws_, this);
+  sPossible_ = new PossibleTextsLabel(state_, this);
   column->addWidget(sPossible_);
 
   groupBox9_ = new QGroupBox(this);
@@ -234,7 +240,14 @@ void TagPanel::BuildControls() {
   groupBox8_->setObjectName(QStringLiteral("GroupBox8"));
   groupBox8_->setFixedHeight(45);
   bGo_ = button(groupBox8_, "bGo", "Размножить", w - 122, 12, 113);
+  bGo_->setShortcut(Qt::Key_F5);
+  bGo_->setToolTip(U("Размножить (F5)"));
   bGo_->setEnabled(false);
+  // What Размножить would make, one text at a time, beside it.
+  bPreview_ = button(groupBox8_, "bPreview", "Пример текста", 9, 12, 113);
+  bPreview_->setToolTip(U("Один текст из шаблона и меток, как его составит Размножить; варианты выделены"));
+  bPreview_->setEnabled(false);
+  connect(bPreview_, &QPushButton::clicked, this, &TagPanel::bPreviewClicked);
   groupBox8_->installEventFilter(this);
   column->addWidget(groupBox8_);
 }
@@ -286,11 +299,8 @@ void TagPanel::KeepSelection(int previousRow) {
   SelectRowQuietly(previousRow == 0 ? 1 : std::min(previousRow, count));
 }
 
-void TagPanel::TemplateChanged() { sPossible_->TemplateChanged(); }
-
 void TagPanel::RefreshTagGrid() {
-  TagStore& tags = state_.tags;
-  sPossible_->TagsChanged();
+  const TagStore& tags = state_.project.Tags();
   const int previousRow = SelectedRow();
   {
     QuietScope quiet(quiet_);
@@ -320,26 +330,29 @@ void TagPanel::RefreshTagGrid() {
 
 void TagPanel::RefuseWrongTagFile() {
   QuietScope quiet(quiet_);
-  state_.tags.Clear();
-  state_.config.TagFileName.clear();
-  state_.tagsForm.reset();
+  state_.project.EditTags()->Clear();
+  state_.project.MarkTagsSaved({}, std::nullopt);  // nothing of the refused file is kept to lose
   eTemplates_->setRowCount(0);
   throw AppError(kWrongTagFileMessage);
 }
 
 std::vector<std::string> TagPanel::LoadTagLines(const std::string& path, TagFileNotes& notes) {
   try {
-    std::vector<std::string> lines = LoadTagFile(path, notes);
-    state_.tagsForm = notes.form;
-    return lines;
+    return LoadTagFile(path, notes);
   } catch (const WrongTagFileError&) {
     RefuseWrongTagFile();
   }
 }
 
+void TagPanel::LoadTags(const std::string& path, TagFileNotes& notes) {
+  std::vector<std::string> lines = LoadTagLines(path, notes);
+  state_.project.EditTags()->SetLines(std::move(lines));
+  state_.project.MarkTagsSaved(path, notes.form);
+}
+
 void TagPanel::UpdateTagEditor() {
   bApplyTag_->setEnabled(!eKey_->text().isEmpty() && eVariant_->currentIndex() >= 0);
-  const int i = state_.tags.FindTag(To1251(eKey_->text()));
+  const int i = state_.project.Tags().FindTag(ToText(eKey_->text()));
   if (i == -1) {
     bApplyTag_->setText(U(kAdd));
     bDelTag_->setEnabled(false);
@@ -355,21 +368,36 @@ void TagPanel::UpdateTagEditor() {
 void TagPanel::eTemplatesClick() {
   const int r = SelectedRow();
   if (r <= 0) return;
-  state_.selectedTag = r - 1;
+  // Chosen first: loading the fields may choose another row with the same name, which then
+  // stands. The editor marks the chosen tag's macros.
+  state_.project.SelectTag(r - 1);
   TagEntry entry;
-  state_.tags.ParseTag(static_cast<size_t>(r - 1), entry);
+  state_.project.Tags().ParseTag(static_cast<size_t>(r - 1), entry);
   // eValue and eVariant first: a change of eKey runs UpdateTagEditor, which must see this
   // tag's order (an order other than 0 and 1 leaves no item selected and bApplyTag
   // disabled), and which may load another row whose values must then stand.
-  eValue_->setText(QFrom1251(entry.Variants));
+  eValue_->setText(QFromText(entry.Variants));
   eValueCut_ = false;
   eVariant_->setCurrentIndex(entry.Order == 0 || entry.Order == 1 ? entry.Order : -1);
-  const QString name = QFrom1251(entry.Name);
+  const QString name = QFromText(entry.Name);
   if (eKey_->text() != name)
     eKey_->setText(name);  // runs UpdateTagEditor through textChanged
   else
     UpdateTagEditor();
-  ws_.HighlightMacros();
+}
+
+void TagPanel::StartAtFirstTag() {
+  if (eTemplates_->rowCount() > 0) {
+    SelectRowQuietly(1);
+    return eTemplatesClick();
+  }
+  // No tag is left to show: the fields would otherwise offer a deleted tag as if it were
+  // stored, and the editor would go on marking its macros as the chosen ones.
+  eValue_->clear();
+  eValueCut_ = false;
+  eVariant_->setCurrentIndex(0);
+  eKey_->clear();  // runs UpdateTagEditor
+  state_.project.SelectTag(-1);
 }
 
 void TagPanel::PressApply() {
@@ -378,17 +406,16 @@ void TagPanel::PressApply() {
 
 void TagPanel::bApplyTagClick() {
   Guarded([this] {
-    const std::string name = To1251(eKey_->text());
-    const std::string variants = To1251(eValue_->text());
+    const std::string name = ToText(eKey_->text());
+    const std::string variants = ToText(eValue_->text());
     if (!TagStore::NameFitsLine(name)) throw AppError(kNameRefused);
     if (!TagStore::VariantsFitLine(variants)) throw AppError(kVariantsRefused);
     const int order = eVariant_->currentIndex();
-    const int i = state_.tags.FindTag(name);
+    const int i = state_.project.Tags().FindTag(name);
     if (i == -1)
-      state_.tags.AddTag(name, variants, order);
+      state_.project.EditTags()->AddTag(name, variants, order);
     else
-      state_.tags.ReplaceTag(static_cast<size_t>(i), name, variants, order);
-    RefreshTagGrid();
+      state_.project.EditTags()->ReplaceTag(static_cast<size_t>(i), name, variants, order);
     if (std::exchange(eValueCut_, false)) throw AppError(std::string(kVariantsCut) + kLongVariantsAdvice);
   });
 }
@@ -396,34 +423,25 @@ void TagPanel::bApplyTagClick() {
 void TagPanel::bDelTagClick() {
   Guarded([this] {
     const int r = SelectedRow();
-    if (r > 0 && static_cast<size_t>(r - 1) < state_.tags.Count()) state_.tags.Delete(static_cast<size_t>(r - 1));
-    RefreshTagGrid();
-    eTemplatesClick();
+    if (r > 0 && static_cast<size_t>(r - 1) < state_.project.Tags().Count())
+      state_.project.EditTags()->Delete(static_cast<size_t>(r - 1));
+    eTemplatesClick();  // the row that takes the deleted one's place
   });
 }
 
 void TagPanel::bTempClearClick() {
+  if (!MayReplace(state_, platform_, ws_, kTagsPart)) return;
   Guarded([this] {
-    state_.tags.Clear();
-    state_.config.TagFileName.clear();
-    state_.tagsForm.reset();
-    RefreshTagGrid();
-    // No tag is left to show: the fields would otherwise offer a deleted tag as if it were
-    // stored, and the editor would go on marking its macros as the chosen ones.
-    eValue_->clear();
-    eValueCut_ = false;
-    eVariant_->setCurrentIndex(0);
-    eKey_->clear();  // runs UpdateTagEditor
-    state_.selectedTag = -1;
-    ws_.HighlightMacros();
+    state_.project.ReplaceTags({});  // the fields and the marks let go of every tag
+    state_.project.MarkTagsSaved({}, std::nullopt);
   });
 }
 
 void TagPanel::bTagFileClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text);
+  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Text, FileUse::Variants);
   if (!chosen) return;
   // Cut to what the field holds, the name would lead nowhere and be taken for variants.
-  if (static_cast<int>(To1251(*chosen).size()) > eValue_->maxLength()) {
+  if (static_cast<int>(utf8::CharCount(ToText(*chosen))) > eValue_->maxLength()) {
     ws_.ShowError(kFileNameTooLong);
     return;
   }
@@ -432,37 +450,23 @@ void TagPanel::bTagFileClick() {
 }
 
 void TagPanel::bTempLoadClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Tags);
+  if (!MayReplace(state_, platform_, ws_, kTagsPart)) return;
+  const std::optional<QString> chosen = platform_.dialogs.Open(FileKind::Tags, FileUse::Tags);
   if (!chosen) return;
   Guarded([&] {
-    const std::string path = QFile::encodeName(*chosen).toStdString();
+    const std::string path = FsPath(*chosen);
     TagFileNotes notes;
     // A file that cannot be read leaves store and name as they were.
-    std::vector<std::string> lines = LoadTagLines(path, notes);
-    state_.tags.SetLines(std::move(lines));
-    state_.config.TagFileName = path;
-    RefreshTagGrid();
+    LoadTags(path, notes);
     if (notes.Any()) throw AppError(notes.Message(path));
   });
 }
 
-void TagPanel::bTempSaveClick() {
-  const std::optional<QString> chosen = platform_.dialogs.Save(FileKind::Tags);
-  if (!chosen) return;
-  Guarded([&] {
-    const std::string path = QFile::encodeName(*chosen).toStdString();
-    const TextForm form = state_.tagsForm.value_or(NewFileForm(state_.config.OutputEncoding()));
-    WriteTagFile(path, state_.tags.Lines(), form);
-    state_.config.TagFileName = path;
-    state_.tagsForm = form;
-  });
-}
+// The tag file's "Сохранить" asks for the file each time, as it always has.
+void TagPanel::bTempSaveClick() { SaveTagFile(state_, platform_, ws_, true); }
 
 void TagPanel::bGetTagsClick() {
-  Guarded([this] {
-    CollectMacros(ws_.TemplateText(), state_.config.Delimiter, state_.tags);
-    RefreshTagGrid();
-  });
+  Guarded([this] { CollectMacros(state_.project.TemplateText(), state_.config.Delimiter, *state_.project.EditTags()); });
 }
 
 void TagPanel::SplitMoved(int w) {
@@ -493,5 +497,5 @@ int TagPanel::KeyColumnWidth() const { return eTemplates_->columnWidth(0); }
 void TagPanel::SetKeyColumnWidth(int width) { eTemplates_->setColumnWidth(0, width); }
 
 void TagPanel::EnableCommands() {
-  for (QPushButton* b : {bGo_, bTempClear_, bTempLoad_, bTempSave_}) b->setEnabled(true);
+  for (QPushButton* b : {bGo_, bPreview_, bTempClear_, bTempLoad_, bTempSave_}) b->setEnabled(true);
 }

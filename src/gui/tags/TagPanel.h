@@ -37,6 +37,8 @@ class TagPanel : public QWidget {
   // refused as RefreshTagGrid refuses a store whose first line names no tag: the store and
   // TagFileName are emptied and AppError says so. Throws AppError when it cannot be read.
   std::vector<std::string> LoadTagLines(const std::string& path, TagFileNotes& notes);
+  // Replaces the store with a tag file's lines (LoadTagLines); the store is then that file's.
+  void LoadTags(const std::string& path, TagFileNotes& notes);
   // Button states and captions; selects the row of the tag named in eKey. May throw what
   // eTemplatesClick throws.
   void UpdateTagEditor();
@@ -61,11 +63,10 @@ class TagPanel : public QWidget {
 
  public slots:
   void bGetTagsClick();
-  // The template changed: the count of possible texts under the table follows.
-  void TemplateChanged();
 
  signals:
   void bGoClicked();
+  void bPreviewClicked();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +81,8 @@ class TagPanel : public QWidget {
   // Selects a tag row without running eTemplatesClick.
   void SelectRowQuietly(int row);
   void KeepSelection(int previousRow);
+  // A new table: its first tag is loaded, or with none the fields are emptied.
+  void StartAtFirstTag();
   void FitLabel2(int w);
   // Runs f; a failure is shown in an error box.
   void Guarded(const std::function<void()>& f);
@@ -108,6 +111,7 @@ class TagPanel : public QWidget {
   QPushButton* bTempSave_ = nullptr;
   QGroupBox* groupBox8_ = nullptr;
   QPushButton* bGo_ = nullptr;
+  QPushButton* bPreview_ = nullptr;
 
   // While positive, selection changes made by the program do not load the row.
   int quiet_ = 0;

@@ -40,11 +40,11 @@ TEST_P(FindSynonymsWithMorphology, MarksEveryFormWithSynonymsInThatForm) {
   const Case& c = GetParam();
   TudDictionary d = Make(c.entries, c.links);
   TagStore tags;
-  std::string text = W(c.text);
+  std::string text = std::string(c.text);
   FindSynonyms(text, tags, d, '$', *Data());
-  EXPECT_EQ(cp1251::ToUtf8(text), c.marked) << c.what;
+  EXPECT_EQ(text, c.marked) << c.what;
   std::vector<std::string> expected;
-  for (const char* t : c.tags) expected.push_back(W(t));
+  for (const char* t : c.tags) expected.push_back(t);
   EXPECT_EQ(tags.Lines(), expected) << c.what;
 }
 

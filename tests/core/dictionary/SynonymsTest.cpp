@@ -24,27 +24,27 @@ TEST(FindSynonyms, MarksTheTextAndAppendsARandomOrderTag) {
   TudDictionary d = Bread();
   TagStore tags;
   tags.AddTag("h1", "a&b", 0);
-  std::string text = W("Свежий хлеб и Хлеб.\r\n");
+  std::string text = std::string("Свежий хлеб и Хлеб.\r\n");
   EXPECT_EQ(FindSynonyms(text, tags, d, '$'), 1);
-  EXPECT_EQ(text, W("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
+  EXPECT_EQ(text, std::string("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
   ASSERT_EQ(tags.Count(), 2u);
-  EXPECT_EQ(tags.Line(1), W("хлеб_5|||1|||хлеб&батон&булка"));
+  EXPECT_EQ(tags.Line(1), std::string("хлеб_5|||1|||хлеб&батон&булка"));
 
   // A second run marks nothing new and adds no tag.
   EXPECT_EQ(FindSynonyms(text, tags, d, '$'), 0);
-  EXPECT_EQ(text, W("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
+  EXPECT_EQ(text, std::string("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
   EXPECT_EQ(tags.Count(), 2u);
 }
 
 TEST(FindSynonyms, AnExistingTagOfTheNameIsLeftAsItIs) {
   TudDictionary d = Bread();
   TagStore tags;
-  tags.AddTag(W("ХЛЕБ_5"), "old", 0);
-  std::string text = W("Свежий хлеб и Хлеб.\r\n");
+  tags.AddTag(std::string("ХЛЕБ_5"), "old", 0);
+  std::string text = std::string("Свежий хлеб и Хлеб.\r\n");
   EXPECT_EQ(FindSynonyms(text, tags, d, '$'), 0);
-  EXPECT_EQ(text, W("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
+  EXPECT_EQ(text, std::string("Свежий $хлеб_5 и $Хлеб_5.\r\n"));
   ASSERT_EQ(tags.Count(), 1u);
-  EXPECT_EQ(tags.Line(0), W("хлеб_5|||0|||old"));
+  EXPECT_EQ(tags.Line(0), std::string("хлеб_5|||0|||old"));
 }
 
 TEST(FindSynonyms, EarlierEntriesTakeOccurrencesFromLaterOnes) {
@@ -56,9 +56,9 @@ TEST(FindSynonyms, EarlierEntriesTakeOccurrencesFromLaterOnes) {
   e.GetWord(0).AddSynonym(2);
   e.GetWord(1).AddSynonym(2);
   TagStore tags;
-  std::string text = W("белый хлеб\r\n");
+  std::string text = std::string("белый хлеб\r\n");
   FindSynonyms(text, tags, e, '$');
-  EXPECT_EQ(text, W("белый $хлеб_0\r\n"));
+  EXPECT_EQ(text, std::string("белый $хлеб_0\r\n"));
   EXPECT_EQ(tags.Count(), 1u);
 
   // The expression in front: it is marked whole, the space written as "_" in the marker and
@@ -66,11 +66,11 @@ TEST(FindSynonyms, EarlierEntriesTakeOccurrencesFromLaterOnes) {
   TudDictionary d = Bread();
   d.GetWord(3).AddSynonym(6);
   tags.Clear();
-  text = W("белый хлеб\r\n");
+  text = std::string("белый хлеб\r\n");
   FindSynonyms(text, tags, d, '$');
-  EXPECT_EQ(text, W("$белый_хлеб_3\r\n"));
+  EXPECT_EQ(text, std::string("$белый_хлеб_3\r\n"));
   ASSERT_EQ(tags.Count(), 1u);
-  EXPECT_EQ(tags.Line(0), W("белый_хлеб_3|||1|||белый хлеб&батон"));
+  EXPECT_EQ(tags.Line(0), std::string("белый_хлеб_3|||1|||белый хлеб&батон"));
 }
 
 TEST(FindSynonyms, AnEntryCanMatchAMarkerThatAnEarlierEntryWrote) {
@@ -78,28 +78,29 @@ TEST(FindSynonyms, AnEntryCanMatchAMarkerThatAnEarlierEntryWrote) {
   for (const char* t : {"хлеб", "$хлеб_0", "батон", "хлеб_0 b"}) d.Add(TudWord(W(t)), true);
   for (int32_t p : {0, 1, 3}) d.GetWord(p).AddSynonym(2);
   TagStore tags, literalTags;
-  std::string text = W("a хлеб b\r\n"), literal = text;
+  std::string text = std::string("a хлеб b\r\n"), literal = W("a хлеб b\r\n");
   FindSynonyms(text, tags, d, '$');
   LiteralFindSynonyms(literal, literalTags, d, '$');
-  EXPECT_EQ(text, W("a $_хлеб_0_1 b\r\n"));
-  EXPECT_EQ(literal, text);
-  EXPECT_EQ(tags.Lines(), literalTags.Lines());
+  EXPECT_EQ(text, std::string("a $_хлеб_0_1 b\r\n"));
+  EXPECT_EQ(literal, W(text));
+  ASSERT_EQ(tags.Count(), literalTags.Count());
+  for (size_t i = 0; i < tags.Count(); ++i) EXPECT_EQ(tags.Line(i), cp1251::ToUtf8(literalTags.Line(i)));
   EXPECT_EQ(tags.Count(), 2u);
 }
 
 TEST(FindSynonyms, EntriesWithoutLinksAndEmptyInputsChangeNothing) {
   TudDictionary d = Bread();
   TagStore tags;
-  std::string text = W("один два три\r\n");
+  std::string text = std::string("один два три\r\n");
   EXPECT_EQ(FindSynonyms(text, tags, d, '$'), 0);
-  EXPECT_EQ(text, W("один два три\r\n"));
+  EXPECT_EQ(text, std::string("один два три\r\n"));
   EXPECT_EQ(tags.Count(), 0u);
   std::string empty;
   EXPECT_EQ(FindSynonyms(empty, tags, d, '$'), 0);
   TudDictionary none;
-  text = W("хлеб\r\n");
+  text = std::string("хлеб\r\n");
   EXPECT_EQ(FindSynonyms(text, tags, none, '$'), 0);
-  EXPECT_EQ(text, W("хлеб\r\n"));
+  EXPECT_EQ(text, std::string("хлеб\r\n"));
 }
 
 TEST(FindSynonyms, ALongVariantsStringIsStoredWhole) {
@@ -135,6 +136,7 @@ struct Generator {
     return v[Below(v.size())];
   }
 
+  // Windows-1251, as the dictionary holds its entries; the command gets the text in UTF-8.
   const std::vector<std::string> words = {
       W("хлеб"), W("Хлеб"), W("ХЛЕБ"), W("белый"), W("батон"), W("ёж"), W("Ёж"), W("а"), W("и"), "abc", "ABC",
       "x1",      "5",       "_5",      W("хлеб_0"), W("хлеб_1"), W("лопат'а"), W("ха"), "q",  "qq", W("ж")};
@@ -192,10 +194,17 @@ void ExpectSameAsLiteral(Generator& g, size_t entries, size_t tokens) {
   TudDictionary d = g.Dictionary(entries);
   TagStore fastTags = g.Tags(d);
   TagStore literalTags = fastTags;
-  std::string text = g.Text(tokens);
-  std::string literal = text;
+  std::string literal = g.Text(tokens);
+  std::string text = cp1251::ToUtf8(literal);
+  std::vector<std::string> lines;
+  for (const std::string& line : fastTags.Lines()) lines.push_back(cp1251::ToUtf8(line));
+  fastTags.SetLines(lines);
   const char delimiter = g.Delimiter();
   FindSynonyms(text, fastTags, d, delimiter);
+  text = cp1251::FromUtf8(text);
+  lines.clear();
+  for (const std::string& line : fastTags.Lines()) lines.push_back(cp1251::FromUtf8(line));
+  fastTags.SetLines(lines);
   // The command leaves out entries whose tag line would not read back (a line break in a
   // text); the literal form leaves out entries without links.
   TudDictionary forLiteral = d;
@@ -223,5 +232,61 @@ TEST(FindSynonyms, GivesTheLiteralResultOnLargerGeneratedInputs) {
     SCOPED_TRACE(seed);
     ExpectSameAsLiteral(g, 200, 3000);
     if (HasFatalFailure()) return;
+  }
+}
+
+// A Unicode text is marked as the dictionary reads it, every character Windows-1251 lacks as
+// the "?" it once became, and comes back with those characters in their places.
+TEST(FindSynonyms, AUnicodeTextIsMarkedAsItsWindows1251FormAndKeepsEveryCharacter) {
+  const std::string texts[] = {
+      "Свежий хлеб → и хлеб😀, хлеб\u0301 и «хлеб» ½ хлеб?\r\n",
+      "хлеб→хлеб é хлеб ??? 中文 хлеб",
+      "белый хлеб — белый → хлеб\r\n",
+  };
+  for (const std::string& original : texts) {
+    SCOPED_TRACE(original);
+    TudDictionary d = Bread();
+    TagStore tags, questionTags;
+    std::string text = original;
+    FindSynonyms(text, tags, d, '$');
+    // The same marks as the text with "?" for every such character.
+    std::string question = cp1251::ToUtf8(W(original));
+    FindSynonyms(question, questionTags, d, '$');
+    EXPECT_EQ(W(text), W(question));
+    EXPECT_EQ(tags.Lines(), questionTags.Lines());
+    EXPECT_NE(text, question);
+    // Every character outside the markers is the original's own.
+    std::string unmarked = text;
+    for (size_t at; (at = unmarked.find('$')) != std::string::npos;) {
+      unmarked.erase(at, 1);
+      const size_t suffix = unmarked.find("_5", at);
+      ASSERT_NE(suffix, std::string::npos);
+      unmarked.erase(suffix, 2);
+    }
+    EXPECT_EQ(unmarked, original);
+  }
+}
+
+// An entry holding "?" matches a character Windows-1251 lacks, as it matched the "?" that
+// character became; the marker takes it, and every other such character stays in its place.
+TEST(FindSynonyms, AMarkerThatTakesAStandInLeavesTheOtherCharactersInTheirPlaces) {
+  struct Row {
+    std::string text, marked;
+  } rows[] = {
+      {"что→ и ✓ да", "$что__0 и ✓ да"},
+      {"½ что→ и ✓ ?", "½ $что__0 и ✓ ?"},
+      {"что? что😀 ✓", "$что__0 $что__0 ✓"},
+      {"→ ✓ ½", "→ ✓ ½"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    TudDictionary d;
+    d.Add(TudWord(W("что?")), true);
+    d.Add(TudWord(W("зачем?")), true);
+    d.GetWord(0).AddSynonym(1);
+    TagStore tags;
+    std::string text = r.text;
+    FindSynonyms(text, tags, d, '$');
+    EXPECT_EQ(text, r.marked);
   }
 }

@@ -178,15 +178,15 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     for (int m = 0; m < macros; ++m) {
       std::string list;
       const size_t count = 2 + below(4);
-      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + W(variants[below(std::size(variants))]);
+      for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + std::string(variants[below(std::size(variants))]);
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
-    tags.AddTag("k", W("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
+    tags.AddTag("k", std::string("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
                        "тринадцать&четырнадцать"), 0);
     std::string templ = t % 6 == 0 ? "" : "$k ";  // some runs have repeated texts
     const size_t count = (t % 4 == 1 ? 2 : 10) + below(t % 4 == 1 ? 5 : 40);  // some texts under 10 words
     for (size_t i = 0; i < count; ++i) {
-      templ += W(pieces[below(std::size(pieces))]);
+      templ += pieces[below(std::size(pieces))];
       if (below(3) == 0) templ += "$m" + std::to_string(below(static_cast<size_t>(macros))) + (below(2) ? " " : "");
     }
     const int limit = t % 9 == 4 ? -1 : static_cast<int>(below(101));
@@ -197,7 +197,11 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
     const CompiledTemplate compiled(templ, '$', tags);
     std::vector<std::string> texts(static_cast<size_t>(lists.textCount));
     Random fill(t + 1u);
-    for (int n = 0; n < lists.textCount; ++n) compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+    // Compared pair by pair in the form the check reads.
+    for (int n = 0; n < lists.textCount; ++n) {
+      compiled.Fill(lists, n, fill, texts[static_cast<size_t>(n)]);
+      texts[static_cast<size_t>(n)] = cp1251::FromUtf8(texts[static_cast<size_t>(n)]);
+    }
     const Expected want = ComparePairs(texts, limit, lemmatize);
 
     for (int path = 0; path < 3; ++path) {
@@ -247,7 +251,7 @@ void RunTellingOutcomes(const TagStore& tags, const std::string& templ, int limi
 TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstThereAreNoFigures) {
   TagStore tags;
   tags.AddTag("other", "1&2&3&4&5", 0);
-  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
+  const std::string templ = std::string("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 50, seen, stats);
@@ -332,8 +336,8 @@ TEST(AgainstAll, AnIndexAtItsBudgetEndsTheRunNamingTheText) {
 
 TEST(AgainstAll, TheFiguresAreOfTheAcceptedTexts) {
   TagStore tags;
-  tags.AddTag("a", W("кот сад дом&кошка садовник дома"), 0);
-  const std::string templ = W("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
+  tags.AddTag("a", std::string("кот сад дом&кошка садовник дома"), 0);
+  const std::string templ = std::string("раз два три четыре пять шесть семь восемь девять $a десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 40, seen, stats);

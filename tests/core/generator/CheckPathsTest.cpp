@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/generator/Generate.h"
+#include "core/text/TextFile.h"
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
@@ -116,18 +117,18 @@ void ExpectSameRun(const RunSetup& run, bool lemmatize) {
 class CheckPathsTest : public ::testing::Test {
  protected:
   CheckPathsTest() {
-    templ = ReadAll(kData + "gen_check_template.html");
-    tags.AddTag("Title", W("Статья&Текст&Материал"), 1);
-    tags.AddTag("h1", W("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
-    tags.AddTag("desc", W("описание \"в кавычках\"&простое описание&it's"), 1);
-    tags.AddTag("name", W("Scriptorix&программа&<b>жирный</b>"), 0);
-    tags.AddTag("verb", W("писать&переписать&&размножать"), 1);
-    tags.AddTag("obj", W("текст&статью&материал сайта&"), 0);
-    tags.AddTag("adj", W("уникальные&новые&разные&"), 1);
-    tags.AddTag("suffix", W("&-то&ский"), 0);
-    tags.AddTag("opt", W("&самим&вполне"), 1);
+    templ = DecodeText(ReadAll(kData + "gen_check_template.html")).text;
+    tags.AddTag("Title", std::string("Статья&Текст&Материал"), 1);
+    tags.AddTag("h1", std::string("размножение статей&уникальные тексты&статьи  для сайта& ведущий пробел"), 0);
+    tags.AddTag("desc", std::string("описание \"в кавычках\"&простое описание&it's"), 1);
+    tags.AddTag("name", std::string("Scriptorix&программа&<b>жирный</b>"), 0);
+    tags.AddTag("verb", std::string("писать&переписать&&размножать"), 1);
+    tags.AddTag("obj", std::string("текст&статью&материал сайта&"), 0);
+    tags.AddTag("adj", std::string("уникальные&новые&разные&"), 1);
+    tags.AddTag("suffix", std::string("&-то&ский"), 0);
+    tags.AddTag("opt", std::string("&самим&вполне"), 1);
     tags.AddTag("line", kData + "gen_check_variants.txt", 1);
-    tags.AddTag("word", W("слово&два слова&x>y"), 0);
+    tags.AddTag("word", std::string("слово&два слова&x>y"), 0);
     std::string numbers;
     for (int i = 1; i <= 40; ++i) numbers += (i > 1 ? "&" : "") + std::to_string(i);
     tags.AddTag("num", numbers, 0);
@@ -160,7 +161,7 @@ TEST_F(CheckPathsTest, WholeRunsAgreeInEveryOutputMode) {
   for (const Mode& m : modes) {
     SCOPED_TRACE(m.what);
     TagStore store = tags;
-    if (m.randomPageTitle) store.AddTag("html-title", W("Заголовок один&Заголовок два&Заголовок три"), 1);
+    if (m.randomPageTitle) store.AddTag("html-title", std::string("Заголовок один&Заголовок два&Заголовок три"), 1);
     RunSetup run{templ, store, cfg, 20240611};
     run.cfg.uniqueLimit = m.limit;
     run.cfg.format = OutputFormatOf(m.html, m.oneFile);
@@ -200,19 +201,21 @@ TEST_F(CheckPathsTest, PartsAndVariantSpansMakeUpEachText) {
   const VariantLists lists = BuildVariantLists(tags, "");
   Random rng(3), again(3);
   for (int n = 0; n < 12; ++n) {
-    std::string text, plain;
+    std::string text, plain, compare;
     std::vector<FillSpan> spans;
-    compiled.Fill(lists, n, rng, text, &spans);
+    compiled.Fill(lists, n, rng, text, &spans, &compare);
     compiled.Fill(lists, n, again, plain);
     EXPECT_EQ(text, plain);  // asking for the spans changes nothing else
+    // The check's form is the text's own in Windows-1251.
+    EXPECT_EQ(compare, cp1251::FromUtf8(text));
     ASSERT_EQ(spans.size(), compiled.MacroCount());
     std::string rebuilt(parts[0]);
     for (size_t i = 0; i < spans.size(); ++i) {
       ASSERT_LE(spans[i].begin, spans[i].end);
-      rebuilt += text.substr(spans[i].begin, spans[i].end - spans[i].begin);
+      rebuilt += compare.substr(spans[i].begin, spans[i].end - spans[i].begin);
       rebuilt += parts[i + 1];
     }
-    EXPECT_EQ(rebuilt, text) << n;
+    EXPECT_EQ(rebuilt, compare) << n;
   }
 }
 
@@ -247,7 +250,7 @@ TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
 
 TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
   TempDir dir;
-  const std::string overgrown = ReadAll(kData + "html_formatting_reopened_per_paragraph.html");
+  const std::string overgrown = DecodeText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html")).text;
   std::string lines;
   for (int n = 0; n < 40; ++n) lines += (n == 7 ? overgrown : std::to_string(n)) + "\r\n";
   const auto line = static_cast<size_t>(tags.FindTag("line"));
@@ -285,7 +288,7 @@ TEST(CheckPaths, GeneratedTemplatesAgree) {
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
     std::string numbers;
-    for (int i = 0; i < 12; ++i) numbers += (i ? "&" : "") + W("вариант") + std::to_string(i);
+    for (int i = 0; i < 12; ++i) numbers += (i ? "&" : "") + std::string("вариант") + std::to_string(i);
     tags.AddTag("k", numbers, 0);
     std::string templ = "$k ";
     const size_t count = 20 + below(40);

@@ -72,7 +72,8 @@ class GenerateTest : public ::testing::Test {
     stats = r.stats;
     return r;
   }
-  std::string Out(const std::string& name) const { return ReadAll(dir / "articles" / name); }
+  // A file the run wrote, read back as the program reads a text file.
+  std::string Out(const std::string& name) const { return DecodeText(ReadAll(dir / "articles" / name)).text; }
   std::set<std::string> Files() const {
     std::set<std::string> names;
     std::error_code ec;
@@ -103,9 +104,9 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
   const Row rows[] = {
       {"sequential tags wrap around", "<h1>$h1</h1>", {"h1|||0|||a&b&c", "pad|||0|||1&2&3&4&5"}, '$',
        {"<h1>a</h1>", "<h1>b</h1>", "<h1>c</h1>", "<h1>a</h1>", "<h1>b</h1>"}},
-      {"capital first letter capitalises", "$H1 $h1", {W("h1|||0|||статей&текстов")}, '$',
-       {W("Статей статей"), W("Текстов текстов")}},
-      {"digit first capitalises", "$1", {W("1|||0|||сделана&создана")}, '$', {W("Сделана"), W("Создана")}},
+      {"capital first letter capitalises", "$H1 $h1", {std::string("h1|||0|||статей&текстов")}, '$',
+       {std::string("Статей статей"), std::string("Текстов текстов")}},
+      {"digit first capitalises", "$1", {std::string("1|||0|||сделана&создана")}, '$', {std::string("Сделана"), std::string("Создана")}},
       {"one character stays", "$A", {"a|||0|||x"}, '$', {"x"}},
       {"unknown macro stays", "$zz and $h1.", {"h1|||0|||a"}, '$', {"$zz and a."}},
       {"other delimiter", "*h1 $h1", {"h1|||0|||a"}, '*', {"a $h1"}},
@@ -132,7 +133,7 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
     EXPECT_EQ(result.stats.acceptedCount, static_cast<int>(r.texts.size()));
     for (size_t n = 0; n < r.texts.size(); ++n)
-      EXPECT_EQ(ReadAll(fresh / "articles" / (std::to_string(n) + ".txt")), r.texts[n] + "\r\n") << n;
+      EXPECT_EQ(ReadAll(fresh / "articles" / (std::to_string(n) + ".txt")), ToCp1251(r.texts[n]) + "\r\n") << n;
     EXPECT_FALSE(std::filesystem::exists(fresh / "articles" / (std::to_string(r.texts.size()) + ".txt")));
   }
 }
@@ -246,9 +247,9 @@ TEST_F(GenerateTest, OneLineMakesEveryTextOneLine) {
 TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
   cfg.format = OutputFormatOf(true, true);  // HTML wins
   tags.AddTag("n", "1&2&3", 0);
-  Run(W("<p>Текст</p>\r\n"));
+  Run(std::string("<p>Текст</p>\r\n"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.html", "1.html", "2.html"}));
-  EXPECT_EQ(Out("0.html"), ReadAll(kData + "gen_page_default.html"));
+  EXPECT_EQ(ReadAll(dir / "articles" / "0.html"), ReadAll(kData + "gen_page_default.html"));
 
   tags.AddTag("html-keys", "a&b", 0);
   tags.AddTag("html-title", kData + "variants_empty.txt", 0);  // no variant: the default stays
@@ -260,7 +261,7 @@ TEST_F(GenerateTest, HtmlPagesTakeTheirFieldsFromTagsOrDefaults) {
     std::string page = Out(std::to_string(n) + ".html");
     SCOPED_TRACE(n);
     EXPECT_NE(page.find("<meta name=\"keywords\" content=\"" + std::string(keys[n]) + "\">"), std::string::npos);
-    EXPECT_NE(page.find("<title>" + W("Страница №") + std::to_string(n) + "</title>"), std::string::npos);
+    EXPECT_NE(page.find("<title>" + std::string("Страница №") + std::to_string(n) + "</title>"), std::string::npos);
     // The footer is taken as it stands and follows the one-line text on its line.
     EXPECT_NE(page.find("<body>\r\n<p>" + std::to_string(n + 1) + "</p>  <i>$n</i>\r\n</body>"), std::string::npos);
   }
@@ -307,7 +308,7 @@ TEST_F(GenerateTest, TheSettingsMakeTheCheckThatDecides) {
   // Without a check of its own the run makes the shingle comparison its settings ask for:
   // the same text three times matches the first fully, and is dropped below 100%.
   tags.AddTag("a", "1&2&3", 0);
-  const std::string templ = W("<p>Размножение статей помогает писать уникальные тексты для большого сайта быстро, "
+  const std::string templ = std::string("<p>Размножение статей помогает писать уникальные тексты для большого сайта быстро, "
                                "просто и надёжно каждый рабочий день $a</p>");
   for (int limit : {50, 100}) {
     SCOPED_TRACE(limit);
@@ -341,11 +342,11 @@ TEST_F(GenerateTest, StopEndsTheRunAfterTheCurrentText) {
 
 TEST(TagLookup, FindsWhatFindTagFinds) {
   TagStore tags;
-  tags.SetLines({"a|||0|||x", "A|||0|||y", "a|||1|||z", "no separator", "|||0|||e", W("привет|||0|||p"),
-                 W("Ёж|||0|||q"), W("ёж|||0|||r"), "b||||0|||w", "long" + std::string(300, 'n') + "|||0|||l"});
+  tags.SetLines({"a|||0|||x", "A|||0|||y", "a|||1|||z", "no separator", "|||0|||e", std::string("привет|||0|||p"),
+                 std::string("Ёж|||0|||q"), std::string("ёж|||0|||r"), "b||||0|||w", "long" + std::string(300, 'n') + "|||0|||l"});
   TagLookup lookup(tags);
-  const std::string names[] = {"a",         "A",       "no separator", "",  W("Привет"), W("ПРИВЕТ"), W("ёж"),
-                               W("ЁЖ"),     "b",       "b|",           "zz", "LONG" + std::string(300, 'N')};
+  const std::string names[] = {"a",         "A",       "no separator", "",  std::string("Привет"), std::string("ПРИВЕТ"), std::string("ёж"),
+                               std::string("ЁЖ"),     "b",       "b|",           "zz", "LONG" + std::string(300, 'N')};
   for (const std::string& name : names) EXPECT_EQ(lookup.Find(name), tags.FindTag(name)) << cp1251::ToUtf8(name);
 }
 
@@ -353,16 +354,16 @@ TEST(TagLookup, FindsWhatFindTagFinds) {
 // delimiter, replacing the first occurrence and replacing in place must give the same texts.
 TEST(CompiledTemplate, AgreesWithFirstOccurrenceReplacement) {
   Random gen(2024);
-  const std::string known[] = {"a", "bb", W("Тема"), "x1", W("ё"), "H", "12"};
-  const std::string unknown[] = {"zz", "qq", W("нет"), "u_v"};
-  const std::string glue[] = {" ", ", ", ".\r\n", "<p>", "</p>", "-", "(", ")", "\r\n", W(" и ")};
+  const std::string known[] = {"a", "bb", std::string("Тема"), "x1", std::string("ё"), "H", "12"};
+  const std::string unknown[] = {"zz", "qq", std::string("нет"), "u_v"};
+  const std::string glue[] = {" ", ", ", ".\r\n", "<p>", "</p>", "-", "(", ")", "\r\n", std::string(" и ")};
   for (int round = 0; round < 60; ++round) {
     TagStore tags;
     for (const std::string& k : known) {
       std::string variants;
       int count = 1 + static_cast<int>(gen.Below(5));
       for (int v = 0; v < count; ++v)
-        variants += (v ? "&" : "") + std::string(gen.Below(3) ? W("вар") : "v") + std::to_string(v);
+        variants += (v ? "&" : "") + std::string(gen.Below(3) ? std::string("вар") : "v") + std::to_string(v);
       tags.AddTag(k, variants, static_cast<int>(gen.Below(2)));
     }
     std::string templ;
@@ -397,26 +398,34 @@ TEST(CompiledTemplate, DiffersFromFirstOccurrenceReplacementWhereThatOneErrs) {
   EXPECT_EQ(LiteralFillText("$ab $a", '$', tags, lists, 0, rng), "Vb $a");
 }
 
-TEST_F(GenerateTest, Utf8VariantsFilesAreReadAndUnmappableCharactersNoticed) {
+TEST_F(GenerateTest, Utf8VariantsFilesKeepEveryCharacterAndWindows1251OutputTellsWhatItLost) {
   dir.Write("rows.txt", "\xEF\xBB\xBFмир\r\nдруг ☃\r\nчитатель 😀\r\n");
   tags.AddTag("r", "\\rows.txt", 0);
   GenerationResult result = Run("$r");
-  EXPECT_EQ(Out("1.txt"), W("друг ?\r\n"));
+  EXPECT_EQ(Out("1.txt"), std::string("друг ?\r\n"));
   ASSERT_EQ(result.notices.size(), 1u);
-  EXPECT_EQ(result.notices[0], DecodeText(ReadAll(dir / "rows.txt")).LossMessage((dir / "rows.txt").string()));
-  EXPECT_NE(result.notices[0].find("заменено на «?»: 2. Первый из них — «☃» (U+2603) в строке 2."), std::string::npos);
+  EXPECT_NE(result.notices[0].find("1.txt» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на "
+                                   "«?»: 2. Первый из них — «☃» (U+2603) в строке 1. Всего таких файлов: 2."),
+            std::string::npos)
+      << result.notices[0];
+
+  cfg.encoding = TextEncoding::Utf8;
+  result = Run("$r");
+  EXPECT_EQ(ReadAll(dir / "articles" / "1.txt"), "друг ☃\r\n");
+  EXPECT_EQ(ReadAll(dir / "articles" / "2.txt"), "читатель 😀\r\n");
+  EXPECT_TRUE(result.notices.empty());
 }
 
 TEST_F(GenerateTest, Utf8OutputIsCheckedOnTheWindows1251Texts) {
-  tags.AddTag("a", W("один&два&три"), 0);
+  tags.AddTag("a", std::string("один&два&три"), 0);
   cfg.uniqueCheck = true;
   cfg.uniqueLimit = 50;
   cfg.encoding = TextEncoding::Utf8;
   ScriptedCheck check({10, 90}, 50);
-  Run(W("<p>$a</p>"), &check);
+  Run(std::string("<p>$a</p>"), &check);
   EXPECT_EQ(check.first, W("<p>один</p>"));
   EXPECT_EQ(check.compared, (Strings{W("<p>два</p>"), W("<p>три</p>")}));
-  EXPECT_EQ(rec.sample, W("<p>один</p>"));
+  EXPECT_EQ(rec.sample, std::string("<p>один</p>"));
   EXPECT_EQ(Files(), (std::set<std::string>{"0.txt", "1.txt"}));
   EXPECT_EQ(Out("1.txt"), "<p>два</p>\r\n");
 }
@@ -478,8 +487,8 @@ TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
 // same texts as in a run without the check, and a text given up is neither measured nor
 // written.
 TEST_F(GenerateTest, NoRepeatsDrawsTheSameTextsWhenTheCheckRunsAhead) {
-  tags.SetLines({"k|||0|||" + W("один&два&три"), "r|||1|||" + W("кот&пёс&кот")});
-  const std::string templ = W("<p>Размножение статей помогает писать уникальные тексты для сайта $k $r</p>");
+  tags.SetLines({"k|||0|||" + std::string("один&два&три"), "r|||1|||" + std::string("кот&пёс&кот")});
+  const std::string templ = std::string("<p>Размножение статей помогает писать уникальные тексты для сайта $k $r</p>");
   cfg.texts = 9;
   std::map<std::string, std::string> runs[2];
   for (int checked = 0; checked < 2; ++checked) {

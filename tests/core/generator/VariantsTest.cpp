@@ -26,7 +26,7 @@ TEST(SplitVariants, SplitsAtEveryAmpersand) {
     Strings expected;
   };
   const Row rows[] = {
-      {W("Статей&Текстов"), {W("Статей"), W("Текстов")}},
+      {std::string("Статей&Текстов"), {std::string("Статей"), std::string("Текстов")}},
       {"a&&b", {"a", "", "b"}},
       {"a&", {"a", ""}},
       {"&", {"", ""}},
@@ -42,8 +42,8 @@ TEST(BuildVariantLists, ReadsVariantsFilesLineByLine) {
     Strings expected;
   };
   const Row rows[] = {
-      {"variants_three_lines_crlf.txt", {W("один"), W("два"), W("три")}},
-      {"variants_three_lines_no_final_break.txt", {W("один"), W("два"), W("три")}},
+      {"variants_three_lines_crlf.txt", {std::string("один"), std::string("два"), std::string("три")}},
+      {"variants_three_lines_no_final_break.txt", {std::string("один"), std::string("два"), std::string("три")}},
       {"variants_mixed_breaks.txt", {"a", "b", "c", "", "d"}},
       {"variants_only_break.txt", {""}},
       {"variants_empty.txt", {}},
@@ -59,10 +59,10 @@ TEST(BuildVariantLists, ReadsVariantsFilesLineByLine) {
 TEST(BuildVariantLists, BackslashesLeadIntoFoldersOfTheProgramDir) {
   TempDir dir;
   dir.Write("sub/deeper/list.txt", "x\r\ny\r\n");
-  dir.Write("списки/фрукты.txt", W("яблоко\r\nгруша"));
-  VariantLists lists = ListsOf({"a|||0|||\\sub\\deeper\\list.txt", W("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
+  dir.Write("списки/фрукты.txt", std::string("яблоко\r\nгруша"));
+  VariantLists lists = ListsOf({"a|||0|||\\sub\\deeper\\list.txt", std::string("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
   EXPECT_EQ(lists.lists[0], (Strings{"x", "y"}));
-  EXPECT_EQ(lists.lists[1], (Strings{W("яблоко"), W("груша")}));
+  EXPECT_EQ(lists.lists[1], (Strings{std::string("яблоко"), std::string("груша")}));
 }
 
 TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
@@ -87,7 +87,7 @@ TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
 TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder");
-  for (const std::string variants : {std::string("\\missing.txt&other"), std::string("\\folder"), W("\\Москва&Питер")}) {
+  for (const std::string variants : {std::string("\\missing.txt&other"), std::string("\\folder"), std::string("\\Москва&Питер")}) {
     SCOPED_TRACE(variants);
     try {
       ListsOf({"city|||0|||" + variants}, dir.Dir());
@@ -95,7 +95,7 @@ TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
     } catch (const AppError& e) {
       const std::string m = e.what();
       EXPECT_NE(m.find("«city»"), std::string::npos) << m;
-      EXPECT_NE(m.find(dir.Dir() + cp1251::ToUtf8(variants.substr(1))), std::string::npos) << m;
+      EXPECT_NE(m.find(dir.Dir() + variants.substr(1)), std::string::npos) << m;
     }
   }
   // Without the backslash a name that is no file is split as before.
@@ -206,8 +206,8 @@ TEST(StartsUpper, CaselessFirstCharactersCountAsUpper) {
     std::string name;
     bool expected;
   };
-  const Row rows[] = {{"H1", true},          {"h1", false},         {"1", true},  {W("Привет"), true},
-                      {W("привет"), false},  {W("Ёж"), true},       {"_x", true}, {"", false}};
+  const Row rows[] = {{"H1", true},          {"h1", false},         {"1", true},  {std::string("Привет"), true},
+                      {std::string("привет"), false},  {std::string("Ёж"), true},       {"_x", true}, {"", false}};
   for (const Row& r : rows) EXPECT_EQ(StartsUpper(r.name), r.expected) << cp1251::ToUtf8(r.name);
 }
 
@@ -227,7 +227,7 @@ TEST(CountVariantLists, CountsWhatTheRunReads) {
       {"broken_utf8.txt", "\xEF\xBB\xBF\xD0\n\xE2\x82\r\nx"},
       {"cr_lf_across_pieces.txt", piece.substr(1) + "\r\n" + "b\r\n"},
       {"break_at_piece_end.txt", piece.substr(1) + "\n"},
-      {"cp1251.txt", W("один\r\nдва\r\nтри")},
+      {"cp1251.txt", std::string("один\r\nдва\r\nтри")},
   };
   Strings lines;
   for (const auto& [name, bytes] : files) {

@@ -77,8 +77,8 @@ TEST(RunOutputTexts, CreatesTheFolderAndReplacesTheFile) {
   WriteOne(out, "first\r\n", 0, TextsOr(false));
   EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "first\r\n\r\n");
   dir.Write("articles/1.txt", "an older and longer content");
-  WriteOne(out, W("Текст"), 1, TextsOr(false));
-  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");
+  WriteOne(out, std::string("Текст"), 1, TextsOr(false));
+  EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("Текст") + "\r\n");  // Windows-1251, the default
 }
 
 TEST(RunOutputTexts, CombinedFileGrowsWithEveryText) {
@@ -118,7 +118,7 @@ TEST(RunOutputTexts, FailureNamesTheFile) {
 
 TEST(RunOutputPages, DefaultPageByteForByte) {
   TempDir dir;
-  WriteOne(dir / "articles/", W("<p>Текст</p>\r\n"), 0, OutputFormat::Html, DefaultPageFields(0));
+  WriteOne(dir / "articles/", std::string("<p>Текст</p>\r\n"), 0, OutputFormat::Html, DefaultPageFields(0));
   EXPECT_EQ(ReadAll(dir / "articles/0.html"), ReadAll(kData + "gen_page_default.html"));
 }
 
@@ -156,10 +156,10 @@ TEST(TextFileName, NamesEveryFormatsFile) {
 
 TEST(DefaultPageFields, CountFromZero) {
   PageFields f = DefaultPageFields(7);
-  EXPECT_EQ(f.title, W("Страница №7"));
-  EXPECT_EQ(f.description, W("Все материалы. Статья №7"));
-  EXPECT_EQ(f.keywords, W("статьи, материалы, тексты"));
-  EXPECT_EQ(f.footer, W("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
+  EXPECT_EQ(f.title, std::string("Страница №7"));
+  EXPECT_EQ(f.description, std::string("Все материалы. Статья №7"));
+  EXPECT_EQ(f.keywords, std::string("статьи, материалы, тексты"));
+  EXPECT_EQ(f.footer, std::string("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>"));
 }
 
 TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
@@ -167,10 +167,10 @@ TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
   const fs::path out = dir / "articles/";
   {
     RunOutput run(out, TextEncoding::Utf8);
-    run.Write(OutputFormat::Texts, 0, W("Съешь ещё\r\nбулок"));
-    run.Write(OutputFormat::Combined, 1, W("один"));
-    run.Write(OutputFormat::Combined, 2, W("два"));
-    run.Write(OutputFormat::Html, 0, W("<p>Текст</p>\r\n"), DefaultPageFields(0));
+    run.Write(OutputFormat::Texts, 0, std::string("Съешь ещё\r\nбулок"));
+    run.Write(OutputFormat::Combined, 1, std::string("один"));
+    run.Write(OutputFormat::Combined, 2, std::string("два"));
+    run.Write(OutputFormat::Html, 0, std::string("<p>Текст</p>\r\n"), DefaultPageFields(0));
   }
   EXPECT_EQ(ReadAll(out / "0.txt"), "Съешь ещё\r\nбулок\r\n");
   EXPECT_EQ(ReadAll(out / "articles.txt"), "один\r\nдва\r\n");
@@ -179,4 +179,46 @@ TEST(Utf8Output, TextsCombinedFileAndPagesAreTheSameTextsInUtf8) {
   const std::string charset = "charset=windows-1251";
   expected.replace(expected.find(charset), charset.size(), "charset=utf-8");
   EXPECT_EQ(ReadAll(out / "0.html"), expected);
+}
+
+// Texts appended to an existing combined file go in that file's own encoding, whatever the
+// run writes, so one file never holds two encodings; what that loses is told, and so is the
+// encoding kept.
+TEST(CombinedFile, AppendsInTheEncodingTheFileHolds) {
+  struct Row {
+    const char* what;
+    std::string existing;
+    TextEncoding run;
+    std::string appended;  // the bytes the text adds
+    bool kept;             // the file's own encoding, not the run's
+  } rows[] = {
+      {"Windows-1251 file, UTF-8 run", W("старый\r\n"), TextEncoding::Utf8, W("новый ?\r\n"), true},
+      {"UTF-8 file, Windows-1251 run", "старый\r\n", TextEncoding::Cp1251, "новый ☃\r\n", true},
+      {"same encoding", "старый\r\n", TextEncoding::Utf8, "новый ☃\r\n", false},
+      {"ASCII alone reads either way", "old\r\n", TextEncoding::Utf8, "новый ☃\r\n", false},
+      {"an empty file", "", TextEncoding::Cp1251, W("новый ?\r\n"), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    TempDir dir;
+    dir.Write("articles/articles.txt", r.existing);
+    std::vector<std::string> notices;
+    {
+      RunOutput run(dir / "articles/", r.run);
+      run.Write(OutputFormat::Combined, 0, "новый ☃");
+      run.Finish();
+      notices = run.Notices();
+    }
+    EXPECT_EQ(ReadAll(dir / "articles/articles.txt"), r.existing + r.appended);
+    bool toldKept = false, toldLost = false;
+    for (const std::string& n : notices) {
+      toldKept = toldKept || n.find("уже записан в кодировке") != std::string::npos;
+      toldLost = toldLost || n.find("заменено на «?»: 1") != std::string::npos;
+    }
+    EXPECT_EQ(toldKept, r.kept);
+    EXPECT_EQ(toldLost, r.appended.find('?') != std::string::npos);
+    if (toldLost && !r.existing.empty())  // the line the text starts on in the whole file
+      for (const std::string& n : notices)
+        if (n.find("заменено") != std::string::npos) EXPECT_NE(n.find("в строке 2."), std::string::npos) << n;
+  }
 }

@@ -4,6 +4,7 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/TagStore.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 
 namespace {
 std::vector<std::string> Collect(std::string_view text, std::vector<std::string> existing = {}, char delim = '$') {
@@ -30,10 +31,10 @@ TEST(CollectMacros, Rows) {
       {"hyphen ends a name", "$html-title", {}, {"html|||0|||html"}},
       {"price", "5$ ", {}, {}},
       {"delimiter at the very end", "x $", {}, {}},
-      {"sample", W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа $1 для $2.</p>\r\n"),
+      {"sample", std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа $1 для $2.</p>\r\n"),
        {}, {"h1|||0|||h1", "1|||0|||1", "2|||0|||2"}},
       {"first spelling kept", "$Title $TITLE $title", {}, {"title|||0|||Title"}},
-      {"Cyrillic capitals", W("$Заголовок $ЗАГОЛОВОК"), {}, {W("заголовок|||0|||Заголовок")}},
+      {"Cyrillic capitals", std::string("$Заголовок $ЗАГОЛОВОК"), {}, {std::string("заголовок|||0|||Заголовок")}},
       {"back to back", "$a$b", {}, {"a|||0|||a", "b|||0|||b"}},
       {"existing tags untouched, new ones appended",
        "$b $a $c",
@@ -66,7 +67,7 @@ TEST(TagNames, WhatFitsATagLine) {
     std::string name;
     bool fits;
   } rows[] = {
-      {"h1", true},        {"a|b", true},   {"a||b", true},    {"|a", true},     {W("имя метки"), true},
+      {"h1", true},        {"a|b", true},   {"a||b", true},    {"|a", true},     {std::string("имя метки"), true},
       {"a|||b", false},    {"|||", false},  {"a|", false},     {"a||", false},   {"|", false},
       {"a\r\nb", false},   {"a\nb", false}, {"a\rb", false},   {std::string("a\0b", 3), false},
   };
@@ -79,7 +80,7 @@ TEST(TagNames, WhatFitsATagLine) {
     s.AddTag(r.name, "v", 0);
     TagEntry e;
     s.ParseTag(0, e);
-    EXPECT_EQ(e.Name, cp1251::Lower(r.name)) << r.name;
+    EXPECT_EQ(e.Name, utf8::Lower(r.name)) << r.name;
     EXPECT_EQ(s.FindTag(r.name), 0) << r.name;
   }
 

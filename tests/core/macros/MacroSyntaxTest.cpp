@@ -26,8 +26,8 @@ TEST(MacroSyntax, ScanRows) {
     std::string text;
     std::vector<std::string> names;
   } rows[] = {
-      {W("<h1>Качественное Размножение $h1</h1>"), {"h1"}},
-      {W("$Привет_мир, да"), {W("Привет_мир")}},
+      {std::string("<h1>Качественное Размножение $h1</h1>"), {"h1"}},
+      {std::string("$Привет_мир, да"), {std::string("Привет_мир")}},
       {"$a\tb c", {"a\tb"}},
       {"$html-title", {"html"}},
       {"end $last", {"last"}},

@@ -114,19 +114,16 @@ TEST(TagFile, Utf8TagFilesAreReadAndWrittenBackInTheirForm) {
     TagFileNotes notes;
     const std::vector<std::string> lines = LoadTagFile(dir / "t.tag", notes);
     EXPECT_EQ(notes.form, r.form);
-    EXPECT_EQ(notes.Any(), r.lost > 0);
-    if (r.lost > 0) {
-      EXPECT_EQ(lines.back(), W("b|||0|||снег ?"));
-      EXPECT_NE(notes.Message(dir / "t.tag").find("«☃» (U+2603) в строке 2"), std::string::npos);
-      // Written back, the character would be "?" for good.
-      EXPECT_THROW(CheckRewritable(notes, dir / "t.tag"), AppError);
-      continue;
-    }
-    WriteTagFile(dir / "copy.tag", lines, notes.form);
+    EXPECT_FALSE(notes.Any());  // nothing is lost in reading
+    EXPECT_NO_THROW(CheckRewritable(notes, dir / "t.tag"));
+    if (r.lost > 0) EXPECT_EQ(lines.back(), std::string("b|||0|||снег ☃"));
+    TextLoss loss;
+    WriteTagFile(dir / "copy.tag", lines, notes.form, &loss);
+    EXPECT_EQ(loss.count, 0u);
     EXPECT_EQ(ReadAll(dir / "copy.tag"), r.bytes) << "saved back byte for byte";
   }
   const std::vector<std::string> lines = ParseTagFileBytes(ReadAll(kData / "utf8_tags_crlf.tag"));
-  EXPECT_EQ(lines.at(1), W("who|||1|||мир&друг&читатель"));
+  EXPECT_EQ(lines.at(1), std::string("who|||1|||мир&друг&читатель"));
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 TEST(TagStore, AddTagLowersNameOnly) {
   TagStore s;
   s.AddTag("Ab", "x&Y", 1);
-  s.AddTag(W("ЗаГоЛоВоК"), W("Статей"), 0);
+  s.AddTag(std::string("ЗаГоЛоВоК"), std::string("Статей"), 0);
   EXPECT_EQ(s.Line(0), "ab|||1|||x&Y");
-  EXPECT_EQ(s.Line(1), W("заголовок|||0|||Статей"));
+  EXPECT_EQ(s.Line(1), std::string("заголовок|||0|||Статей"));
   s.ReplaceTag(0, "CD", "z", 0);
   EXPECT_EQ(s.Line(0), "cd|||0|||z");
 }
@@ -33,7 +33,7 @@ TEST(TagStore, ParseTagRows) {
     int order;
     std::string variants;
   } rows[] = {
-      {W("h1|||0|||Статей&Текстов"), "h1", 0, W("Статей&Текстов")},
+      {std::string("h1|||0|||Статей&Текстов"), "h1", 0, std::string("Статей&Текстов")},
       {"h1|||0|||", "h1", 0, ""},
       {"a|||1|||x|||y", "a", 1, "x|||y"},
       {"|||-5|||v", "", -5, "v"},
@@ -106,8 +106,9 @@ TEST(TagStore, ABadOrderFieldIsQuotedShort) {
 
 TEST(TagFile, RoundTripAndLineBreakKinds) {
   TempDir dir;
-  std::vector<std::string> lines = {"a|||0|||x&y", "b|||1|||", W("в|||0|||\\файл.txt")};
+  std::vector<std::string> lines = {"a|||0|||x&y", "b|||1|||", std::string("в|||0|||\\файл.txt")};
   WriteTagFile(dir / "t.tag", lines);
+  // A new tag file is Windows-1251.
   EXPECT_EQ(ReadAll(dir / "t.tag"), "a|||0|||x&y\r\nb|||1|||\r\n" + W("в|||0|||\\файл.txt") + "\r\n");
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), lines);
   EXPECT_EQ(ParseTagFileBytes("a|||0|||x\nb|||0|||y"), (std::vector<std::string>{"a|||0|||x", "b|||0|||y"}));

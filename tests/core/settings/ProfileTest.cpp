@@ -425,3 +425,22 @@ TEST(ProfileFileEncoding, AnyLowByteButOneMeansWindows1251) {
   ApplyProfileLines({"16#1"}, c, nullptr);
   EXPECT_EQ(c.OutputEncoding(), TextEncoding::Utf8);
 }
+
+// The folders the dialogs last opened in: written only once one was used, so a profile of a
+// user who never opened a dialog reads the same in a version without them; read back whole.
+TEST(ProfileKeys, TheDialogsFoldersAreWrittenOnceUsedAndReadBack) {
+  TmyConfig c;
+  SetDefaultFields(c);
+  const std::string before = ProfileText(c);
+  EXPECT_EQ(before.find("31#"), std::string::npos);
+  std::string TmyConfig::*folders[] = {&TmyConfig::TemplateFolder, &TmyConfig::TagFolder, &TmyConfig::VariantsFolder,
+                                       &TmyConfig::ReportFolder, &TmyConfig::ThesaurusFolder};
+  int n = 0;
+  for (auto folder : folders) c.*folder = "/home/u/папка " + std::to_string(++n);
+  TempDir dir;
+  WriteProfile(dir.Dir(), c);
+  TmyConfig back;
+  ASSERT_TRUE(ReadProfile(dir.Dir(), back, nullptr));
+  for (auto folder : folders) EXPECT_EQ(back.*folder, c.*folder);
+  EXPECT_EQ(ProfileText(back), ProfileText(c));
+}

@@ -10,6 +10,7 @@
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Lines.h"
 #include "support/TempDir.h"
 
@@ -49,9 +50,9 @@ TEST(SampleProject, EveryMacroOfTheTemplateHasATagAndTheTagsMultiply) {
     TagEntry e;
     store.ParseTag(i, e);
     ASSERT_FALSE(e.Name.empty()) << store.Line(i);
-    EXPECT_EQ(cp1251::Lower(e.Name), e.Name) << "names are stored in lower case";
+    EXPECT_EQ(utf8::Lower(e.Name), e.Name) << "names are stored in lower case";
     // A variants field longer than 255 characters would be cut when parsed.
-    EXPECT_LE(store.Line(i).size() - e.Name.size() - 8, 255u) << e.Name;
+    EXPECT_LE(utf8::CharCount(TagStore::VariantsField(store.Line(i))), 255u) << e.Name;
     orders.insert(e.Order);
     size_t count;
     if (!e.Variants.empty() && e.Variants[0] == '\\') {

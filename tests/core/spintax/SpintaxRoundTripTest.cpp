@@ -54,12 +54,12 @@ class Generator {
  private:
   int Below(int n) { return static_cast<int>(gen_() % static_cast<uint32_t>(n)); }
   std::string Word() {
-    static const std::string kWords[] = {"a", "b ", W("Привет"), W("слово "), "x{y}"};
+    static const std::string kWords[] = {"a", "b ", std::string("Привет"), std::string("слово "), "x{y}"};
     return kWords[Below(std::size(kWords))];
   }
   std::string Atom(bool top) {
     static const std::string kAtoms[] = {
-        "a", "b ", " ", W("слово "), W("Привет"), ", ", ".", "<b>", "</b>", "&nbsp;", "AT&T", "x|y",
+        "a", "b ", " ", std::string("слово "), std::string("Привет"), ", ", ".", "<b>", "</b>", "&nbsp;", "AT&T", "x|y",
         "<style>p{color:red}</style>", "<a title={x|y}>", "<!-- {c|d} -->", "\\z", "$5",
     };
     if (top && Below(8) == 0) return "\r\n";
@@ -194,8 +194,8 @@ TEST(SpintaxExport, WritesTaggedMacrosAsGroups) {
     Strings sequential;
   };
   const Row rows[] = {
-      {"capitals as the run puts them", W("$H1 и $h1 и $1"), {W("h1|||1|||статей&текстов"), "1|||1|||x&yz"},
-       W("{Статей|Текстов} и {статей|текстов} и {x|Yz}"), {}},
+      {"capitals as the run puts them", std::string("$H1 и $h1 и $1"), {std::string("h1|||1|||статей&текстов"), "1|||1|||x&yz"},
+       std::string("{Статей|Текстов} и {статей|текстов} и {x|Yz}"), {}},
       {"variants files read", "<p>$f</p>", {"f|||1|||\\lines.txt"}, "<p>{one|two}</p>", {}},
       {"one variant bare, none empty", "($one)($none)", {"one|||1|||only", "none|||1|||\\empty.txt"}, "(only)()", {}},
       {"macros without a tag stay", "$x $ $a", {"a|||1|||p&q"}, "$x $ {p|q}", {}},

@@ -28,27 +28,26 @@ TEST(RtfReader, FixtureTexts) {
     std::string text;
   } rows[] = {
       {"rtf_plain_paragraphs.rtf", "<h1>Title $h1</h1>\r\n<p>Second line $1.</p>\r\n\r\nlast\r\n"},
-      {"rtf_cp1251_hex.rtf", W("Привет $мир, Ёё") + "\x98\r\n"},
-      // é has no Windows-1251 form; the quotes, the euro sign, the dash and the no-break space
-      // do; 0x81 is not a character of Windows-1252.
-      {"rtf_cp1252_hex.rtf", "caf? \x93q\x94 \x88 \x96 \xA0x?\r\n"},
+      {"rtf_cp1251_hex.rtf", std::string("Привет $мир, Ёё") + "\u0098\r\n"},
+      // Every character is kept, é too; 0x81 is not a character of Windows-1252.
+      {"rtf_cp1252_hex.rtf", "café “q” € – \u00A0x?\r\n"},
       // The font's charset (or \cpg) decides how \'hh reads.
-      {"rtf_font_charset.rtf", W("При") + " ? a? " + W("Па") + "?\r\n"},
+      {"rtf_font_charset.rtf", "При é a? Паé\r\n"},
       // Charset 0 is Windows-1252 also where \ansicpg names another code page; only a font
       // that names none, or charset 1, reads by \ansicpg.
-      {"rtf_ansi_font_in_cp1251_document.rtf", "caf? " + W("При При При") + "\r\n"},
+      {"rtf_ansi_font_in_cp1251_document.rtf", "café При При При\r\n"},
       // Written by pandoc from Markdown: every Cyrillic letter as \uN with a "?" fallback.
-      {"rtf_pandoc_russian.rtf", W("Заголовок $h1\r\nПо-настоящему жирный текст, caf? и «кавычки».\r\nВторой абзац $1.\r\n")},
-      {"rtf_column_break.rtf", W("левая") + "\r\n" + W("правая") + "\r\n" + W("лист") + "\r\n" + W("раздел") + "\r\n"},
-      // \uN with its fallback skipped as \ucN says, per group; a surrogate pair is one "?".
-      {"rtf_unicode_uc.rtf", W("Привет") + " ? \x97 \x88\r\n"},
+      {"rtf_pandoc_russian.rtf", std::string("Заголовок $h1\r\nПо-настоящему жирный текст, café и «кавычки».\r\nВторой абзац $1.\r\n")},
+      {"rtf_column_break.rtf", std::string("левая") + "\r\n" + std::string("правая") + "\r\n" + std::string("лист") + "\r\n" + std::string("раздел") + "\r\n"},
+      // \uN with its fallback skipped as \ucN says, per group; a surrogate pair is one character.
+      {"rtf_unicode_uc.rtf", "Привет 😀 — €\r\n"},
       {"rtf_destinations_skipped.rtf", "Visible oneshownlink end\r\n"},
       {"rtf_tab_line.rtf", "a\tb\r\nc\r\nx\ty\r\ntail"},
-      {"rtf_escaped_symbols.rtf", "{x} \\ $a\xA0" "bc-d\x97\x96\x91\x92\x93\x94\x95\r\n"},
+      {"rtf_escaped_symbols.rtf", cp1251::ToUtf8("{x} \\ $a\xA0" "bc-d\x97\x96\x91\x92\x93\x94\x95\r\n")},
       {"rtf_binary_data.rtf", "pre post"},
       {"rtf_damaged_unclosed.rtf", "abcdef\r\ngh"},
       {"rtf_damaged_extra_close.rtf", "inside"},
-      {"rtf_damaged_numbers.rtf", "a?" + W("П") + "cd?"},
+      {"rtf_damaged_numbers.rtf", "a?" + std::string("П") + "cd?"},
       {"rtf_damaged_trailing_backslash.rtf", "ok"},
       {"rtf_damaged_short_hex.rtf", "x"},
   };

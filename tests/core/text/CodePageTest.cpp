@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include "core/text/CodePage.h"
+#include "core/text/Unicode.h"
 #include "core/text/Utf8.h"
 
 namespace {
@@ -90,6 +91,13 @@ TEST(CodePage, CasePairs) {
   }
   // µ and the symbols have no case of their own in the code page.
   EXPECT_EQ(cp1251::Upper(W("µ№§")), W("µ№§"));
+  // The case of a character in UTF-8 is, on every character of the code page, the code
+  // page's own: names and capitals read as they did when the texts were Windows-1251.
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(utf8::Lower(cp1251::ToUtf8(byte)), cp1251::ToUtf8(cp1251::Lower(byte))) << b;
+    EXPECT_EQ(utf8::Upper(cp1251::ToUtf8(byte)), cp1251::ToUtf8(cp1251::Upper(byte))) << b;
+  }
 }
 
 TEST(CodePage, WordCharacters) {

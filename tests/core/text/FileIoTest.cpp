@@ -57,7 +57,7 @@ TEST(FileIo, ReadingAMissingFileThrowsWithItsName) {
 
 TEST(FileIo, CyrillicNameFromText) {
   TempDir dir;
-  auto p = dir.Path() / FsPathFromText(W("файл.txt"));
+  auto p = dir.Path() / FsPathFromText("файл.txt");
   WriteFileAtomic(p, "x");
   EXPECT_TRUE(IsRegularFile(dir / "файл.txt"));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/text/CodePage.h"
 #include "core/text/TextFile.h"
@@ -47,6 +48,7 @@ TEST(TextFile, FormIsToldByTheMarkOrByValidMultiByteUtf8) {
   for (const Row& r : rows) EXPECT_EQ(DetectTextForm(r.bytes), r.form) << r.what;
 }
 
+// Reading keeps every character; writing Windows-1251 loses what it lacks and counts it.
 TEST(TextFile, UnmappableCharactersAreCountedWithTheFirstAndItsLine) {
   struct Row {
     const char* what;
@@ -60,27 +62,41 @@ TEST(TextFile, UnmappableCharactersAreCountedWithTheFirstAndItsLine) {
       {"a question mark of its own is no loss", "что?", "что?", 0, 0, "", 0},
       {"CR LF counts as one break", "а\r\nб\r\nв 😀 и ☃", "а\r\nб\r\nв ? и ?", 2, 3, "😀", 0x1F600},
       {"lone CR and LF each end a line", "а\rб\nв\n\n→", "а\rб\nв\n\n?", 1, 5, "→", 0x2192},
-      {"a broken sequence after the mark", "\xEF\xBB\xBFя\r\n\xD0!", "я\r\n?!", 1, 2, "", 0},
-      {"an overlong form after the mark", "\xEF\xBB\xBF<\xC0\xBC>", "<?>", 1, 1, "", 0},
+      {"a combining accent", "е\u0301ж", "е?ж", 1, 1, "\u0301", 0x301},
+      {"the mark alone is no character", "\xEF\xBB\xBFя", "я", 0, 0, "", 0},
   };
   for (const Row& r : rows) {
     DecodedText d = DecodeText(r.bytes);
-    EXPECT_EQ(cp1251::ToUtf8(d.text), r.text) << r.what;
-    EXPECT_EQ(d.lost, r.lost) << r.what;
-    EXPECT_EQ(d.firstLostLine, r.line) << r.what;
-    EXPECT_EQ(d.firstLost, r.first) << r.what;
-    EXPECT_EQ(d.firstLostCode, r.code) << r.what;
-    EXPECT_EQ(d.LossMessage("a.txt").empty(), r.lost == 0) << r.what;
+    EXPECT_EQ(d.lost, 0u) << r.what;
+    EXPECT_TRUE(d.LossMessage("a.txt").empty()) << r.what;
+    EXPECT_EQ(EncodeText(d.text, d.form), r.bytes) << r.what << ": read and written back whole";
+    TextLoss loss;
+    EXPECT_EQ(cp1251::ToUtf8(EncodeText(d.text, kCp1251, &loss)), r.text) << r.what;
+    EXPECT_EQ(loss.count, r.lost) << r.what;
+    EXPECT_EQ(loss.firstLine, r.line) << r.what;
+    EXPECT_EQ(loss.first, r.first) << r.what;
+    EXPECT_EQ(loss.firstCode, r.code) << r.what;
+    EXPECT_EQ(WriteLossMessage(loss, "a.txt").empty(), r.lost == 0) << r.what;
+  }
+  // A broken sequence after the mark is no character: it reads as U+FFFD and is told.
+  for (const auto& [bytes, text, line] : {std::tuple<std::string, std::string, size_t>{"\xEF\xBB\xBFя\r\n\xD0!", "я\r\n\uFFFD!", 2},
+                                          {"\xEF\xBB\xBF<\xC0\xBC>", "<\uFFFD>", 1}}) {
+    DecodedText d = DecodeText(bytes);
+    EXPECT_EQ(d.text, text);
+    EXPECT_GT(d.lost, 0u);
+    EXPECT_EQ(d.firstLostLine, line);
   }
 }
 
 TEST(TextFile, LossMessageNamesTheFileTheCountTheCharacterAndItsLine) {
-  DecodedText d = DecodeText("ок\n😀 😀");
-  EXPECT_EQ(d.LossMessage("/tmp/t.html"),
-            "Файл «/tmp/t.html» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 2. "
+  TextLoss loss;
+  ToCp1251("ок\n😀 😀", &loss);
+  EXPECT_EQ(WriteLossMessage(loss, "/tmp/t.html"),
+            "Файл «/tmp/t.html» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 2. "
             "Первый из них — «😀» (U+1F600) в строке 2.");
-  EXPECT_NE(DecodeText("\xEF\xBB\xBF\xFF").LossMessage("b").find("испорченная последовательность байтов в строке 1"),
-            std::string::npos);
+  EXPECT_EQ(DecodeText("\xEF\xBB\xBF\xFF").LossMessage("b"),
+            "Файл «b» прочитан как UTF-8; испорченных последовательностей байтов заменено на «\uFFFD»: 1. Первая из "
+            "них — в строке 1.");
 }
 
 // Bytes valid as UTF-8 that would lose every character beyond ASCII that way are a
@@ -108,9 +124,11 @@ TEST(TextFile, Windows1251BytesAreKeptAsTheyAre) {
   // Every byte once holds stray continuation bytes, so it never reads as UTF-8.
   DecodedText d = DecodeText(all);
   EXPECT_EQ(d.form, kCp1251);
-  EXPECT_EQ(d.text, all);
+  EXPECT_EQ(d.text, cp1251::ToUtf8(all));
   EXPECT_EQ(d.lost, 0u);
-  EXPECT_EQ(EncodeText(all, kCp1251), all);
+  TextLoss loss;
+  EXPECT_EQ(EncodeText(d.text, kCp1251, &loss), all);
+  EXPECT_EQ(loss.count, 0u);
 }
 
 TEST(TextFile, RealRussianUtf8PagesRoundTripByteForByte) {
@@ -119,32 +137,37 @@ TEST(TextFile, RealRussianUtf8PagesRoundTripByteForByte) {
     DecodedText d = DecodeText(bytes);
     EXPECT_EQ(d.form.encoding, TextEncoding::Utf8) << name;
     EXPECT_EQ(d.lost, 0u) << name;
-    EXPECT_NE(d.text.find(W("и")), std::string::npos) << name;
+    EXPECT_NE(d.text.find("и"), std::string::npos) << name;
     EXPECT_EQ(EncodeText(d.text, d.form), bytes) << name;
   }
 }
 
 TEST(TextFile, LfLinesAreWrittenBackAsLfAndNewFilesTakeCrLf) {
-  const std::string lines = W("один\r\nдва\r\n");
+  const std::string lines = "один\r\nдва\r\n";
   EXPECT_EQ(EncodeText(lines, kUtf8Lf), "один\nдва\n");
   EXPECT_EQ(EncodeText(lines, kUtf8), "один\r\nдва\r\n");
-  EXPECT_EQ(EncodeText(W("a\rb\r\n"), kUtf8Lf), "a\rb\n") << "only CR LF pairs change";
-  EXPECT_EQ(EncodeText(lines, kCp1251), lines);
+  EXPECT_EQ(EncodeText("a\rb\r\n", kUtf8Lf), "a\rb\n") << "only CR LF pairs change";
+  EXPECT_EQ(EncodeText(lines, kCp1251), W(lines));
   EXPECT_EQ(NewFileForm(TextEncoding::Utf8), kUtf8);
   // The real page is LF lines, as a Linux editor saves it.
   EXPECT_EQ(DetectTextForm(Data("utf8_gimp_help_page.html")), kUtf8Lf);
 }
 
 TEST(TextFile, RealPageWithAnArrowTellsItsLine) {
-  DecodedText d = DecodeText(Data("utf8_gimp_help_arrow_on_line_44.html"));
-  EXPECT_EQ(d.lost, 1u);
-  EXPECT_EQ(d.firstLost, "→");
-  EXPECT_EQ(d.firstLostLine, 44u);
+  const std::string bytes = Data("utf8_gimp_help_arrow_on_line_44.html");
+  DecodedText d = DecodeText(bytes);
+  EXPECT_EQ(d.lost, 0u);
+  EXPECT_EQ(EncodeText(d.text, d.form), bytes);
+  TextLoss loss;
+  EncodeText(d.text, kCp1251, &loss);
+  EXPECT_EQ(loss.count, 1u);
+  EXPECT_EQ(loss.first, "→");
+  EXPECT_EQ(loss.firstLine, 44u);
 }
 
 TEST(TextFile, WrittenInTheFormAskedFor) {
   TempDir dir;
-  const std::string text = W("Съешь ещё\r\n");
+  const std::string text = "Съешь ещё\r\n";
   for (TextForm form : {kCp1251, kUtf8, kUtf8Bom}) {
     WriteTextFile(dir / "t.txt", text, form);
     DecodedText back = ReadTextFile(dir / "t.txt");
@@ -154,4 +177,16 @@ TEST(TextFile, WrittenInTheFormAskedFor) {
   EXPECT_EQ(ReadFileBytes(dir / "t.txt"), "\xEF\xBB\xBFСъешь ещё\r\n");
   EXPECT_EQ(EncodingName(TextEncoding::Utf8), "UTF-8");
   EXPECT_EQ(EncodingName(TextEncoding::Cp1251), "Windows-1251");
+}
+
+// A file of two marks holds one character U+FEFF after its mark; written in UTF-8 with or
+// without a mark, the text still starts with that character when read back.
+TEST(TextFile, ATextStartingWithUFEFFReadsBackWithIt) {
+  const DecodedText d = DecodeText("\xEF\xBB\xBF\xEF\xBB\xBFx");
+  ASSERT_EQ(d.text, "\xEF\xBB\xBFx");
+  for (bool bom : {false, true}) {
+    const std::string bytes = EncodeText(d.text, TextForm{TextEncoding::Utf8, bom});
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF\xEF\xBB\xBFx") << bom;
+    EXPECT_EQ(DecodeText(bytes).text, d.text) << bom;
+  }
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/settings/Config.h"
 #include "gui/common/Platform.h"
 #include "support/TempDir.h"
 
@@ -150,4 +151,60 @@ TEST(QtTranslation, QtsOwnTextsAreRussian) {
     EXPECT_EQ(chosen.has_value(), replace);
   }
   EXPECT_EQ(ReadAll(dir / "old.txt"), "keep");
+}
+
+// Each kind of file has its folder: a dialog opens where that kind was last chosen (kept in
+// the profile's fields), the thesaurus at first in the system's thesaurus folder; a
+// template's dialog offers web pages and Rich Text Format after the shared entries.
+TEST(FileDialogs, EachKindOfFileOpensWhereItWasLastChosen) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "templates");
+  std::filesystem::create_directories(dir / "tags");
+  dir.Write("templates/a.txt", "x");
+  dir.Write("tags/a.tag", "x");
+  TmyConfig config;
+  QtFileDialogs dialogs;
+  dialogs.SetFolders({nullptr, &config.TemplateFolder, &config.TagFolder, &config.VariantsFolder, &config.ReportFolder,
+                      &config.ThesaurusFolder});
+  // Answers the next dialog with `file`, noting the folder and the entries it came up with.
+  auto answer = [](const std::filesystem::path& file, QString* folder, QStringList* filters) {
+    QTimer::singleShot(0, [=] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      *folder = dialog->directory().absolutePath();
+      if (filters) *filters = dialog->nameFilters();
+      dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
+      dialog->selectFile(QString::fromStdString(file.filename().string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  };
+  QString folder;
+  QStringList filters;
+  answer(dir / "templates" / "a.txt", &folder, &filters);
+  ASSERT_TRUE(dialogs.Open(FileKind::Text, FileUse::Template));
+  EXPECT_EQ(config.TemplateFolder, (dir / "templates").string());
+  EXPECT_EQ(filters.mid(3), QStringList({QStringLiteral("HTML (*.html *.htm)"), QStringLiteral("RTF (*.rtf)")}));
+  answer(dir / "tags" / "a.tag", &folder, &filters);
+  ASSERT_TRUE(dialogs.Open(FileKind::Tags, FileUse::Tags));
+  EXPECT_NE(folder.toStdString(), (dir / "templates").string()) << "tags have a folder of their own";
+  EXPECT_EQ(filters.size(), 3) << "only a template's dialog offers web pages and RTF";
+  // Each starts where its kind was chosen last, a save as an open.
+  answer(dir / "templates" / "b.txt", &folder, nullptr);
+  ASSERT_TRUE(dialogs.Save(FileKind::Text, FileUse::Template));
+  EXPECT_EQ(folder.toStdString(), (dir / "templates").string());
+  answer(dir / "tags" / "a.tag", &folder, nullptr);
+  ASSERT_TRUE(dialogs.Open(FileKind::Tags, FileUse::Tags));
+  EXPECT_EQ(folder.toStdString(), (dir / "tags").string());
+  EXPECT_EQ(config.TagFolder, (dir / "tags").string());
+  EXPECT_EQ(config.TemplateFolder, (dir / "templates").string());
+  // A thesaurus is looked for where the system keeps them, until one was chosen elsewhere.
+  if (std::filesystem::is_directory("/usr/share/mythes")) {
+    answer(dir / "tags" / "a.tag", &folder, nullptr);
+    ASSERT_TRUE(dialogs.Open(FileKind::Any, FileUse::Thesaurus));
+    EXPECT_EQ(folder, QStringLiteral("/usr/share/mythes"));
+    EXPECT_EQ(config.ThesaurusFolder, (dir / "tags").string());
+  }
+  // A folder that is gone is no start.
+  config.TagFolder = (dir / "gone").string();
+  EXPECT_EQ(StartFolder(FileUse::Tags, &config.TagFolder), QString());
 }

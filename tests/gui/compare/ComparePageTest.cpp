@@ -266,7 +266,8 @@ TEST(ComparePageInWindow, MemosFollowTheWindowWidthBothWays) {
 TEST_F(ComparePageTest, Utf8TextsCompareAsTheirWindows1251Form) {
   const std::string data = SCX_TEST_DATA;
   // The real page in UTF-8 and the same page converted to Windows-1251 are one text.
-  const auto converted = dir.Write("cp1251.html", DecodeText(ReadAll(data + "/utf8_gimp_help_page.html")).text);
+  const auto converted =
+      dir.Write("cp1251.html", ToCp1251(DecodeText(ReadAll(data + "/utf8_gimp_help_page.html")).text));
   Load(1, data + "/utf8_gimp_help_page.html");
   Load(2, converted);
   EXPECT_EQ(Memo(1)->toPlainText(), Memo(2)->toPlainText());
@@ -276,9 +277,12 @@ TEST_F(ComparePageTest, Utf8TextsCompareAsTheirWindows1251Form) {
   EXPECT_EQ(cli.out, "100\n");
   EXPECT_TRUE(platform.errors.shown.empty());
 
-  // A character without a Windows-1251 form is told; the text is loaded all the same.
+  // A character without a Windows-1251 form is kept in the field without a word, and compares
+  // as the "?" it is in the comparison's own form.
   Load(1, data + "/utf8_gimp_help_arrow_on_line_44.html");
-  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> ? <span")), -1);
-  ASSERT_EQ(platform.errors.shown.size(), 1u);
-  EXPECT_NE(platform.errors.shown[0].indexOf(QStringLiteral("«→» (U+2192) в строке 44")), -1);
+  EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> → <span")), -1);
+  EXPECT_TRUE(platform.errors.shown.empty());
+  const auto question = dir.Write("question.html", ToCp1251(DecodeText(ReadAll(data + "/utf8_gimp_help_arrow_on_line_44.html")).text));
+  Load(2, question);
+  EXPECT_EQ(Compare(), Result(100));
 }

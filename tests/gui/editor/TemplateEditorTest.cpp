@@ -28,10 +28,11 @@
 #include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
 #include "gui/common/Workspace.h"
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 #include "gui/editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
+#include "support/UnicodeSamples.h"
 
 // Readable failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -42,13 +43,6 @@ namespace {
 class FakeWorkspace : public Workspace {
  public:
   explicit FakeWorkspace(FakePlatform& platform) : platform_(platform) {}
-  TemplateEditor* editor = nullptr;
-  std::string TemplateText() const override { return editor->Text(); }
-  void SetTemplateText(std::string_view text) override { editor->SetText(text); }
-  void LoadTemplateFile(const std::string& path) override { editor->LoadFile(path); }
-  void HighlightMacros() override { editor->HighlightMacros(); }
-  void RefreshTagGrid() override {}
-  void eTemplatesClick() override {}
   void ShowPage(Page) override {}
   void ShowError(const std::string& message) override {
     platform_.errors.ShowError(QString::fromStdString(message));
@@ -91,7 +85,7 @@ QString Marked(QPlainTextEdit* edit) {
   return out;
 }
 
-QString Q(std::string_view cp1251Text) { return QString::fromStdString(cp1251::ToUtf8(cp1251Text)); }
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
@@ -100,7 +94,6 @@ class TemplateEditorTest : public ::testing::Test {
   void SetUp() override {
     state.config.Delimiter = '$';
     editor = std::make_unique<TemplateEditor>(state, workspace, platformRef);
-    workspace.editor = editor.get();
     eText = editor->findChild<QPlainTextEdit*>("eText");
     sLT = editor->findChild<QLabel*>("sLT");
     ASSERT_NE(eText, nullptr);
@@ -115,7 +108,7 @@ class TemplateEditorTest : public ::testing::Test {
     eText->setTextCursor(c);
   }
   void SelectTag(int index) {
-    state.selectedTag = index;
+    state.project.SelectTag(index);
     editor->HighlightMacros();
   }
   std::string Fixture(const char* name) { return std::string(SCX_TEST_DATA) + "/" + name; }
@@ -143,18 +136,32 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   struct Row {
     const char* name;
     QString hint;
+    QString keys;  // shown in the tooltip after the hint
   } pictures[] = {
-      {"ToolButton3", "Очистить текст"}, {"ToolButton4", "Зарузить текстовый файл"},
-      {"ToolButton5", "Сохранить текст"}, {"bTextCut", "Вырезать"},
-      {"bTextPaste", "Вставить"},         {"bTextCopy", "Скопировать"},
+      {"ToolButton3", "Очистить текст", "Ctrl+N"}, {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
+      {"ToolButton5", "Сохранить текст", "Ctrl+S"},
+      {"bTextCut", "Вырезать", {}}, {"bTextPaste", "Вставить", {}}, {"bTextCopy", "Скопировать", {}},
   };
   for (const Row& r : pictures) {
     QToolButton* b = Button(r.name);
     ASSERT_NE(b, nullptr) << r.name;
-    EXPECT_EQ(b->toolTip(), r.hint) << r.name;
-    EXPECT_EQ(b->width(), 33) << r.name;
+    EXPECT_EQ(b->toolTip(), r.keys.isEmpty() ? r.hint : r.hint + " (" + r.keys + ")") << r.name;
+    EXPECT_EQ(b->accessibleName(), r.hint) << r.name;
+    EXPECT_EQ(b->shortcut(), QKeySequence(r.keys)) << r.name;
+    // Save is wider by the arrow of its drop-down.
+    if (b->menu()) EXPECT_GT(b->width(), 33) << r.name;
+    else EXPECT_EQ(b->width(), 33) << r.name;
     EXPECT_FALSE(b->icon().isNull()) << r.name;
   }
+  // "Сохранить как.." is in the drop-down of Save, with its key.
+  ASSERT_NE(Button("ToolButton5")->menu(), nullptr);
+  ASSERT_EQ(Button("ToolButton5")->menu()->actions().size(), 1);
+  QAction* saveAs = Button("ToolButton5")->menu()->actions()[0];
+  EXPECT_EQ(saveAs->objectName(), "bTextSaveAs");
+  EXPECT_EQ(saveAs->text(), "Сохранить текст как..");
+  EXPECT_EQ(saveAs->toolTip(), "Сохранить текст как.. (Ctrl+Shift+S)");
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
+  EXPECT_FALSE(saveAs->icon().isNull());
   EXPECT_EQ(Button("bGetTags")->text(), "Собрать Метки");
   EXPECT_EQ(Button("bGetTags")->toolTip(), "Собрать все макросы из текста");
   EXPECT_EQ(Button("bGetSyns")->text(), "Найти Синонимы");
@@ -186,7 +193,7 @@ TEST_F(TemplateEditorTest, TextButtonsEmitTheirSignals) {
 TEST_F(TemplateEditorTest, EditorLooksAsDesigned) {
   EXPECT_EQ(eText->font().pixelSize(), 13);
   EXPECT_EQ(eText->palette().color(QPalette::Base), QColor(226, 239, 222));
-  EXPECT_EQ(editor->Text(), W("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
+  EXPECT_EQ(editor->Text(), std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
 }
 
 TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
@@ -201,19 +208,21 @@ TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
       {"a\r\n\r\n", "a\r\n\r\n"},
       {"\r\n\r\nx", "\r\n\r\nx\r\n"},
       // A no-break space is a character of its own, not a space.
-      {"a\xA0" "b", "a\xA0" "b\r\n"},
-      {W("Ёё $Привет_мир"), W("Ёё $Привет_мир") + "\r\n"},
+      {"a\u00A0" "b", "a\u00A0" "b\r\n"},
+      // Characters Windows-1251 lacks stay too.
+      {"→ € ½ 😀 е\u0301", "→ € ½ 😀 е\u0301\r\n"},
+      {std::string("Ёё $Привет_мир"), std::string("Ёё $Привет_мир") + "\r\n"},
   };
   for (const Row& r : rows) {
     editor->SetText(r.in);
     EXPECT_EQ(editor->Text(), r.out) << r.in;
   }
-  // Every byte but the line breaks survives, 0x98 (no character of its own) included.
+  // Every Windows-1251 character but the line breaks survives, U+0098 included.
   std::string all;
   for (int b = 0; b < 256; ++b)
     if (b != '\r' && b != '\n') all += static_cast<char>(b);
-  editor->SetText(all);
-  EXPECT_EQ(editor->Text(), all + "\r\n");
+  editor->SetText(cp1251::ToUtf8(all));
+  EXPECT_EQ(editor->Text(), cp1251::ToUtf8(all) + "\r\n");
 }
 
 TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
@@ -222,12 +231,12 @@ TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
     char delimiter;
     QString marked;
   } rows[] = {
-      {W("<h1>Качественное Размножение $h1</h1>"), '$', "<h1>Качественное Размножение $[h1]</h1>"},
+      {std::string("<h1>Качественное Размножение $h1</h1>"), '$', "<h1>Качественное Размножение $[h1]</h1>"},
       {"$a$b", '$', "$[a]$[b]"},
       {"$ x $", '$', "$ x $"},
       {"$html-title", '$', "$[html]-title"},
       {"$a\tb c", '$', "$[a\tb] c"},
-      {W("$Привет_мир, да"), '$', "$[Привет_мир], да"},
+      {std::string("$Привет_мир, да"), '$', "$[Привет_мир], да"},
       {"a $1\r\n$2.\r\n$", '$', "a $[1]\n$[2].\n$"},
       {"$a %b", '%', "$a %[b]"},
       {"$a *b", '*', "$a *[b]"},
@@ -241,20 +250,20 @@ TEST_F(TemplateEditorTest, PassMarksNamesButNeverDelimiters) {
 }
 
 TEST_F(TemplateEditorTest, SelectedTagTurnsItsNamesRedAndOthersBlack) {
-  state.tags.AddTag("h1", "a&b", 0);
-  state.tags.AddTag("x", "c", 0);
+  state.project.EditTags()->AddTag("h1", "a&b", 0);
+  state.project.EditTags()->AddTag("x", "c", 0);
   editor->SetText("$H1 $h1 $h2 $x$h1");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   SelectTag(1);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $«x»$‹h1›");
   // A tag line whose name was written with capitals (from a tag file) still matches.
-  state.tags.SetLines({"H1|||0|||a"});
+  state.project.EditTags()->SetLines({"H1|||0|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«H1» $«h1» $‹h2› $‹x›$«h1»");
   // A malformed line (no "|||") has no name: every macro is black; a bad order field does not
   // stop the pass.
-  state.tags.SetLines({"h1", "h1|||bad|||a"});
+  state.project.EditTags()->SetLines({"h1", "h1|||bad|||a"});
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$‹H1› $‹h1› $‹h2› $‹x›$‹h1›");
   SelectTag(1);
@@ -266,12 +275,12 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
   editor->HighlightMacros();
   EXPECT_EQ(Marked(eText), "$[a] $[b]");  // -1 since start: bold, own colour
 
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b›");
   // The store shrank under SelectedTag: the pass neither fails nor changes the colours,
   // and new macros follow the colouring the last selection gave.
-  state.tags.Clear();
+  state.project.EditTags()->Clear();
   editor->SetText("$a $b $c");
   SelectTag(0);
   EXPECT_EQ(Marked(eText), "$«a» $‹b› $‹c›");
@@ -283,7 +292,7 @@ TEST_F(TemplateEditorTest, ATagGoneFromTheStoreLeavesColoursAsTheyWere) {
 TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
   state.config.Highlight = 0;
   state.config.TextFileName = "/some/file.txt";
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b");
   editor->HighlightMacros();
   SelectTag(0);
@@ -298,12 +307,12 @@ TEST_F(TemplateEditorTest, HighlightOffChangesNothing) {
 }
 
 TEST_F(TemplateEditorTest, TurningHighlightOffKeepsTheMarksThere) {
-  state.tags.AddTag("a", "1", 0);
+  state.project.EditTags()->AddTag("a", "1", 0);
   editor->SetText("$a $b\r\n$c");
   SelectTag(0);
   ASSERT_EQ(Marked(eText), "$«a» $‹b›\n$‹c›");
   state.config.Highlight = 0;
-  state.tags.AddTag("b", "1", 0);
+  state.project.EditTags()->AddTag("b", "1", 0);
   SelectTag(1);
   QTextCursor c(eText->document());
   c.movePosition(QTextCursor::End);
@@ -369,7 +378,7 @@ TEST_F(TemplateEditorTest, TypingAWordCharacterRunsThePassBeforeItEntersTheText)
       {"x", "abcxd\r\n", true},
       {"7", "abc7d\r\n", true},
       {"_", "abc_d\r\n", true},
-      {"ж", W("abcжd") + "\r\n", true},
+      {"ж", std::string("abcжd") + "\r\n", true},
       {",", "a,d\r\n", false},
       {"$", "a$d\r\n", false},  // the press is no word character; the 4 key's release is a trigger
   };
@@ -442,14 +451,14 @@ TEST(TemplateEditorKeys, PassKeys) {
 }
 
 TEST_F(TemplateEditorTest, LoadPlainAndRtfFiles) {
-  auto plain = dir.Write("plain.txt", W("<p>$h1 текст</p>\r\nвторая\r\n"));
+  auto plain = dir.Write("plain.txt", std::string("<p>$h1 текст</p>\r\nвторая\r\n"));
   struct Row {
     std::string path;
     std::string text;
   } rows[] = {
-      {plain.string(), W("<p>$h1 текст</p>\r\nвторая\r\n")},
+      {plain.string(), std::string("<p>$h1 текст</p>\r\nвторая\r\n")},
       {Fixture("rtf_plain_paragraphs.rtf"), "<h1>Title $h1</h1>\r\n<p>Second line $1.</p>\r\n\r\nlast\r\n"},
-      {Fixture("rtf_cp1251_hex.rtf"), W("Привет $мир, Ёё") + "\x98\r\n"},
+      {Fixture("rtf_cp1251_hex.rtf"), std::string("Привет $мир, Ёё") + "\u0098\r\n"},
   };
   for (const Row& r : rows) {
     sLT->setText("*");
@@ -519,13 +528,13 @@ TEST_F(TemplateEditorTest, CancelledOrFailedLoadChangesNothing) {
 
 TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   state.config.TextFileName = "/old.txt";
-  editor->SetText(W("$h1 строка\nвторая\xA0$2"));
+  editor->SetText(std::string("$h1 строка\nвторая\u00A0$2"));
   editor->HighlightMacros();
   auto path = dir / "out.txt";
   dir.Write("out.txt", "old contents that are longer");
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextSaveClick();
-  EXPECT_EQ(ReadAll(path), W("$h1 строка\r\nвторая\xA0$2\r\n"));
+  EXPECT_EQ(ReadAll(path), W("$h1 строка\r\nвторая\u00A0$2\r\n"));  // a new file: Windows-1251
   EXPECT_EQ(state.config.TextFileName, path.string());
   EXPECT_EQ(sLT->text(), "/old.txt");  // no pass
   EXPECT_EQ(platform.dialogs.saveFilters, std::vector<int>({1}));
@@ -533,8 +542,8 @@ TEST_F(TemplateEditorTest, SaveWritesPlainCrLfTextAndKeepsStatusLine) {
   // Loading it back gives the same text, formatted only by the pass after the load.
   platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
   editor->bTextLoadClick();
-  EXPECT_EQ(editor->Text(), W("$h1 строка\r\nвторая\xA0$2\r\n"));
-  EXPECT_EQ(Marked(eText), Q(W("$[h1] строка\nвторая\xA0$[2]")));
+  EXPECT_EQ(editor->Text(), std::string("$h1 строка\r\nвторая\u00A0$2\r\n"));
+  EXPECT_EQ(Marked(eText), Q(std::string("$[h1] строка\nвторая\u00A0$[2]")));
 }
 
 TEST_F(TemplateEditorTest, FailedOrCancelledSaveKeepsTheFileName) {
@@ -609,8 +618,8 @@ TEST_F(TemplateEditorTest, MarksReachTheScreenAfterAWholeTextPass) {
   // Long enough that the layout of the whole text is redone in steps.
   std::string text;
   for (int i = 0; i < 4000; ++i) text += "<p>$h1 and $other " + std::to_string(i) + "</p>\r\n";
-  state.tags.AddTag("h1", "a", 0);
-  state.tags.AddTag("other", "b", 0);
+  state.project.EditTags()->AddTag("h1", "a", 0);
+  state.project.EditTags()->AddTag("other", "b", 0);
   editor->resize(600, 400);
   editor->show();
   state.config.Highlight = 0;
@@ -739,7 +748,7 @@ TEST_F(TemplateEditorTest, EditsLeaveEveryLineLaidOutAndDrawnAsInAFreshEditor) {
       {"break deleted", 13, 14, ""},
       {"break over plain lines, a break put", 20, 27, "\n"},
   };
-  state.tags.AddTag("c", "1", 0);
+  state.project.EditTags()->AddTag("c", "1", 0);
   editor->resize(600, 300);
   editor->show();
   TemplateEditor fresh(state, workspace, platformRef);
@@ -802,9 +811,9 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
       platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
       editor->bTextLoadClick();
       EXPECT_TRUE(editor->Text() == JoinLinesCrLf(SplitLines(DecodeText(r.bytes).text)));
-      EXPECT_EQ(state.templateForm, r.form);
+      EXPECT_EQ(state.project.TemplateForm(), r.form);
       platform.dialogs.answers.push_back(QString::fromStdString((dir / "out.txt").string()));
-      editor->bTextSaveClick();
+      editor->bTextSaveAsClick();
       EXPECT_EQ(ReadAll(dir / "out.txt"), r.bytes);
     }
   }
@@ -822,26 +831,86 @@ TEST_F(TemplateEditorTest, ANewTextIsSavedInTheOutputEncoding) {
     editor->bTextLoadClick();
     editor->bTextClearClick();  // a new text: the loaded file's encoding is forgotten
     state.config.FileEncoding = r.output;
-    editor->SetText(W("новый $текст"));
+    editor->SetText(std::string("новый $текст"));
     platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
     editor->bTextSaveClick();
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
     // Saved, it is a file of that encoding: the choice made later does not change it.
     state.config.FileEncoding = !r.output;
-    platform.dialogs.answers.push_back(QString::fromStdString((dir / "new.txt").string()));
-    editor->bTextSaveClick();
+    editor->bTextSaveClick();  // into its own file now, without a dialog
     EXPECT_EQ(ReadAll(dir / "new.txt"), r.bytes) << int(r.output);
   }
 }
 
-TEST_F(TemplateEditorTest, CharactersWithoutAWindows1251FormAreToldAfterTheLoad) {
+// A UTF-8 page loads without a word and keeps every character; saved in Windows-1251, the
+// one it lacks becomes "?" and is told once.
+TEST_F(TemplateEditorTest, AUtf8TemplateKeepsEveryCharacterAndOnlyAWindows1251SaveTellsWhatItLost) {
   const std::string path = Fixture("utf8_gimp_help_arrow_on_line_44.html");
   platform.dialogs.answers.push_back(QString::fromStdString(path));
   editor->bTextLoadClick();
   EXPECT_EQ(state.config.TextFileName, path) << "the load succeeds";
-  EXPECT_NE(editor->Text().find(W("Показать в менеджере файлов")), std::string::npos);
+  EXPECT_NE(editor->Text().find(std::string("Показать в менеджере файлов")), std::string::npos);
+  EXPECT_NE(editor->Text().find("→"), std::string::npos);
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  platform.dialogs.answers.push_back(QString::fromStdString((dir / "same.html").string()));
+  editor->bTextSaveAsClick();
+  EXPECT_EQ(ReadAll(dir / "same.html"), ReadAll(path)) << "saved back in its own form, byte for byte";
+  EXPECT_TRUE(platform.errors.shown.empty());
+
+  state.project.SetTemplateForm(TextForm{});
+  const std::string cp = (dir / "cp1251.html").string();
+  platform.dialogs.answers.push_back(QString::fromStdString(cp));
+  editor->bTextSaveAsClick();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + path + "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
+            "Файл «" + cp + "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
             "Первый из них — «→» (U+2192) в строке 44.");
+}
+
+// Every sample, with and without the byte-order mark: loaded without a word, shown whole in
+// the editor, saved back byte for byte; saved as a new Windows-1251 file, only the characters
+// it lacks become "?", told once with the count and the first one's line.
+TEST_F(TemplateEditorTest, TextsInsideAndOutsideWindows1251LoadWholeAndSaveBack) {
+  editor->resize(800, 600);
+  editor->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+  EXPECT_TRUE(eText->isVisible());
+  EXPECT_GT(eText->width(), 400);
+  EXPECT_GT(eText->height(), 200);
+  for (const UnicodeSample& s : kUnicodeSamples) {
+    for (const std::string bom : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(std::string(s.what) + (bom.empty() ? "" : ", with the byte-order mark"));
+      platform.errors.shown.clear();
+      const std::string text = "<p>" + s.text + "</p>\r\n$h1 " + s.text + "\r\n";
+      const auto path = dir.Write("in.txt", bom + text);
+      platform.dialogs.answers.push_back(QString::fromStdString(path.string()));
+      editor->bTextLoadClick();
+      EXPECT_TRUE(platform.errors.shown.empty()) << "loading a UTF-8 file says nothing";
+      EXPECT_EQ(editor->Text(), text);
+      EXPECT_EQ(eText->document()->blockCount(), 2);  // the last line break adds no empty line
+      EXPECT_EQ(eText->document()->firstBlock().text(), QString::fromStdString("<p>" + s.text + "</p>"));
+      EXPECT_EQ(eText->document()->firstBlock().next().text(), QString::fromStdString("$h1 " + s.text));
+
+      platform.dialogs.answers.push_back(QString::fromStdString((dir / "back.txt").string()));
+      editor->bTextSaveAsClick();
+      EXPECT_EQ(ReadAll(dir / "back.txt"), bom + text);
+      EXPECT_TRUE(platform.errors.shown.empty());
+
+      state.project.SetTemplateForm(std::nullopt);  // a new file, in the output encoding: Windows-1251
+      state.config.FileEncoding = 0;
+      const std::string cp = (dir / "cp.txt").string();
+      platform.dialogs.answers.push_back(QString::fromStdString(cp));
+      editor->bTextSaveAsClick();
+      EXPECT_EQ(ReadAll(cp), ToCp1251(text));
+      if (s.outside == 0) {
+        EXPECT_TRUE(platform.errors.shown.empty());
+      } else {
+        ASSERT_EQ(platform.errors.shown.size(), 1u);
+        const std::string told = platform.errors.shown[0].toStdString();
+        EXPECT_NE(told.find("заменено на «?»: " + std::to_string(2 * s.outside) + ". "), std::string::npos) << told;
+        EXPECT_NE(told.find("в строке 1."), std::string::npos) << told;
+      }
+    }
+  }
 }

@@ -14,6 +14,8 @@
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTextLayout>
+
+#include "gui/editor/TemplateEditor.h"
 #include <QToolButton>
 #include <memory>
 
@@ -180,7 +182,7 @@ TEST_F(OptionsPageTest, ApplyMarksTheNewTextOnlyWhenHighlightingStaysOn) {
     Config().DelimiterIndex = 0;
     Config().Delimiter = '$';
     form->SetTemplateText("$a x\r\n$b");
-    form->HighlightMacros();
+    form->findChild<TemplateEditor*>("GroupBox2")->HighlightMacros();
     ASSERT_EQ(MarkedNames(), QStringList({"a", "b"}));
     Open();
     Find<QCheckBox>("bHighlight")->setChecked(r.highlight);

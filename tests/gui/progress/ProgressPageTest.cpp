@@ -58,7 +58,7 @@ class ProgressPageTest : public ::testing::Test {
     auto f = std::make_unique<Tmainform>(platform.Get(), programDir.Dir());
     f->State().config.UniqueCheck = 0;
     f->State().config.ClearFolder = 0;
-    f->State().tags.Clear();
+    f->State().project.EditTags()->Clear();
     platform.errors.shown.clear();
     return f;
   }
@@ -115,9 +115,9 @@ TEST_F(ProgressPageTest, PageHoldsItsControls) {
 }
 
 TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
-  form->SetTemplateText(W("<h1>$H1</h1>\nстрока $a"));
-  form->State().tags.AddTag("h1", W("статей&текстов"), 0);
-  form->State().tags.AddTag("a", "1&2&3", 0);
+  form->SetTemplateText(std::string("<h1>$H1</h1>\nстрока $a"));
+  form->State().project.EditTags()->AddTag("h1", std::string("статей&текстов"), 0);
+  form->State().project.EditTags()->AddTag("a", "1&2&3", 0);
 
   Find<QPushButton>("bGo")->click();
   EXPECT_EQ(PageIndex(), 1);
@@ -129,7 +129,7 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
   const char* first[] = {"Статей", "Текстов", "Статей"};
   for (int n = 0; n < 3; ++n)
     EXPECT_EQ(ReadAll(dir / "articles" / (std::to_string(n) + ".txt")),
-              W("<h1>") + W(first[n]) + W("</h1>\r\nстрока ") + std::to_string(n + 1) + "\r\n\r\n");
+              W(std::string("<h1>") + first[n] + "</h1>\r\nстрока " + std::to_string(n + 1) + "\r\n\r\n"));
   EXPECT_FALSE(std::filesystem::exists(dir / "articles/3.txt"));
   EXPECT_EQ(Caption("sNum"), QStringLiteral("3/3"));
   EXPECT_EQ(Find<QProgressBar>("Progress")->value(), 3);
@@ -148,7 +148,8 @@ TEST_F(ProgressPageTest, WholeRunFromTheWindow) {
 }
 
 TEST_F(ProgressPageTest, FailedRunShowsTheErrorAndCanBeLeft) {
-  form->State().tags.SetLines({"h1|||0|||a&b", "h2|||x|||c"});
+  form->State().project.EditTags()->SetLines({"h1|||0|||a&b", "h2|||x|||c"});
+  platform.errors.shown.clear();  // the table's own word on the line; the run's follows
   ASSERT_TRUE(RunToEnd());
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_TRUE(platform.errors.shown[0].contains(QStringLiteral("«x»"))) << platform.errors.shown[0].toStdString();
@@ -173,7 +174,7 @@ TEST_F(ProgressPageTest, UniquenessStatisticsStartAfreshWithEveryRun) {
   cfg.UniqueLimit = 35;
   cfg.Lemmatize = 0;
   form->SetTemplateText("$a");
-  form->State().tags.AddTag("a", "t0&t1&t2&t3", 0);
+  form->State().project.EditTags()->AddTag("a", "t0&t1&t2&t3", 0);
 
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(Caption("sUnik"), QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум "
@@ -185,7 +186,7 @@ TEST_F(ProgressPageTest, UniquenessStatisticsStartAfreshWithEveryRun) {
   EXPECT_EQ(Find<QPlainTextEdit>("eSample")->toPlainText(), QStringLiteral("t0\n"));
   EXPECT_FALSE(Caption("Label7").isEmpty());
 
-  form->State().tags.SetLines({"a|||0|||u0&u1"});
+  form->State().project.EditTags()->SetLines({"a|||0|||u0&u1"});
   QTest::mouseClick(Find<QPushButton>("bOK"), Qt::LeftButton);
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(Page()->Stats().minMatch, 5);
@@ -210,7 +211,7 @@ TEST_F(ProgressPageTest, StopEndsTheRunAfterTheCurrentText) {
   form->State().config.UniqueCheck = 1;
   form->State().config.UniqueLimit = 50;
   form->SetTemplateText("$a");
-  form->State().tags.AddTag("a", std::string(199, '&'), 0);  // 200 texts
+  form->State().project.EditTags()->AddTag("a", std::string(199, '&'), 0);  // 200 texts
 
   Find<QPushButton>("bGo")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
@@ -250,7 +251,7 @@ TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
   form->State().config.UniqueCheck = 1;
   form->State().config.UniqueLimit = 50;
   form->SetTemplateText("$a");
-  form->State().tags.AddTag("a", "t0&t1&t2", 0);
+  form->State().project.EditTags()->AddTag("a", "t0&t1&t2", 0);
 
   Find<QPushButton>("bGo")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
@@ -277,7 +278,7 @@ TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
   });
   form->State().config.UniqueCheck = 1;
   form->SetTemplateText("$a");
-  form->State().tags.AddTag("a", std::string(199, '&'), 0);
+  form->State().project.EditTags()->AddTag("a", std::string(199, '&'), 0);
   Find<QPushButton>("bGo")->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 30000));
   std::thread opener([gate] {
@@ -291,7 +292,7 @@ TEST_F(ProgressPageTest, ClosingTheWindowDuringARunEndsIt) {
 
 TEST_F(ProgressPageTest, TextTooComplexToCheckEndsTheRunWithItsName) {
   form->SetTemplateText(ReadAll(kData + "html_formatting_reopened_per_paragraph.html") + "$a");
-  form->State().tags.AddTag("a", "1&2&3", 0);
+  form->State().project.EditTags()->AddTag("a", "1&2&3", 0);
   form->State().config.UniqueCheck = 1;
   ASSERT_TRUE(RunToEnd());
   ASSERT_EQ(platform.errors.shown.size(), 1u);
@@ -350,9 +351,9 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     form = MakeForm(winDir);
     form->LoadTemplateFile(templ);
     TagFileNotes notes;
-    form->State().tags.SetLines(LoadTagFile(tags, notes));
+    form->State().project.EditTags()->SetLines(LoadTagFile(tags, notes));
     EXPECT_EQ(notes.form.encoding, m.utf8 ? TextEncoding::Utf8 : TextEncoding::Cp1251);
-    EXPECT_EQ(form->TemplateText(), ReadAll(kData + m.input + "_template.html"));
+    EXPECT_EQ(form->TemplateText(), DecodeText(ReadAll(kData + m.input + "_template.html")).text);
     auto& cfg = form->State().config;
     cfg.SaveHtml = m.html;
     cfg.SaveOneFile = m.oneFile;
@@ -398,17 +399,17 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
   }
 }
 
-TEST_F(ProgressPageTest, LostCharactersOfAVariantsFileAreToldAfterTheRun) {
+TEST_F(ProgressPageTest, CharactersWindows1251OutputLosesAreToldAfterTheRun) {
   dir.Write("rows.txt", "один\r\nдва ☃\r\n");
-  form->State().tags.SetLines({"r|||0|||\\rows.txt"});
+  form->State().project.EditTags()->SetLines({"r|||0|||\\rows.txt"});
   form->SetTemplateText("<p>$r</p>\r\n");
   ASSERT_TRUE(RunToEnd());
   EXPECT_EQ(ReadAll(dir / "articles/1.txt"), W("<p>два ?</p>\r\n\r\n"));
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + (dir / "rows.txt").string() +
-                "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, заменено на «?»: 1. "
-                "Первый из них — «☃» (U+2603) в строке 2.");
+            "Файл «" + (dir / "articles/1.txt").string() +
+                "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
+                "Первый из них — «☃» (U+2603) в строке 1.");
 }
 
 namespace {
@@ -524,8 +525,8 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
   TempDir program;
   form = MakeForm(program);
   std::filesystem::copy_file(kData + "against_all_repeats_variants.txt", program / "against_all_repeats_variants.txt");
-  form->SetTemplateText(ReadAll(kData + "against_all_repeats_template.html"));
-  form->State().tags.SetLines(ReadTagFile(kData + "against_all_repeats_tags.tag"));
+  form->SetTemplateText(DecodeText(ReadAll(kData + "against_all_repeats_template.html")).text);
+  form->State().project.EditTags()->SetLines(ReadTagFile(kData + "against_all_repeats_tags.tag"));
   auto& cfg = form->State().config;
   cfg.UniqueCheck = 1;
   cfg.AgainstAll = 1;
@@ -589,8 +590,8 @@ TEST_F(ProgressPageTest, SummaryAndPictureAgreeWhenEveryTextIsTheSame) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.againstAll);
-    form->SetTemplateText(W("Короткий текст про $nothing здесь."));
-    form->State().tags.SetLines({"other|||0|||" + variants});
+    form->SetTemplateText(std::string("Короткий текст про $nothing здесь."));
+    form->State().project.EditTags()->SetLines({"other|||0|||" + variants});
     auto& cfg = form->State().config;
     cfg.UniqueCheck = 1;
     cfg.UniqueLimit = 50;

@@ -38,15 +38,7 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 // Answers what the panel asks of the window, for a panel on its own.
 class FakeWorkspace : public Workspace {
  public:
-  std::string text;
-  int highlights = 0;
   std::vector<std::string> errors;
-  std::string TemplateText() const override { return text; }
-  void SetTemplateText(std::string_view t) override { text = t; }
-  void LoadTemplateFile(const std::string&) override {}
-  void HighlightMacros() override { ++highlights; }
-  void RefreshTagGrid() override {}
-  void eTemplatesClick() override {}
   void ShowPage(Page) override {}
   void ShowError(const std::string& message) override { errors.push_back(message); }
 };
@@ -102,7 +94,7 @@ class TagPanelTest : public ::testing::Test {
   }
   QStringList Store() {
     QStringList lines;
-    for (const auto& l : State().tags.Lines()) lines << QFrom1251(l);
+    for (const auto& l : State().project.Tags().Lines()) lines << QFromText(l);
     return lines;
   }
   QStringList Errors() { return QStringList(platform.errors.shown.begin(), platform.errors.shown.end()); }
@@ -180,7 +172,7 @@ TEST_F(TagPanelTest, ControlsCaptionsAndColours) {
                                  Q("3|||0|||текста&статей&информационных материалов")}));
   EXPECT_EQ(Selected(), 1);
   ExpectFields(Q("h1"), Q("Статей&Текстов"), 0);
-  EXPECT_EQ(State().selectedTag, 0);
+  EXPECT_EQ(State().project.SelectedTag(), 0);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Применить"));
   for (const char* b : {"bApplyTag", "bDelTag", "bTempClear", "bTempLoad", "bTempSave", "bGo"})
     EXPECT_TRUE(Button(b)->isEnabled()) << b;
@@ -190,7 +182,7 @@ TEST_F(TagPanelTest, ControlsCaptionsAndColours) {
 TEST_F(TagPanelTest, TypingANameWithCapitalsLoadsTheStoredTag) {
   ClickRow(3);
   ExpectFields(Q("2"), Q("размножения&генерации"), 0);
-  EXPECT_EQ(State().selectedTag, 2);
+  EXPECT_EQ(State().project.SelectedTag(), 2);
 
   TypeKey(Q("H"));
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Добавить"));
@@ -201,7 +193,7 @@ TEST_F(TagPanelTest, TypingANameWithCapitalsLoadsTheStoredTag) {
   Type(Key(), Q("1"));
   EXPECT_EQ(Selected(), 1);
   ExpectFields(Q("h1"), Q("Статей&Текстов"), 0);
-  EXPECT_EQ(State().selectedTag, 0);
+  EXPECT_EQ(State().project.SelectedTag(), 0);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Применить"));
   EXPECT_TRUE(Button("bDelTag")->isEnabled());
 }
@@ -249,7 +241,7 @@ TEST_F(TagPanelTest, EnterInValueActsAsApplyOnlyWhileItIsEnabled) {
   EXPECT_FALSE(Button("bApplyTag")->isEnabled());
   Value()->setText(Q("v"));
   QTest::keyClick(Value(), Qt::Key_Return);
-  EXPECT_EQ(State().tags.Count(), 4u);
+  EXPECT_EQ(State().project.Tags().Count(), 4u);
 
   TypeKey(Q("k"));
   QTest::keyClick(Value(), Qt::Key_Enter);
@@ -263,7 +255,7 @@ TEST_F(TagPanelTest, DeletingTheLastRowLoadsTheNewLastRow) {
   EXPECT_EQ(Rows().size(), 3);
   EXPECT_EQ(Selected(), 3);
   ExpectFields(Q("2"), Q("размножения&генерации"), 0);
-  EXPECT_EQ(State().selectedTag, 2);
+  EXPECT_EQ(State().project.SelectedTag(), 2);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Применить"));
 
   // A row in the middle: the row that takes its number is loaded.
@@ -286,9 +278,9 @@ TEST_F(TagPanelTest, DeletingTheOnlyTagKeepsTheFields) {
   EXPECT_FALSE(Button("bDelTag")->isEnabled());
 
   // An empty table: clicking it does nothing.
-  const int before = State().selectedTag;
+  const int before = State().project.SelectedTag();
   QTest::mouseClick(Table()->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(State().selectedTag, before);
+  EXPECT_EQ(State().project.SelectedTag(), before);
   ExpectFields(Q("3"), Q("текста&статей&информационных материалов"), 0);
 }
 
@@ -308,10 +300,10 @@ TEST_F(TagPanelTest, ClearEmptiesTheStoreAndTheFields) {
   ASSERT_GT(colouredMarks(), 0);  // the first tag is chosen at start
   Press("bTempClear");
   EXPECT_TRUE(Rows().isEmpty());
-  EXPECT_EQ(State().tags.Count(), 0u);
+  EXPECT_EQ(State().project.Tags().Count(), 0u);
   EXPECT_EQ(State().config.TagFileName, "");
   ExpectFields(QString(), QString(), 0);
-  EXPECT_EQ(State().selectedTag, -1);
+  EXPECT_EQ(State().project.SelectedTag(), -1);
   EXPECT_EQ(colouredMarks(), 0);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Добавить"));
   EXPECT_FALSE(Button("bApplyTag")->isEnabled());
@@ -335,12 +327,12 @@ TEST_F(TagPanelTest, AnyLineBreakLoadsTheSameLines) {
 
 TEST_F(TagPanelTest, LoadingKeepsFieldsAndSelectionNumberUnlessTheKeyIsATag) {
   ClickRow(4);
-  const int selectedTag = State().selectedTag;
+  const int selectedTag = State().project.SelectedTag();
   // eKey holds "3", which the new file lacks: fields and selectedTag stay, row 4 becomes row 3.
   Load(Data("tags_crlf.tag"));
   EXPECT_EQ(Selected(), 3);
   ExpectFields(Q("3"), Q("текста&статей&информационных материалов"), 0);
-  EXPECT_EQ(State().selectedTag, selectedTag);
+  EXPECT_EQ(State().project.SelectedTag(), selectedTag);
   EXPECT_EQ(Button("bApplyTag")->text(), Q("Добавить"));
 
   // A name that is in the new file is selected and loaded.
@@ -359,7 +351,7 @@ TEST_F(TagPanelTest, AFirstLineWithoutNameRejectsTheFile) {
     ASSERT_EQ(State().config.TagFileName, Data("tags_crlf.tag"));
     Load(Data(file));
     EXPECT_EQ(Errors(), QStringList{kWrongFile}) << file;
-    EXPECT_EQ(State().tags.Count(), 0u) << file;
+    EXPECT_EQ(State().project.Tags().Count(), 0u) << file;
     EXPECT_TRUE(Rows().isEmpty()) << file;
     EXPECT_EQ(Selected(), 0);
     EXPECT_EQ(State().config.TagFileName, "") << file;
@@ -389,7 +381,7 @@ TEST_F(TagPanelTest, LaterMalformedLines) {
   Load(Data("tags_later_line_bad_order.tag"));
   ASSERT_EQ(Errors().size(), 1);
   EXPECT_TRUE(Errors()[0].contains(QStringLiteral("x"))) << Errors()[0].toStdString();
-  EXPECT_EQ(State().tags.Count(), 3u);
+  EXPECT_EQ(State().project.Tags().Count(), 3u);
   EXPECT_EQ(State().config.TagFileName, Data("tags_later_line_bad_order.tag"));
   const QStringList rows = Rows();
   ASSERT_EQ(rows.size(), 3);
@@ -417,7 +409,7 @@ TEST_F(TagPanelTest, SelectingTheLaterOfTwoEqualNamesMovesToTheFirst) {
   ExpectFields(Q("b"), Q("бэ"), 0);
   ClickRow(3);
   EXPECT_EQ(Selected(), 1);
-  EXPECT_EQ(State().selectedTag, 0);
+  EXPECT_EQ(State().project.SelectedTag(), 0);
   ExpectFields(Q("a"), Q("первый"), 0);
 }
 
@@ -438,7 +430,7 @@ TEST_F(TagPanelTest, KeyboardMovesLoadTheRow) {
   QTest::keyClick(Table(), Qt::Key_Down);
   EXPECT_EQ(Selected(), 2);
   ExpectFields(Q("1"), Q("сделана&создана&предназначена"), 0);
-  EXPECT_EQ(State().selectedTag, 1);
+  EXPECT_EQ(State().project.SelectedTag(), 1);
 }
 
 TEST_F(TagPanelTest, MovingToARowKeepsTheNamesInSight) {
@@ -544,12 +536,12 @@ TEST_F(TagPanelTest, TagFileButtonPutsThePathIntoTheSelectedTag) {
   platform.dialogs.answers.push_back(QStringLiteral("/data/other.txt"));
   Press("bTagFile");
   EXPECT_EQ(Value()->text(), QStringLiteral("/data/other.txt"));
-  EXPECT_EQ(State().tags.Count(), 0u);
+  EXPECT_EQ(State().project.Tags().Count(), 0u);
 }
 
 TEST_F(TagPanelTest, CollectingAddsTheTemplatesNewMacros) {
   auto* collect = Find<QToolButton>("bGetTags");
-  form->SetTemplateText(W("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
+  form->SetTemplateText(std::string("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
   collect->click();
   EXPECT_EQ(Rows(), QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
                                  Q("2|||0|||размножения&генерации"),
@@ -616,21 +608,24 @@ TEST(TagPanelAlone, StartsDisabledUntilCommandsAreEnabled) {
   button("bGo")->click();
   EXPECT_EQ(go.count(), 1);
 
-  // The selected row's tag is loaded and highlighted; errors go to the window.
-  state.tags.AddTag("a", "x", 1);
-  state.tags.AddTag("b", "y", 0);
-  panel.RefreshTagGrid();
+  // The table follows the store; the selected row's tag is loaded and chosen for the
+  // editor's marks; errors go to the window.
+  QSignalSpy chosen(&state.project, &ProjectModel::TagChosen);
+  state.project.EditTags()->AddTag("a", "x", 1);
+  state.project.EditTags()->AddTag("b", "y", 0);
+  EXPECT_EQ(table->rowCount(), 2);
+  const int chosenBefore = chosen.count();
   panel.eTemplatesClick();
-  EXPECT_EQ(state.selectedTag, 0);
+  EXPECT_EQ(state.project.SelectedTag(), 0);
   EXPECT_EQ(panel.findChild<QLineEdit*>("eKey")->text(), QStringLiteral("a"));
-  EXPECT_EQ(ws.highlights, 1);
-  ws.text = "$c $a";
+  EXPECT_EQ(chosen.count(), chosenBefore + 1);
+  state.project.SetTemplateText("$c $a");
   state.config.Delimiter = '$';
   panel.bGetTagsClick();
-  EXPECT_EQ(state.tags.Lines(), (std::vector<std::string>{"a|||1|||x", "b|||0|||y", "c|||0|||c"}));
-  state.tags.SetLines({"plain text"});
-  EXPECT_THROW(panel.RefreshTagGrid(), AppError);
-  EXPECT_EQ(state.tags.Count(), 0u);
+  EXPECT_EQ(state.project.Tags().Lines(), (std::vector<std::string>{"a|||1|||x", "b|||0|||y", "c|||0|||c"}));
+  state.project.EditTags()->SetLines({"plain text"});
+  EXPECT_EQ(ws.errors.size(), 1u);
+  EXPECT_EQ(state.project.Tags().Count(), 0u);
   EXPECT_EQ(table->rowCount(), 0);
 }
 
@@ -668,13 +663,20 @@ TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEnc
   EXPECT_TRUE(Errors().isEmpty()) << Errors().join("\n").toStdString();
 }
 
-TEST_F(TagPanelTest, LostCharactersAreToldOnceTheFileIsIn) {
+// A UTF-8 tag file loads whole and without a word; saved in Windows-1251 it says once what it lost.
+TEST_F(TagPanelTest, OnlyAWindows1251SaveTellsOfLostCharacters) {
   const std::string path = dir.Write("in.tag", "a|||0|||снег ☃&лёд\r\n").string();
   Load(path);
-  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ?&лёд")});
+  EXPECT_EQ(Store(), QStringList{QStringLiteral("a|||0|||снег ☃&лёд")});
   EXPECT_EQ(State().config.TagFileName, path);
+  EXPECT_TRUE(Errors().isEmpty());
+  State().project.SetTagsForm(TextForm{});
+  const std::string saved = (dir / "saved.tag").string();
+  platform.dialogs.answers.push_back(QString::fromStdString(saved));
+  Press("bTempSave");
+  EXPECT_EQ(ReadAll(saved), W("a|||0|||снег ?&лёд\r\n"));
   ASSERT_EQ(Errors().size(), 1);
-  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + path +
-                                           "» прочитан как UTF-8; знаков, которых нет в кодировке Windows-1251, "
+  EXPECT_EQ(Errors()[0].toStdString(), "Файл «" + saved +
+                                           "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
                                            "заменено на «?»: 1. Первый из них — «☃» (U+2603) в строке 1.");
 }

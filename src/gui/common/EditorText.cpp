@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "gui/editor/EditorText.h"
+#include "gui/common/EditorText.h"
 
 #include <array>
 #include <memory>
@@ -13,20 +13,11 @@ namespace {
 const std::array<char, 65536>& ReverseTable() {
   static const std::unique_ptr<std::array<char, 65536>> table = [] {
     auto t = std::make_unique<std::array<char, 65536>>();
-    t->fill('?');
+    t->fill('\x98');
     for (int b = 0; b < 256; ++b) (*t)[cp1251::ToUnicode(static_cast<unsigned char>(b))] = static_cast<char>(b);
     return t;
   }();
   return *table;
-}
-
-const std::array<char16_t, 256>& ForwardTable() {
-  static const std::array<char16_t, 256> table = [] {
-    std::array<char16_t, 256> t{};
-    for (int b = 0; b < 256; ++b) t[b] = static_cast<char16_t>(cp1251::ToUnicode(static_cast<unsigned char>(b)));
-    return t;
-  }();
-  return table;
 }
 
 bool IsBreak(char16_t u) {
@@ -38,24 +29,11 @@ bool IsBreak(char16_t u) {
 
 char UnitTo1251(char16_t unit) { return ReverseTable()[unit]; }
 
-QString FromCp1251Lines(std::string_view text) {
-  const auto& fwd = ForwardTable();
-  QString out(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
-  QChar* o = out.data();
-  qsizetype n = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      o[n++] = u'\n';
-    } else if (c == '\n') {
-      o[n++] = u'\n';
-    } else {
-      o[n++] = QChar(fwd[c]);
-    }
-  }
-  if (n > 0 && o[n - 1] == u'\n') --n;
-  out.truncate(n);
+QString FromTextLines(std::string_view text) {
+  QString out = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(u'\r', u'\n');
+  if (out.endsWith(u'\n')) out.chop(1);
   return out;
 }
 
@@ -87,21 +65,11 @@ void BlockBytes(QStringView block, std::string& out) {
 
 std::string DocumentText(QStringView raw) {
   if (raw.isEmpty()) return {};
-  const auto& rev = ReverseTable();
-  std::string out;
-  out.reserve(static_cast<size_t>(raw.size()) + raw.size() / 16 + 2);
-  const QChar* p = raw.data();
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    char16_t u = p[i].unicode();
-    if (IsBreak(u)) {
-      out += "\r\n";
-    } else if (QChar::isHighSurrogate(u) && i + 1 < raw.size() && QChar::isLowSurrogate(p[i + 1].unicode())) {
-      out += '?';  // one character outside the code page
-      ++i;
-    } else {
-      out += rev[u];
-    }
-  }
+  QString text = raw.toString();
+  for (QChar& u : text)
+    if (IsBreak(u.unicode())) u = u'\n';
+  text.replace(u'\n', QStringLiteral("\r\n"));
+  std::string out = text.toStdString();
   out += "\r\n";
   return out;
 }
