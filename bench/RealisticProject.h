@@ -28,7 +28,7 @@ namespace realistic {
 inline constexpr const char* kPages = "/usr/share/doc/debian/FAQ/ru";
 inline constexpr int kMacros = 40;
 
-// Sentences of 8 to 24 words, mostly Cyrillic, in Windows-1251, in page order.
+// Sentences of 8 to 24 words, mostly Cyrillic, in UTF-8, in page order.
 inline std::vector<std::string> Sentences() {
   std::vector<std::string> pages;
   for (const auto& e : std::filesystem::directory_iterator(kPages))
@@ -39,7 +39,9 @@ inline std::vector<std::string> Sentences() {
     std::ifstream in(page, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const std::string text = HtmlToText(DecodeText(bytes.str()).text);
+    // The HTML step reads Windows-1251; the sentences are told by that form's letters, then
+    // held in UTF-8, as the program holds texts.
+    const std::string text = HtmlToText(ToCp1251(DecodeText(bytes.str()).text));
     std::string sentence;
     auto flush = [&] {
       int words = 0, cyrillic = 0, latin = 0;
@@ -51,7 +53,7 @@ inline std::vector<std::string> Sentences() {
         if (static_cast<unsigned char>(c) >= 0xC0) ++cyrillic;
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) ++latin;
       }
-      if (words >= 8 && words <= 24 && cyrillic > 4 * latin) out.push_back(sentence);
+      if (words >= 8 && words <= 24 && cyrillic > 4 * latin) out.push_back(cp1251::ToUtf8(sentence));
       sentence.clear();
     };
     for (size_t i = 0; i < text.size(); ++i) {
@@ -108,12 +110,12 @@ inline Project Make(int texts) {
     std::string lines;
     const int count = 5 + static_cast<int>(rng.Below(8));
     for (int v = 0; v < count; ++v) lines += take() + "\r\n";
-    std::ofstream(p.programDir + file, std::ios::binary) << lines;
+    std::ofstream(p.programDir + file, std::ios::binary) << cp1251::FromUtf8(lines);
     p.tags.AddTag("m" + std::to_string(m), "\\" + file, m % 2);
   }
   std::string lines;
   for (int i = 0; i < texts; ++i) lines += take() + " " + std::to_string(i) + "\r\n";
-  std::ofstream(p.programDir + "n.txt", std::ios::binary) << lines;
+  std::ofstream(p.programDir + "n.txt", std::ios::binary) << cp1251::FromUtf8(lines);
   p.tags.AddTag("n", "\\n.txt", 0);
   return p;
 }

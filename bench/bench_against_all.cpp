@@ -74,19 +74,22 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// The run's texts, in order, as they are filled (random tags drawn as the run draws them).
+// The run's texts, in order, as they are filled (random tags drawn as the run draws them), in
+// the form the check reads and the run writes by default (Windows-1251).
 template <class F>
 void ForEachText(const realistic::Project& p, F f) {
-  const VariantLists lists = BuildVariantLists(p.tags, p.programDir);
+  VariantLists lists = BuildVariantLists(p.tags, p.programDir);
+  AddComparisonForms(lists);
   const CompiledTemplate compiled(p.templ, '$', p.tags);
   Random rng(7);
-  std::string text;
+  std::string text, compare;
   std::vector<FillSpan> spans;
   for (int n = 0; n < lists.textCount; ++n) {
     text.clear();
+    compare.clear();
     spans.clear();
-    compiled.Fill(lists, n, rng, text, &spans);
-    f(n, text, spans, compiled);
+    compiled.Fill(lists, n, rng, text, &spans, &compare);
+    f(n, compare, spans, compiled);
   }
 }
 

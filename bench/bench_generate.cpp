@@ -61,7 +61,7 @@ std::string MakeTempDir() {
 Workload MakeWorkload(int texts, TextEncoding files = TextEncoding::Cp1251) {
   Workload w;
   w.programDir = MakeTempDir();
-  Random rng(1);
+  Random rng(1), more(2);
   const std::string words[] = {"статья",   "текст",      "материал", "программа", "размножение",
                                "качество", "уникальный", "вариант",  "шаблон",    "сайт"};
   auto phrase = [&](int count) {
@@ -73,12 +73,15 @@ Workload MakeWorkload(int texts, TextEncoding files = TextEncoding::Cp1251) {
     std::string name = "m" + std::to_string(m);
     if (m == kMacros - 1) {
       // Drawn for the largest run, whatever the size, so that a run of fewer texts has the
-      // same template and its texts are the first ones of the largest run.
+      // same template and its texts are the first ones of the largest run; lines past that
+      // run's come from a generator of their own, so the template stays the same for more.
       std::string lines;
       for (int i = 0; i < std::max(texts, kTexts); ++i) {
         std::string line = phrase(3) + " " + std::to_string(i) + "\r\n";
         if (i < texts) lines += line;
+        if (i + 1 == kTexts) std::swap(rng, more);
       }
+      std::swap(rng, more);
       lines = EncodeText(lines, NewFileForm(files));
       FILE* f = std::fopen((w.programDir + "variants.txt").c_str(), "wb");
       std::fwrite(lines.data(), 1, lines.size(), f);
@@ -167,10 +170,12 @@ const std::vector<size_t>& TextSizes() {
 }
 
 // Files of the run's sizes (of its first `texts` texts) written with a bare loop into a fresh
-// folder, each by `write`.
+// folder, each by `write`. Past 10,000 texts the sizes come round again: the texts differ there
+// by a few digits of their last variant.
 template <typename Write>
 void WriteFloor(benchmark::State& state, const char* base, Write&& write, size_t texts = kTexts) {
-  const std::vector<size_t> sizes(TextSizes().begin(), TextSizes().begin() + static_cast<std::ptrdiff_t>(texts));
+  std::vector<size_t> sizes;
+  for (size_t n = 0; n < texts; ++n) sizes.push_back(TextSizes()[n % TextSizes().size()]);
   FreshFolders folders(state, Shared().programDir + base);
   std::string bytes(*std::max_element(sizes.begin(), sizes.end()), 'x');
   for (auto _ : state) {
@@ -396,6 +401,7 @@ BENCHMARK(BM_FloorWriteFilesOf)
     ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(BM_FloorWriteFilesOf)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 template <typename MakeCheck>
 void RunAgainstAll(benchmark::State& state, const char* base, MakeCheck&& make) {
@@ -421,6 +427,21 @@ BENCHMARK(BM_GenerateAgainstAll)
     ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+// The sizes of the realistic project's runs (bench_against_all), once each.
+BENCHMARK(BM_GenerateAgainstAll)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same runs without a check, for the check's added time.
+void BM_GenerateNoCheckOf(benchmark::State& state) {
+  const int texts = static_cast<int>(state.range(0));
+  const Workload& w = Sized(texts);
+  FreshFolders folders(state, w.programDir + "no-check");
+  for (auto _ : state) Generate(w, Settings(false), folders.Next());
+  state.SetItemsProcessed(state.iterations() * texts);
+}
+BENCHMARK(BM_GenerateNoCheckOf)
+    ->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Every pair measured in turn: quadratic, so only the smaller runs.
 void BM_GenerateAgainstAllPairwise(benchmark::State& state) {

@@ -36,6 +36,7 @@ class TemplateReading {
   void Set(std::span<const std::string_view> parts, bool lemmatize) {
     // Reading the template is a shortcut: where it fails, every text goes through the HTML
     // step, as it would without it.
+    seen_.Clear();
     try {
       template_.emplace(parts);
       if (template_->Usable()) words.emplace(*template_, true, lemmatize);
@@ -50,7 +51,7 @@ class TemplateReading {
     if (!template_ || spans.size() != template_->Holes()) return false;
     fills_.clear();
     for (const FillSpan& s : spans) fills_.push_back(text.substr(s.begin, s.end - s.begin));
-    return template_->Displayed(fills_, displayed, cuts);
+    return template_->Displayed(fills_, displayed, cuts, seen_);
   }
 
   std::optional<TemplateWords> words;  // the words of the template's fixed runs
@@ -59,6 +60,7 @@ class TemplateReading {
 
  private:
   std::optional<HtmlTemplate> template_;
+  HtmlTemplate::Seen seen_;
   std::vector<std::string_view> fills_;
 };
 

@@ -296,25 +296,52 @@ bool HtmlTemplate::Accepts(const Hole& h, std::string_view fill) const {
   const uint8_t k = ClassesOf(fill);
   if (k & h.forbidden) return false;
   if (h.tight && (k & kSpace)) {
-    if (fill.front() == ' ' || fill.back() == ' ' || fill.find("  ") != std::string_view::npos) return false;
+    if (fill.front() == ' ' || fill.back() == ' ') return false;
+    // One pass: find("  ") would call memchr at every single space of the fill.
+    for (size_t i = 1; i + 1 < fill.size(); ++i)
+      if (fill[i] == ' ' && fill[i + 1] == ' ') return false;
+  }
+  return true;
+}
+
+HtmlTemplate::Seen::Seen() = default;
+HtmlTemplate::Seen::~Seen() = default;
+
+bool HtmlTemplate::Accepts(size_t hole, std::string_view fill, Seen& seen) const {
+  if (seen.fills_.size() < holes_.size()) seen.fills_.resize(holes_.size());
+  std::vector<std::string>& kept = seen.fills_[hole];
+  for (const std::string& s : kept)
+    if (s.size() == fill.size() && std::memcmp(s.data(), fill.data(), fill.size()) == 0) return true;
+  if (!Accepts(holes_[hole], fill)) return false;
+  constexpr size_t kMaxPerHole = 16, kMaxBytes = size_t{1} << 20;
+  if (kept.size() < kMaxPerHole && seen.bytes_ + fill.size() <= kMaxBytes) {
+    kept.emplace_back(fill);
+    seen.bytes_ += fill.size();
   }
   return true;
 }
 
 bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out) const {
-  return Assemble(fills, out, nullptr);
+  return Assemble(fills, out, nullptr, nullptr);
 }
 
 bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts) const {
   cuts.clear();
-  return Assemble(fills, out, &cuts);
+  return Assemble(fills, out, &cuts, nullptr);
 }
 
-bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts) const {
+bool HtmlTemplate::Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts,
+                             Seen& seen) const {
+  cuts.clear();
+  return Assemble(fills, out, &cuts, &seen);
+}
+
+bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts,
+                            Seen* seen) const {
   if (!usable_ || fills.size() != holes_.size()) return false;
   size_t size = displayed_.size();
   for (size_t i = 0; i < holes_.size(); ++i) {
-    if (!Accepts(holes_[i], fills[i])) return false;
+    if (!(seen ? Accepts(i, fills[i], *seen) : Accepts(holes_[i], fills[i]))) return false;
     size += fills[i].size();
   }
   out.clear();

@@ -45,6 +45,27 @@ class HtmlTemplate {
   // The same as Displayed, but the fixed runs are left out and their places noted in `cuts`.
   bool Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts) const;
 
+  // The fills a caller's texts had accepted, per hole, so that a fill seen again (a variant
+  // comes back in many texts) is compared with its copy instead of tested byte by byte. Up to
+  // 16 fills per hole and 1 MB are kept. One per thread, used with one template.
+  class Seen {
+   public:
+    Seen();
+    ~Seen();
+    Seen(const Seen&) = delete;
+    Seen& operator=(const Seen&) = delete;
+    void Clear() {
+      fills_.clear();
+      bytes_ = 0;
+    }
+
+   private:
+    friend class HtmlTemplate;
+    std::vector<std::vector<std::string>> fills_;
+    size_t bytes_ = 0;
+  };
+  bool Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts, Seen& seen) const;
+
  private:
   struct Hole {
     uint8_t forbidden = 0;  // classes of characters a fill may not hold
@@ -57,7 +78,10 @@ class HtmlTemplate {
     bool pre;       // inside preformatted text, where spaces do not collapse
   };
   bool Accepts(const Hole& h, std::string_view fill) const;
-  bool Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts) const;
+  // Accepts, asking `seen` first and noting there what it accepts.
+  bool Accepts(size_t hole, std::string_view fill, Seen& seen) const;
+  bool Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts,
+                Seen* seen) const;
   struct Span {
     size_t begin, end;
   };

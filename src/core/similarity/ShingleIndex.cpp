@@ -64,8 +64,9 @@ void ShingleIndex::Clear() {
   wordChars_.clear();
   wordStart_.assign(1, 0);
   count_.clear();
-  counted_.clear();
-  dense_ = false;
+  order_.clear();
+  heavy_.clear();
+  kept_.clear();
   constant_ = 0;
   shingles_ = 1;
   perClass_.clear();
@@ -76,7 +77,8 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(counted_) + CapacityBytes(perClass_) +
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) +
+         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) +
          CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
@@ -161,8 +163,13 @@ void ShingleIndex::ForEachKey(F f) {
 bool ShingleIndex::SameKey(uint32_t id, const uint32_t* key) const {
   const uint32_t* stored = numbers_.data() + keyStart_[id];
   if (stored[0] != key[0] && ((stored[0] | key[0]) & kShortTag)) return false;
-  const size_t length = key[0] & kShortTag ? 1 + (key[0] & ~kShortTag) : ShingleSize;
-  return std::memcmp(stored, key, length * sizeof(uint32_t)) == 0;
+  if (!(key[0] & kShortTag)) {
+    // A long shingle's numbers, compared in place: a call to memcmp costs more than the words.
+    uint32_t differ = 0;
+    for (size_t k = 0; k < ShingleSize; ++k) differ |= stored[k] ^ key[k];
+    return differ == 0;
+  }
+  return std::memcmp(stored, key, (1 + (key[0] & ~kShortTag)) * sizeof(uint32_t)) == 0;
 }
 
 uint32_t ShingleIndex::Find(uint64_t hash, const uint32_t* key) const {
@@ -226,8 +233,10 @@ void ShingleIndex::Gather(const TextWords& a) {
   touched_.clear();
   perClass_.resize(classes_.size(), 0);
   Number(false);
-  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t) {
+  found_.assign(std::max<size_t>(a_.Count(), 1), kNone);
+  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
     const uint32_t id = key ? Find(hash, key) : kNone;
+    found_[pos] = id;
     if (id == kNone) {
       ++unseen_;
       return;
@@ -241,49 +250,166 @@ void ShingleIndex::Measure(const TextWords& a) {
   try {
     Gather(a);
     listGrowth_ = 1;
-    size_t entries = 0;
-    for (uint32_t c : touched_) {
-      const size_t n = classes_[c].texts.size();
-      listGrowth_ += n + 1;
-      if (n != texts_) entries += n;
-    }
-    // Counts for a few texts are kept with the list of those texts, so that neither clearing
-    // nor the highest takes a pass over every text; when most texts get one, plain passes
-    // cost less than keeping the list.
-    const bool sparse = entries * 4 < texts_;
-    if (sparse && !dense_) {
-      for (uint32_t t : counted_) count_[t] = 0;
-      count_.resize(texts_, 0);
-    } else {
-      count_.assign(texts_, 0);
-    }
-    counted_.clear();
-    dense_ = !sparse;
-    uint32_t* const count = count_.data();
+    bitsGrowth_ = 0;
+    order_.clear();
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
-      const std::vector<uint32_t>& texts = classes_[c].texts;
-      if (texts.size() == texts_) {
-        constant_ += weight;
-      } else if (sparse) {
-        for (uint32_t t : texts) {
-          if (count[t] == 0) counted_.push_back(t);
-          count[t] += weight;
-        }
-      } else {
-        for (uint32_t t : texts) count[t] += weight;
-      }
+      const size_t n = classes_[c].texts.size();
+      listGrowth_ += n + 1;
+      // A class split or given its bits takes a set of bits for every text.
+      if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1)) bitsGrowth_ += 3 * (texts_ / 64 + 1);
+      // A class every text has, the template's fixed text above all, is counted once.
+      if (n == texts_) constant_ += weight;
+      else order_.push_back(Weighted{c, weight});
     }
-    best_ = 0;
-    if (sparse) {
-      for (uint32_t t : counted_) best_ = std::max<size_t>(best_, count[t]);
-    } else if (texts_) {
-      best_ = *std::max_element(count_.begin(), count_.end());
-    }
+    std::sort(order_.begin(), order_.end(), [&](const Weighted& x, const Weighted& y) {
+      const uint64_t costX = uint64_t{classes_[x.cls].texts.size()} * y.weight;
+      const uint64_t costY = uint64_t{classes_[y.cls].texts.size()} * x.weight;
+      return costX != costY ? costX < costY : x.cls < y.cls;
+    });
+    FindHighest();
   } catch (const std::bad_alloc&) {
     throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
                     std::to_string(texts_) + ")");
   }
+}
+
+bool ShingleIndex::Has(const Class& c, uint32_t t) const {
+  if (!c.bits.empty()) return t / 64 < c.bits.size() && (c.bits[t / 64] >> (t % 64) & 1);
+  const std::vector<uint32_t>& texts = c.texts;
+  // The first text is its classes' first, when in them.
+  return texts.front() == t ||
+         (t > texts.front() && t <= texts.back() && std::binary_search(texts.begin(), texts.end(), t));
+}
+
+void ShingleIndex::Join(Class& c, uint32_t t) {
+  const size_t before = c.texts.capacity();
+  c.texts.push_back(t);
+  TrackList(c.texts, before);
+  if (c.bits.empty()) {
+    if (c.texts.size() < 64 || c.texts.size() * 32 < texts_) return;
+    c.bits.assign(t / 64 + 1, 0);
+    for (uint32_t k : c.texts) c.bits[k / 64] |= uint64_t{1} << (k % 64);
+    listBytes_ += CapacityBytes(c.bits);
+    return;
+  }
+  if (c.bits.size() <= t / 64) {
+    const size_t bitsBefore = CapacityBytes(c.bits);
+    c.bits.resize(t / 64 + 1, 0);
+    listBytes_ += CapacityBytes(c.bits) - bitsBefore;
+  }
+  c.bits[t / 64] |= uint64_t{1} << (t % 64);
+}
+
+size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
+  size_t sum = 0;
+  for (size_t i = from; i < order_.size(); ++i)
+    if (Has(classes_[order_[i].cls], t)) sum += order_[i].weight;
+  return sum;
+}
+
+ShingleMatch ShingleIndex::With(size_t k) const {
+  return {constant_ + CountFrom(0, static_cast<uint32_t>(k)), shingles_};
+}
+
+// A text's count is the weights of the classes it is in. The classes are counted cheapest
+// first, for all their texts, while the weight left is over half the best found so far (the
+// full count of the text highest in the class just counted, taken at a few points). From
+// there only the texts that could still pass the best are followed, through the classes left
+// heaviest first, each dropped once the weight it missed leaves it at the best or below. The
+// highest is exact: every text left behind has at most the best.
+void ShingleIndex::FindHighest() {
+  best_ = 0;
+  if (texts_ == 0) return;
+  if (count_.size() < texts_) count_.resize(texts_, 0);
+  uint32_t* const count = count_.data();
+  size_t left = 0;
+  for (const Weighted& w : order_) left += w.weight;
+  const size_t total = left;
+  size_t best = 0;  // a full count some text has
+  // Where the best is taken next, from the full count of the text counted highest in the
+  // class just counted: each costs a look-up in every class left, so only where the weight
+  // left nears what the best texts reach, then at every sixteenth after.
+  size_t next = total * 5 / 8;
+  size_t i = 0;
+  // Every count is cleared at once: most texts get one.
+  std::fill(count_.begin(), count_.begin() + static_cast<std::ptrdiff_t>(texts_), 0u);
+  // Counted on while the weight left is over half the best: past that, few texts can still
+  // pass it, and they are followed class by class.
+  for (; i < order_.size() && left * 2 > best; ++i) {
+    const uint32_t weight = order_[i].weight;
+    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
+    for (uint32_t t : texts) count[t] += weight;
+    left -= weight;
+    if (left <= next && left > 0) {
+      uint32_t top = texts.front();
+      for (uint32_t t : texts) top = count[t] > count[top] ? t : top;
+      best = std::max(best, count[top] + CountFrom(i + 1, top));
+      next = left - std::min(left, total / 16);
+    }
+  }
+  if (left == 0) {
+    uint32_t high = 0;
+    for (size_t t = 0; t < texts_; ++t) high = std::max(high, count[t]);
+    best_ = std::max<size_t>(best, high);
+    return;
+  }
+  heavy_.assign(order_.begin() + static_cast<std::ptrdiff_t>(i), order_.end());
+  std::sort(heavy_.begin(), heavy_.end(), [](const Weighted& x, const Weighted& y) {
+    return x.weight != y.weight ? x.weight > y.weight : x.cls < y.cls;
+  });
+  // The texts that could still pass the best, counted on class by class; a text whose count
+  // with the weight left cannot pass it any more is dropped.
+  if (kept_.size() < texts_) kept_.resize(texts_);
+  uint32_t* const kept = kept_.data();
+  size_t n = 0;
+  {
+    // Few pass: blocks with none are told by a pass that needs no branch.
+    const uint32_t need = static_cast<uint32_t>(best - left);
+    uint32_t t = 0;
+    for (; t + 16 <= texts_; t += 16) {
+      uint32_t high = 0;  // a maximum, which the compiler makes one vector operation
+      for (uint32_t k = 0; k < 16; ++k) high = std::max(high, count[t + k]);
+      if (high <= need) continue;
+      for (uint32_t k = t; k < t + 16; ++k) {
+        kept[n] = k;
+        n += count[k] > need;
+      }
+    }
+    for (; t < texts_; ++t) {
+      kept[n] = t;
+      n += count[t] > need;
+    }
+  }
+  for (const Weighted& w : heavy_) {
+    if (n == 0) break;
+    const Class& c = classes_[w.cls];
+    left -= w.weight;
+    size_t m = 0;
+    if (!c.bits.empty()) {
+      const uint64_t* const bits = c.bits.data();
+      const size_t words = c.bits.size();
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t t = kept[k];
+        const bool in = t / 64 < words && (bits[t / 64] >> (t % 64) & 1);
+        const uint32_t sum = count[t] += in ? w.weight : 0;
+        kept[m] = t;
+        m += sum + left > best;
+      }
+    } else {
+      // A small class: its texts counted, whether still followed or not.
+      for (uint32_t t : c.texts) count[t] += w.weight;
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t t = kept[k];
+        kept[m] = t;
+        m += count[t] + left > best;
+      }
+    }
+    n = m;
+  }
+  // Counted in full now.
+  for (size_t k = 0; k < n; ++k) best = std::max<size_t>(best, count[kept[k]]);
+  best_ = best;
 }
 
 void ShingleIndex::CheckBudget() const {
@@ -307,7 +433,7 @@ void ShingleIndex::CheckBudget() const {
   bytes += GrownBytes(perClass_, classes) - CapacityBytes(perClass_);
   bytes += GrownBytes(target_, classes) - CapacityBytes(target_);
   bytes += GrownBytes(wordStart_, words) - CapacityBytes(wordStart_);
-  bytes += a_.chars.size() + listGrowth_ * 2 * sizeof(uint32_t);
+  bytes += a_.chars.size() + listGrowth_ * 2 * sizeof(uint32_t) + bitsGrowth_ * sizeof(uint64_t);
   if (bytes > budget_)
     throw TextError("сравнению со всеми принятыми текстами не хватило памяти: его указатель шинглов занял бы больше " +
                     Megabytes(budget_) + " МБ (принято текстов: " + std::to_string(texts_) + ")");
@@ -332,8 +458,9 @@ void ShingleIndex::AddMeasured() {
       markRound_ = 1;
     }
     lastPos_ = SIZE_MAX - 1;
+    // A shingle found when A was measured is not looked up again.
     ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
-      const uint32_t id = Insert(hash, key, pos);
+      const uint32_t id = found_[pos] != kNone ? found_[pos] : Insert(hash, key, pos);
       if (mark_[id] == markRound_) return;
       mark_[id] = markRound_;
       ids_.push_back(id);
@@ -349,8 +476,8 @@ void ShingleIndex::AddMeasured() {
       if (c == kNone) {
         if (fresh == kNone) {
           fresh = static_cast<uint32_t>(classes_.size());
-          classes_.push_back(Class{{text}, 0});
-          TrackList(classes_.back().texts, 0);
+          classes_.push_back(Class{{}, 0, {}});
+          Join(classes_.back(), text);
         }
         classOf_[id] = fresh;
         ++classes_[fresh].members;
@@ -361,21 +488,20 @@ void ShingleIndex::AddMeasured() {
     for (uint32_t c : touched_) {
       const uint32_t part = perClass_[c];
       if (part == classes_[c].members) {
-        std::vector<uint32_t>& texts = classes_[c].texts;
-        const size_t before = texts.capacity();
-        texts.push_back(text);
-        TrackList(texts, before);
+        Join(classes_[c], text);
         target_[c] = c;
       } else {
         target_[c] = static_cast<uint32_t>(classes_.size());
         Class split;
         split.texts.reserve(classes_[c].texts.size() + 1);
         split.texts.assign(classes_[c].texts.begin(), classes_[c].texts.end());
-        split.texts.push_back(text);
+        split.bits = classes_[c].bits;
         split.members = part;
         classes_[c].members -= part;
         TrackList(split.texts, 0);
+        listBytes_ += CapacityBytes(split.bits);
         classes_.push_back(std::move(split));
+        Join(classes_.back(), text);
       }
     }
     for (uint32_t id : ids_) {

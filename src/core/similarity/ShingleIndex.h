@@ -11,15 +11,15 @@
 #include "core/similarity/TextWords.h"
 
 // Texts added one by one, each given by its words (as ReadTextWords reads them); Measure
-// counts, for every text added, M of CompareTexts with A against it, exactly: shingles are
-// told apart by their words, never by a hash alone.
+// finds A's highest M of CompareTexts against the texts added, and With gives its M against
+// any one of them, exactly: shingles are told apart by their words, never by a hash alone.
 //
 // Each distinct shingle belongs to one class, the shingles that every text added so far has
 // either all or none of, and each class keeps the texts that have its shingles. A new text
 // splits the classes it takes part of. Texts of one template share most of their shingles in
 // a few such groups (a variant with the words around it; the fixed text in every text), so
-// counting costs the total length of the classes A touches, and a class every text has is
-// counted once.
+// counting costs at most the total length of the classes A touches, and a class every text
+// has is counted once.
 //
 // A shingle is kept as the numbers of its words (each distinct word is kept once), and the
 // shingles a text adds at consecutive positions share their numbers, so a new shingle takes
@@ -44,7 +44,7 @@ class ShingleIndex {
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
   // A's match with text k (counted from 0, in the order added).
-  ShingleMatch With(size_t k) const { return {constant_ + count_[k], shingles_}; }
+  ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
   ShingleMatch Highest() const { return {texts_ ? constant_ + best_ : 0, shingles_}; }
   // Adds the text measured last.
@@ -65,11 +65,21 @@ class ShingleIndex {
   struct Class {
     std::vector<uint32_t> texts;  // increasing
     uint32_t members = 0;         // shingles in the class
+    // Bit t set when text t is in the class, up to the last text in it: kept from when the
+    // class holds a 32nd of the texts (and the bits take no more room than the list).
+    std::vector<uint64_t> bits;
   };
 
   // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
   // touched_ and perClass_.
   void Gather(const TextWords& a);
+  // The highest count of A's classes' weights over the texts added: best_.
+  void FindHighest();
+  // Text t's count over the classes of order_ from `from` on.
+  size_t CountFrom(size_t from, uint32_t t) const;
+  bool Has(const Class& c, uint32_t t) const;
+  // Adds text t, the last added, to class c, keeping its bits.
+  void Join(Class& c, uint32_t t);
   // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
   void Number(bool add);
   // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
@@ -94,7 +104,7 @@ class ShingleIndex {
   std::vector<uint32_t> keyStart_;    // per shingle id, where its numbers start
   std::vector<uint32_t> classOf_;     // per shingle id
   std::vector<Class> classes_;
-  size_t listBytes_ = 0;              // the capacities of the classes' lists
+  size_t listBytes_ = 0;              // the capacities of the classes' lists and bits
   size_t texts_ = 0;
   // Every distinct word once: its letters and where they start, by number.
   std::vector<WordSlot> wordSlots_;
@@ -107,12 +117,20 @@ class ShingleIndex {
   std::vector<uint32_t> shortKey_;
   size_t shingles_ = 1;
   size_t constant_ = 0;                // matches with every text added
-  std::vector<uint32_t> count_;        // per text, the rest
-  std::vector<uint32_t> counted_;      // the texts with a count, when few have one
-  bool dense_ = false;                 // counted_ was not kept: any count may be set
-  size_t best_ = 0;                    // the highest of count_
+  // The classes A takes part of that not every text has, with A's positions in each, cheapest
+  // first: the fewest texts for the weight.
+  struct Weighted {
+    uint32_t cls;
+    uint32_t weight;
+  };
+  std::vector<Weighted> order_;
+  std::vector<Weighted> heavy_;        // order_ past the first pass, heaviest first
+  std::vector<uint32_t> kept_;         // scratch for FindHighest
+  std::vector<uint32_t> count_;        // per text, scratch for FindHighest
+  size_t best_ = 0;                    // the highest count over the texts added
   size_t unseen_ = 0;                  // A's shingles not in the index
   size_t listGrowth_ = 0;              // list entries that adding A may add
+  size_t bitsGrowth_ = 0;              // and words of bits
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;
@@ -120,6 +138,7 @@ class ShingleIndex {
   std::vector<uint32_t> mark_;
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
+  std::vector<uint32_t> found_;  // per position of A, its shingle's id when in the index
   size_t lastPos_ = 0;      // the position whose shingle was inserted last, in A
   size_t lastStart_ = 0;    // and where its numbers start
 };

@@ -233,7 +233,70 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed) const {
   return MatchWords(wa);
 }
 
-ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()) {}
+namespace {
+
+// Appends words [from, to) of `words` to `out`, with their hashes.
+void AppendRange(const TextWords& words, size_t from, size_t to, TextWords& out) {
+  if (from >= to) return;
+  const uint32_t offset = static_cast<uint32_t>(out.chars.size());
+  const uint32_t first = words.start[from];
+  out.chars.append(words.chars, first, words.start[to] - first);
+  for (size_t i = from; i < to; ++i) out.start.push_back(words.start[i] - first + offset);
+  out.hash.insert(out.hash.end(), words.hash.begin() + static_cast<std::ptrdiff_t>(from),
+                  words.hash.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+}  // namespace
+
+struct ShingleScratch::Groups {
+  struct Count {
+    uint32_t words;    // the words of the group's stretches and of the short runs between them
+    uint32_t matched;  // its shingles found in the set
+  };
+  struct Entry {
+    uint64_t hash;
+    uint32_t key;     // where its key starts in keys
+    uint32_t length;  // and its length
+    Count count;
+  };
+  // The counts kept for the group that starts at each stretch, in the order kept; a group
+  // whose stretches seldom come back (a list that sets the count) stops being kept.
+  struct Group {
+    std::vector<Entry> entries;
+    uint32_t found = 0;  // texts that found their count kept
+  };
+  std::vector<Group> groups;
+  std::string keys;
+  static constexpr size_t kMaxPerGroup = 512;
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+  std::string key;
+  TextWords local;
+  std::vector<std::string_view> pieces;
+
+  void Clear() {
+    groups.clear();
+    keys.clear();
+  }
+  const Count* Find(size_t group, uint64_t hash) const {
+    if (group >= groups.size()) return nullptr;
+    for (const Entry& e : groups[group].entries)
+      if (e.hash == hash && e.length == key.size() && std::memcmp(keys.data() + e.key, key.data(), key.size()) == 0)
+        return &e.count;
+    return nullptr;
+  }
+  void Keep(size_t group, uint64_t hash, Count count) {
+    if (group >= groups.size()) groups.resize(group + 1);
+    Group& g = groups[group];
+    if (g.entries.size() >= kMaxPerGroup || keys.size() + key.size() > kMaxBytes) return;
+    // Past its first entries, a group is kept while as many texts found their count as not.
+    if (g.entries.size() >= 64 && g.found < g.entries.size()) return;
+    g.entries.push_back(Entry{hash, static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), count});
+    keys.append(key);
+  }
+};
+
+ShingleScratch::ShingleScratch()
+    : words_(std::make_unique<TextWords>()), groups_(std::make_unique<Groups>()) {}
 ShingleScratch::~ShingleScratch() = default;
 
 TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize)
@@ -305,33 +368,123 @@ void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplat
   out.start.push_back(static_cast<uint32_t>(out.chars.size()));
 }
 
+void ShingleSet::CountInner(const TemplateWords& fixed, ShingleScratch& scratch) const {
+  if (scratch.innerSet_ == d_->serial && scratch.innerWords_ == fixed.serial_) return;
+  scratch.inner_.assign(fixed.runs_.size(), {0, false});
+  for (size_t k = 0; k < fixed.runs_.size(); ++k) {
+    const TextWords& run = fixed.runs_[k];
+    if (run.Count() < ShingleSize) continue;
+    // Positions 0 to Count - 10 lie inside the run; ForEachShingle stops before the last.
+    if (run.Count() > ShingleSize)
+      ForEachShingle(run, [&](size_t pos, uint64_t hash) {
+        if (d_->Contains(hash, run, pos)) ++scratch.inner_[k].first;
+      });
+    const size_t last = run.Count() - ShingleSize;
+    shingle_hash::ForEachShingleIn(run, last, last + 1, [&](size_t pos, uint64_t hash) {
+      scratch.inner_[k].second = d_->Contains(hash, run, pos);
+    });
+  }
+  scratch.groups_->Clear();
+  scratch.innerSet_ = d_->serial;
+  scratch.innerWords_ = fixed.serial_;
+}
+
 ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts,
                                         const TemplateWords& fixed, ShingleScratch& scratch) const {
   if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
     throw AppError("Слова шаблона прочитаны с другими настройками");
+  if (cuts.empty() || d_->words.Count() <= ShingleSize) return MatchRead(displayed, cuts, fixed, scratch);
+  CountInner(fixed, scratch);
+
+  // The text is stretch 0, run of cut 0, stretch 1, ..., the last stretch. A shingle that is
+  // not inside a run is counted with the group of the first stretch it starts in or after;
+  // a group ends at a run of 9 words or more (or the text's end), so its shingles hold the
+  // last 9 words of the run before it at most, its stretches with the short runs between
+  // them, and the first 9 words of the run after it: a count that only its stretches' text
+  // can change.
+  ShingleScratch::Groups& g = *scratch.groups_;
+  g.pieces.clear();
+  size_t pos = 0;
+  for (const HtmlTemplate::Cut& cut : cuts) {
+    g.pieces.push_back(displayed.substr(pos, cut.at - pos));
+    pos = cut.at;
+  }
+  g.pieces.push_back(displayed.substr(pos));
+  const std::vector<TextWords>& runs = fixed.runs_;
+  constexpr size_t kReach = ShingleSize - 1;
+  size_t words = 0, matched = 0, lastWords = 0;
+  for (const HtmlTemplate::Cut& cut : cuts) {
+    words += runs[cut.run].Count();
+    if (runs[cut.run].Count() >= ShingleSize) matched += scratch.inner_[cut.run].first + scratch.inner_[cut.run].second;
+  }
+  for (size_t i = 0; i < g.pieces.size();) {
+    size_t j = i;  // the group's last stretch
+    while (j < cuts.size() && runs[cuts[j].run].Count() < kReach) ++j;
+    g.key.clear();
+    for (size_t p = i; p <= j; ++p) {
+      const uint32_t n = static_cast<uint32_t>(g.pieces[p].size());
+      g.key.append(reinterpret_cast<const char*>(&n), sizeof n);
+      g.key.append(g.pieces[p]);
+    }
+    const uint64_t hash = std::hash<std::string_view>{}(g.key);
+    const bool last = j == cuts.size();
+    ShingleScratch::Groups::Count count;
+    if (const ShingleScratch::Groups::Count* kept = g.Find(i, hash)) {
+      count = *kept;
+      ++g.groups[i].found;
+    } else {
+      TextWords& local = g.local;
+      local.chars.clear();
+      local.start.clear();
+      local.hash.clear();
+      size_t from = 0;
+      if (i > 0) {
+        const TextWords& before = runs[cuts[i - 1].run];
+        AppendRange(before, before.Count() - kReach, before.Count(), local);
+        from = kReach;
+      }
+      for (size_t p = i; p <= j; ++p) {
+        AppendWords(g.pieces[p], dropStopWords_, lemmatize_, local);
+        if (p < j) AppendRange(runs[cuts[p].run], 0, runs[cuts[p].run].Count(), local);
+      }
+      count.words = static_cast<uint32_t>(local.start.size() - from);
+      for (size_t p = i; p < j; ++p) count.words -= static_cast<uint32_t>(runs[cuts[p].run].Count());
+      // Shingles that start in the group; at the text's end, the last one is no shingle of it.
+      size_t to = local.start.size();
+      if (!last) AppendRange(runs[cuts[j].run], 0, kReach, local);
+      local.start.push_back(static_cast<uint32_t>(local.chars.size()));
+      if (last) to = local.Count() >= ShingleSize + 1 ? local.Count() - ShingleSize : 0;
+      count.matched = 0;
+      shingle_hash::ForEachShingleIn(local, 0, to, [&](size_t at, uint64_t hash) {
+        if (d_->Contains(hash, local, at)) ++count.matched;
+      });
+      g.Keep(i, hash, count);
+    }
+    words += count.words;
+    matched += count.matched;
+    if (last) lastWords = count.words;
+    i = j + 1;
+  }
+  if (words <= ShingleSize) return MatchRead(displayed, cuts, fixed, scratch);
+  if (lastWords == 0) {
+    // The text ends with a run: its last inner shingle is the text's last, which is no shingle.
+    const TextWords& end = runs[cuts.back().run];
+    if (end.Count() < ShingleSize) return MatchRead(displayed, cuts, fixed, scratch);
+    matched -= scratch.inner_[cuts.back().run].second;
+  }
+  ShingleMatch m;
+  m.shingles = words - ShingleSize;
+  m.matched = matched;
+  return m;
+}
+
+ShingleMatch ShingleSet::MatchRead(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts,
+                                   const TemplateWords& fixed, ShingleScratch& scratch) const {
   TextWords& wa = *scratch.words_;
   fixed.Read(displayed, cuts, wa, &scratch.places_, &scratch.stretches_);
   const TextWords& wb = d_->words;
   if (wa.Count() <= ShingleSize || wb.Count() <= ShingleSize) return MatchWords(wa);
-
-  if (scratch.innerSet_ != d_->serial || scratch.innerWords_ != fixed.serial_) {
-    scratch.inner_.assign(fixed.runs_.size(), {0, false});
-    for (size_t k = 0; k < fixed.runs_.size(); ++k) {
-      const TextWords& run = fixed.runs_[k];
-      if (run.Count() < ShingleSize) continue;
-      // Positions 0 to Count - 10 lie inside the run; ForEachShingle stops before the last.
-      if (run.Count() > ShingleSize)
-        ForEachShingle(run, [&](size_t pos, uint64_t hash) {
-          if (d_->Contains(hash, run, pos)) ++scratch.inner_[k].first;
-        });
-      const size_t last = run.Count() - ShingleSize;
-      shingle_hash::ForEachShingleIn(run, last, last + 1, [&](size_t pos, uint64_t hash) {
-        scratch.inner_[k].second = d_->Contains(hash, run, pos);
-      });
-    }
-    scratch.innerSet_ = d_->serial;
-    scratch.innerWords_ = fixed.serial_;
-  }
+  CountInner(fixed, scratch);
 
   // The inner shingles counted as looked up once; the others looked up here, between them.
   ShingleMatch m;

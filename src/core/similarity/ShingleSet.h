@@ -58,6 +58,9 @@ class ShingleScratch {
   uint64_t innerSet_ = 0;
   uint64_t innerWords_ = 0;
   std::vector<std::pair<uint32_t, bool>> inner_;
+  // For the same set and template words: the count of each group of stretches seen before.
+  struct Groups;
+  std::unique_ptr<Groups> groups_;
 };
 
 // The words of a template's fixed runs, read once with a set's options.
@@ -108,13 +111,19 @@ class ShingleSet {
   // The same for a text given by HtmlTemplate::Displayed with cuts, whose fixed runs were read
   // into `fixed` (with this set's options), with buffers the caller keeps from text to text.
   // The shingles inside a fixed run are the same in every text: they are looked up once for
-  // each `fixed` and set the scratch is used with, and only those that take in a fill's words
-  // are looked up for each text.
+  // each `fixed` and set the scratch is used with. The others are counted by groups of the
+  // stretches between fixed runs of 9 words or more (whose shingles reach no further), and a
+  // group's count is kept by its stretches' text, so a stretch seen before is not read again.
   ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
                               const TemplateWords& fixed, ShingleScratch& scratch) const;
 
  private:
   ShingleMatch MatchWords(const TextWords& wa) const;
+  // MatchDisplayed from the text's words, read whole.
+  ShingleMatch MatchRead(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
+                         const TemplateWords& fixed, ShingleScratch& scratch) const;
+  // The inner shingles' counts of `fixed` in the scratch, looked up when it has none for them.
+  void CountInner(const TemplateWords& fixed, ShingleScratch& scratch) const;
 
   struct Data;
   std::unique_ptr<Data> d_;

@@ -63,6 +63,52 @@ TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
   }
 }
 
+// Many texts of one template, so that its variants' classes hold hundreds of texts each and
+// are kept as sets of bits too, and the highest is found by following few texts: the counts
+// and the highest are still what comparing the pairs gives.
+TEST(ShingleIndex, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
+  std::mt19937 rng(31415);
+  constexpr int kSlots = 14, kTexts = 700;
+  std::vector<std::vector<std::string>> variants(kSlots);
+  for (int m = 0; m < kSlots; ++m)
+    for (int v = 0, count = 2 + m % 4; v < count; ++v) {
+      std::string phrase;
+      for (int w = 0, words = 3 + (m * 7 + v) % 9; w < words; ++w) phrase += "v" + std::to_string(m) + "x" + std::to_string(v) + "y" + std::to_string(w) + " ";
+      variants[m].push_back(phrase);
+    }
+  ShingleIndex index;
+  std::vector<std::string> added;
+  TextWords words;
+  std::string scratch;
+  for (int t = 0; t < kTexts; ++t) {
+    std::string a = "fixed words at the start of every text ";
+    for (int m = 0; m < kSlots; ++m) {
+      // Half the slots in turn, half at random, as a run fills them; a few texts drop a slot.
+      const size_t v = m % 2 ? rng() % variants[m].size() : static_cast<size_t>(t) % variants[m].size();
+      if (rng() % 50) a += variants[m][v];
+      if (m % 3 == 0) a += "and some words between them ";
+    }
+    ReadTextWords(a, true, false, words, scratch);
+    index.Measure(words);
+    // The highest against every text for some, the match with a few texts for the others.
+    const bool all = t % 23 == 0 || t + 1 == kTexts;
+    size_t highest = 0;
+    for (size_t k = 0; k < added.size(); ++k) {
+      if (!all && rng() % 64) continue;
+      const literal::Result r = literal::CompareTextsLiteral(a, added[k], true, false);
+      ASSERT_EQ(index.With(k).matched, r.matched) << t << " against " << k;
+      highest = std::max(highest, r.matched);
+    }
+    if (all) {
+      ASSERT_EQ(index.Highest().matched, highest) << t;
+    }
+    if (rng() % 8) {
+      index.AddMeasured();
+      added.push_back(a);
+    }
+  }
+}
+
 // Texts of generated templates, in run order, and what comparing every pair makes of them.
 struct Expected {
   std::vector<TextOutcome> outcomes;

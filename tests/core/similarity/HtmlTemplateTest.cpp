@@ -273,11 +273,22 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
     const ShingleSet firstSet(first, true, lemmatize);
     const TemplateWords fixedWords(tmpl, true, lemmatize);
     ShingleScratch scratch;
+    HtmlTemplate::Seen seen;  // kept from text to text: fills come back
     for (int k = 0; k < 8; ++k) {
       std::vector<std::string> fills(parts.size() - 1);
       for (std::string& f : fills) f = maker.Fill();
       Outcome o = Check(tmpl, parts, fills);
       ++cases;
+      {
+        std::vector<std::string_view> f(fills.begin(), fills.end());
+        std::string rest, again;
+        std::vector<HtmlTemplate::Cut> cuts, cutsAgain;
+        const bool read = tmpl.Displayed(f, rest, cuts);
+        ASSERT_EQ(tmpl.Displayed(f, again, cutsAgain, seen), read);
+        if (read) {
+          ASSERT_EQ(Shown(again), Shown(rest));
+        }
+      }
       if (!o.read) continue;
       ++read;
       const std::string text = Joined(parts, fills);
@@ -353,6 +364,65 @@ TEST(HtmlTemplate, OneScratchServesManyTemplatesAndFirstTexts) {
     ASSERT_EQ(first.MatchDisplayed(rest, cuts, *r.words, scratch).matched, first.Match(text).matched) << Shown(text);
   }
   EXPECT_GT(measured, 500u);
+}
+
+// Texts whose stretches come back, between fixed runs of every length around the 9 words a
+// shingle reaches past its first (none, short, exactly 9, 10, long), ending with a run or with
+// words of a stretch, with empty fills and fills of up to 14 words from a small vocabulary, so that
+// counts kept for a group of stretches are used again and again: each count, of shingles and
+// of those found, is the one read from the whole text.
+TEST(HtmlTemplate, CountsKeptForStretchesAreThoseOfTheWholeText) {
+  std::mt19937 rng(909);
+  auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  static const char* kWords[] = {"alpha", "beta", "gamma", "delta", "eps", "zeta", "eta"};
+  auto words = [&](size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += std::string(i ? " " : "") + kWords[below(std::size(kWords))];
+    return s;
+  };
+  static const size_t kRunWords[] = {0, 3, 8, 9, 10, 12, 25};
+  size_t measured = 0;
+  for (int t = 0; t < 300; ++t) {
+    const size_t holes = 1 + below(5);
+    std::vector<std::string> parts;
+    for (size_t h = 0; h <= holes; ++h) {
+      const size_t n = kRunWords[below(std::size(kRunWords))];
+      std::string part = h == 0 ? "<p>" : " ";
+      if (n) part += words(n) + (below(2) ? ".</p>\r\n<p>" : " ");
+      // A run is cut from a stretch between its first and last separators: " ." ends a text
+      // with a run and a stretch of no words.
+      static const char* kEnds[] = {"</p>", ".</p>", " .</p>"};
+      if (h == holes) part += words(kRunWords[below(std::size(kRunWords))]) + kEnds[below(3)];
+      parts.push_back(part);
+    }
+    std::vector<std::vector<std::string>> pool(holes);
+    for (auto& p : pool)
+      for (int v = 0; v < 3; ++v) p.push_back(below(4) ? words(below(15)) : "");
+    auto text = [&] {
+      std::vector<std::string> fills;
+      for (const auto& p : pool) fills.push_back(p[below(p.size())]);
+      return fills;
+    };
+    HtmlTemplate tmpl(Views(parts));
+    if (!tmpl.Usable()) continue;
+    const bool lemmatize = t % 2 == 1;
+    const ShingleSet first(Joined(parts, text()), true, lemmatize);
+    const TemplateWords fixed(tmpl, true, lemmatize);
+    ShingleScratch scratch;
+    for (int k = 0; k < 40; ++k) {
+      const std::vector<std::string> fills = text();
+      std::vector<std::string_view> f(fills.begin(), fills.end());
+      std::string rest;
+      std::vector<HtmlTemplate::Cut> cuts;
+      if (!tmpl.Displayed(f, rest, cuts)) continue;
+      ++measured;
+      const std::string whole = Joined(parts, fills);
+      const ShingleMatch got = first.MatchDisplayed(rest, cuts, fixed, scratch), want = first.Match(whole);
+      ASSERT_EQ(got.matched, want.matched) << whole;
+      ASSERT_EQ(got.shingles, want.shingles) << whole;
+    }
+  }
+  EXPECT_GT(measured, 6000u);
 }
 
 // ---- plain texts ---------------------------------------------------------------------------
