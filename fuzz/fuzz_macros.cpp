@@ -21,9 +21,9 @@
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
+#include "core/text/Random.h"
 #include "core/text/TextFile.h"
 #include "core/text/Unicode.h"
-#include "core/text/Random.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ std::string ReferenceText(std::string_view templ, char delimiter, const TagStore
     std::string v;
     if (!list.empty())
       v = lists.orders[static_cast<size_t>(tag)] != 0 ? list[rng.Below(static_cast<uint32_t>(list.size()))]
-                                                       : list[static_cast<size_t>(n) % list.size()];
+                                                      : list[static_cast<size_t>(n) % list.size()];
     if (form) {
       std::string f = cp1251::FromUtf8(v);
       if (StartsUpper(h.name) && utf8::CharCount(v) > 1) f[0] = cp1251::Upper(f[0]);

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string v2 = LiteralMarkInText(d, i, literal, delimiter);
     if (fast != literal || v1 != v2) Fail();
     if (v1.empty() != (fast == text)) Fail();  // variants exactly when something was marked
-    if (fast.size() < text.size()) Fail();      // marking never shortens the text
+    if (fast.size() < text.size()) Fail();     // marking never shortens the text
   }
 
   // The whole command, onto a store that already holds a tag. Entries whose tag line could

@@ -2,9 +2,9 @@
 // profile.txt as start-up reads it: the lines applied to a fresh record, then written and
 // read again. The record must stay usable whatever the file holds, and a saved profile
 // must read back into the same record.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <string_view>

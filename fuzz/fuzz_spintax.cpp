@@ -65,7 +65,8 @@ void Check(std::string_view text, char delimiter) {
   const Read again = Import(exported.text, delimiter);
   if (again.import.templ != r.import.templ || again.import.tags.size() != r.import.tags.size()) Fail();
   for (size_t i = 0; i < r.import.tags.size(); ++i)
-    if (again.import.tags[i].name != r.import.tags[i].name || again.import.tags[i].variants != r.import.tags[i].variants)
+    if (again.import.tags[i].name != r.import.tags[i].name ||
+        again.import.tags[i].variants != r.import.tags[i].variants)
       Fail();
 }
 

@@ -20,18 +20,20 @@ int RunCollect(const Args& args) {
   char delimiter = '$';
   TextEncoding encoding = TextEncoding::Cp1251;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli collect TEMPLATE [--tags FILE] [--delimiter C]\n"
-               "\n"
-               "Turns every macro of TEMPLATE that has no tag yet into a tag whose only variant is\n"
-               "the macro's name, and prints the resulting tag file (CR LF). A run reads a variants\n"
-               "name without a leading \\ as a file name first, relative to the folder it runs in:\n"
-               "give every new tag its own variants.\n"
-               "\n",
+      .usage =
+          "Usage: scriptorix-cli collect TEMPLATE [--tags FILE] [--delimiter C]\n"
+          "\n"
+          "Turns every macro of TEMPLATE that has no tag yet into a tag whose only variant is\n"
+          "the macro's name, and prints the resulting tag file (CR LF). A run reads a variants\n"
+          "name without a leading \\ as a file name first, relative to the folder it runs in:\n"
+          "give every new tag its own variants.\n"
+          "\n",
       .options = {{"--tags", "FILE", "start from the tags in FILE (if it exists) and write the result back",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file name"), "--tags needs a value"},
                   DelimiterOption(delimiter),
-                  EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
-                                           "an existing FILE keeps its own")},
+                  EncodingOption(encoding,
+                                 "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
+                                 "an existing FILE keeps its own")},
       .column = 17,
       .footer = "TEMPLATE may be - for standard input.\n",
       .unknown = "unknown option",

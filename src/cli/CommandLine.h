@@ -32,12 +32,12 @@ struct Option {
 
 // A command's options and the rest of what its --help says.
 struct OptionTable {
-  std::string usage = {};          // --help above the options
+  std::string usage = {};  // --help above the options
   std::vector<Option> options = {};
-  size_t column = 0;               // where the descriptions of the options begin, after "  "
-  std::string_view footer = {};    // --help below the options
-  std::string_view unknown = {};   // how the message names an unknown option: "compare: unknown option"
-  bool dashDashEnds = false;       // "--" ends the options, so that a file name may begin with "-"
+  size_t column = 0;              // where the descriptions of the options begin, after "  "
+  std::string_view footer = {};   // --help below the options
+  std::string_view unknown = {};  // how the message names an unknown option: "compare: unknown option"
+  bool dashDashEnds = false;      // "--" ends the options, so that a file name may begin with "-"
   // Takes an argument that is no option; returns the message that refuses it, or "".
   std::function<std::string(const std::string& arg)> positional = {};
 };

@@ -5,8 +5,8 @@
 
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
-#include "core/text/CodePage.h"
 #include "core/similarity/Shingles.h"
+#include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "core/text/FileIo.h"
 
@@ -15,13 +15,14 @@ int RunCompare(const Args& args) {
   bool lemma = true;
   std::vector<std::string> files;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli compare A B [--stops] [--no-lemma]\n"
-               "\n"
-               "Prints the shingle match percentage of text A against text B: the share of A's\n"
-               "10-word runs that also occur in B, 0 to 100. Both files are HTML or plain text, UTF-8 or\n"
-               "Windows-1251; "
-               "either may be - for standard input.\n"
-               "\n",
+      .usage =
+          "Usage: scriptorix-cli compare A B [--stops] [--no-lemma]\n"
+          "\n"
+          "Prints the shingle match percentage of text A against text B: the share of A's\n"
+          "10-word runs that also occur in B, 0 to 100. Both files are HTML or plain text, UTF-8 or\n"
+          "Windows-1251; "
+          "either may be - for standard input.\n"
+          "\n",
       .options = {{"--stops", "", "drop the stop words before comparing", SetTo(stops, true)},
                   {"--no-lemma", "", "compare whole words instead of cutting them to crude stems",
                    SetTo(lemma, false)}},

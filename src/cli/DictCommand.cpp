@@ -5,9 +5,9 @@
 
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
-#include "core/text/CodePage.h"
 #include "core/dictionary/Dictionary.h"
 #include "core/dictionary/Thesaurus.h"
+#include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
 
 int RunDict(const Args& args) {
@@ -16,16 +16,17 @@ int RunDict(const Args& args) {
   TextEncoding encoding = TextEncoding::Cp1251;
   ThesaurusOptions importOptions;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli dict import DAT [--dict FILE] [--keep-labelled]\n"
-               "       scriptorix-cli dict list [--dict FILE]\n"
-               "\n"
-               "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
-               "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
-               "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
-               "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
-               "           (CR LF)\n",
-      .options = {{"--dict", "FILE", "the dictionary file; the program's own base.dic when not given",
-                   KeepIn(dictFile), "dict: --dict needs a file"},
+      .usage =
+          "Usage: scriptorix-cli dict import DAT [--dict FILE] [--keep-labelled]\n"
+          "       scriptorix-cli dict list [--dict FILE]\n"
+          "\n"
+          "  import   adds the headwords and synonyms of a MyThes thesaurus (.dat; UTF-8, KOI8-R or\n"
+          "           CP1251; - reads standard input) to the dictionary, linking each headword to its\n"
+          "           synonyms, and saves it. A FILE that is no dictionary is refused, never replaced.\n"
+          "  list     prints every entry: id, text, morphology kind and its synonyms joined by '&'\n"
+          "           (CR LF)\n",
+      .options = {{"--dict", "FILE", "the dictionary file; the program's own base.dic when not given", KeepIn(dictFile),
+                   "dict: --dict needs a file"},
                   {"--keep-labelled", "", "import: keep synonyms labelled (прост.), (разг.), (устар.) …",
                    SetTo(importOptions.keepLabelled, true)},
                   EncodingOption(encoding, "what list prints: cp1251 (default) or utf-8")},

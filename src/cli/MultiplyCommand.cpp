@@ -11,9 +11,9 @@
 #include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "core/generator/Generate.h"
+#include "core/generator/PossibleTexts.h"
 #include "core/generator/RunReport.h"
 #include "core/generator/RunRequest.h"
-#include "core/generator/PossibleTexts.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
@@ -83,17 +83,19 @@ int RunMultiply(const Args& args) {
   std::optional<uint64_t> seed;
   bool countOnly = false;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
-               "\n"
-               "Writes every text of the template, as the window's Multiply command does.\n"
-               "\n",
+      .usage =
+          "Usage: scriptorix-cli multiply --template FILE --tags FILE [options]\n"
+          "\n"
+          "Writes every text of the template, as the window's Multiply command does.\n"
+          "\n",
       // An empty name is refused: an empty --program-dir would otherwise put the output
       // folder at the root of the file system.
       .options = {{"--template", "FILE", "the template (UTF-8 or Windows-1251 text); - reads standard input",
                    KeepNonEmptyIn(templatePath, "--template needs a file"), "--template needs a file"},
                   {"--tags", "FILE", "the tag file; - reads standard input",
                    KeepNonEmptyIn(tagsPath, "--tags needs a file"), "--tags needs a file"},
-                  {"--out", "DIR", "output folder (default: the program's articles folder, or\n"
+                  {"--out", "DIR",
+                   "output folder (default: the program's articles folder, or\n"
                    "'articles' in --program-dir)",
                    KeepNonEmptyIn(outDir, "--out needs a folder"), "--out needs a folder"},
                   {"--program-dir", "DIR",

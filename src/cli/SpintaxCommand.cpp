@@ -6,15 +6,17 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "core/spintax/Spintax.h"
 #include "core/text/FileIo.h"
 
 namespace {
 
-int Printed(std::string_view text, TextEncoding encoding) { return PrintText(text, encoding) ? kExitDone : kExitFailed; }
+int Printed(std::string_view text, TextEncoding encoding) {
+  return PrintText(text, encoding) ? kExitDone : kExitFailed;
+}
 
 int Import(const std::string& file, const std::optional<std::string>& tagsPath, char delimiter, TextEncoding encoding) {
   const std::string text = ReadTemplateInput(file);
@@ -45,8 +47,8 @@ void RefuseOwnInput(const fs::path& out, const std::vector<std::pair<fs::path, c
   for (const auto& [path, what] : inputs) {
     struct stat in {};
     if (::stat(path.c_str(), &in) == 0 && in.st_dev == target.st_dev && in.st_ino == target.st_ino)
-      throw AppError("Экспорт не выполнен: " + QuotePath(out) + " - " + what + " этого экспорта (" +
-                     QuotePath(path) + "); укажите в --out другой файл.");
+      throw AppError("Экспорт не выполнен: " + QuotePath(out) + " - " + what + " этого экспорта (" + QuotePath(path) +
+                     "); укажите в --out другой файл.");
   }
 }
 
@@ -82,25 +84,28 @@ int RunSpintax(const Args& args) {
   char delimiter = '$';
   TextEncoding encoding = TextEncoding::Cp1251;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli spintax import FILE [--tags OUT] [--delimiter C]\n"
-               "       scriptorix-cli spintax export --template FILE --tags FILE [--out FILE]\n"
-               "\n"
-               "  import   turns every {a|b} group of FILE into a macro of a random tag (spin1, spin2, ...)\n"
-               "           and prints the template; with --tags the new tags are added to OUT, and\n"
-               "           variants a tag cannot hold go to files beside FILE. - reads standard input.\n"
-               "  export   prints the template with every macro that has a tag written as {v1|v2|...}\n",
+      .usage =
+          "Usage: scriptorix-cli spintax import FILE [--tags OUT] [--delimiter C]\n"
+          "       scriptorix-cli spintax export --template FILE --tags FILE [--out FILE]\n"
+          "\n"
+          "  import   turns every {a|b} group of FILE into a macro of a random tag (spin1, spin2, ...)\n"
+          "           and prints the template; with --tags the new tags are added to OUT, and\n"
+          "           variants a tag cannot hold go to files beside FILE. - reads standard input.\n"
+          "  export   prints the template with every macro that has a tag written as {v1|v2|...}\n",
       .options = {{"--tags", "FILE", "import: the tag file to add to; export: the tags of the template",
                    KeepNonEmptyIn(tagsPath, "spintax: --tags needs a file"), "spintax: --tags needs a file"},
                   {"--template", "FILE", "export: the template; - reads standard input",
-                   KeepNonEmptyIn(templatePath, "spintax: --template needs a file"), "spintax: --template needs a file"},
+                   KeepNonEmptyIn(templatePath, "spintax: --template needs a file"),
+                   "spintax: --template needs a file"},
                   {"--out", "FILE", "export: write the spintax to FILE instead of standard output",
                    KeepNonEmptyIn(out, "spintax: --out needs a file"), "spintax: --out needs a file"},
                   {"--program-dir", "DIR", "export: the folder a variants file name with a leading backslash starts in",
                    KeepNonEmptyIn(programDir, "spintax: --program-dir needs a folder"),
                    "spintax: --program-dir needs a folder"},
                   DelimiterOption(delimiter),
-                  EncodingOption(encoding, "what is written, and the --tags file of an import when it is new:\n"
-                                           "cp1251 (default) or utf-8; an existing one keeps its own")},
+                  EncodingOption(encoding,
+                                 "what is written, and the --tags file of an import when it is new:\n"
+                                 "cp1251 (default) or utf-8; an existing one keeps its own")},
       .column = 19,
       .unknown = "spintax: unknown option",
       .positional = AddTo(positional)};

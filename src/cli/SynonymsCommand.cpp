@@ -18,21 +18,24 @@ int RunSynonyms(const Args& args) {
   TextEncoding encoding = TextEncoding::Cp1251;
   bool morphology = false;
   const OptionTable table{
-      .usage = "Usage: scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C] [--morphology]\n"
-               "\n"
-               "Turns every free-standing occurrence of a dictionary entry that has synonyms into a\n"
-               "macro and prints the marked template (CR LF).\n",
+      .usage =
+          "Usage: scriptorix-cli synonyms TEMPLATE [--dict FILE] [--tags FILE] [--delimiter C] [--morphology]\n"
+          "\n"
+          "Turns every free-standing occurrence of a dictionary entry that has synonyms into a\n"
+          "macro and prints the marked template (CR LF).\n",
       .options = {{"--dict", "FILE", "the dictionary; the program's own base.dic when not given", KeepIn(dictFile),
                    "synonyms: --dict needs a value"},
                   {"--tags", "FILE", "a tag file to which the new tags are added (created when missing)",
                    KeepIn(tagsPath), "synonyms: --tags needs a value"},
                   DelimiterOption(delimiter, {.refused = "synonyms: the delimiter must be one of $ * + %",
                                               .missing = "synonyms: --delimiter needs a value"}),
-                  {"--morphology", "", "find every form of an entry and put its synonyms into that form\n"
-                                       "(needs the Russian morphology data: scripts/deps.sh)",
+                  {"--morphology", "",
+                   "find every form of an entry and put its synonyms into that form\n"
+                   "(needs the Russian morphology data: scripts/deps.sh)",
                    SetTo(morphology, true)},
-                  EncodingOption(encoding, "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
-                                           "an existing FILE keeps its own")},
+                  EncodingOption(encoding,
+                                 "what is printed, and FILE when it is new: cp1251 (default) or utf-8;\n"
+                                 "an existing FILE keeps its own")},
       .column = 19,
       .footer = "TEMPLATE may be - for standard input.\n",
       .unknown = "synonyms: unknown option",
@@ -51,8 +54,9 @@ int RunSynonyms(const Args& args) {
   if (morphology) {
     const fs::path data = Morphology::FindData(ProgramLocations().MorphologyFolders());
     if (data.empty())
-      throw AppError("Морфологический словарь не найден (нужны файлы words.dawg и другие из пакета npm az; "
-                     "их ставит scripts/deps.sh)");
+      throw AppError(
+          "Морфологический словарь не найден (нужны файлы words.dawg и другие из пакета npm az; "
+          "их ставит scripts/deps.sh)");
     FindSynonyms(text, tags, dictionary, delimiter, *Morphology::Load(data));
   } else {
     FindSynonyms(text, tags, dictionary, delimiter);

@@ -2,17 +2,17 @@
 #include "gui/Mainform.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSessionManager>
-#include <QShortcut>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -172,14 +172,17 @@ QUrl Tmainform::ManualUrl() const {
   const Locations& where = state_.locations;
   // Installed, the package puts it in share/doc; a portable program may have it beside it.
   std::vector<std::string> candidates = {where.programDir + "README.md"};
-  if (where.mode == Locations::Mode::Installed) candidates.insert(candidates.begin(), where.shareDir + "../doc/scriptorix/README.md");
+  if (where.mode == Locations::Mode::Installed)
+    candidates.insert(candidates.begin(), where.shareDir + "../doc/scriptorix/README.md");
   for (const std::string& file : candidates)
-    if (IsRegularFile(file)) return QUrl::fromLocalFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).canonicalFilePath());
+    if (IsRegularFile(file))
+      return QUrl::fromLocalFile(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).canonicalFilePath());
   return bannerUrl_;  // the program's site
 }
 
 void Tmainform::OpenManual() {
-  if (!platform_.urls.OpenUrl(ManualUrl())) ShowError("Не удалось открыть руководство: в системе нет программы, которая его покажет.");
+  if (!platform_.urls.OpenUrl(ManualUrl()))
+    ShowError("Не удалось открыть руководство: в системе нет программы, которая его покажет.");
 }
 
 QString Tmainform::Caption() const {

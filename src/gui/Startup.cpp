@@ -10,8 +10,8 @@
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
 #include "core/text/TextFile.h"
-#include "gui/common/UnsavedWork.h"
 #include "gui/Mainform.h"
+#include "gui/common/UnsavedWork.h"
 #include "gui/dictionary/DictionaryPage.h"
 #include "gui/editor/TemplateEditor.h"
 #include "gui/tags/TagPanel.h"
@@ -127,8 +127,9 @@ void Tmainform::StartUp() {
 void Tmainform::LoadBuiltInSample() {
   state_.project.EditTags()->Clear();
   // The sample's macros use "$" whatever the delimiter setting is.
-  SetTemplateText(std::string("<h1>Качественное Размножение $h1</h1>\r\n"
-                    "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>"));
+  SetTemplateText(
+      std::string("<h1>Качественное Размножение $h1</h1>\r\n"
+                  "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>"));
   {
     ProjectModel::TagsEdit tags = state_.project.EditTags();
     tags->AddTag("h1", std::string("Статей&Текстов"), 0);

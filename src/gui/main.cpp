@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager&) { form.EndBySystem(); });
   // A session saved on its own (no logout yet): the work is kept as it stands, and the window
   // goes on asking as before.
-  QObject::connect(&app, &QGuiApplication::saveStateRequest, &form, [&form](QSessionManager&) { form.KeepUnsavedWork(); });
+  QObject::connect(&app, &QGuiApplication::saveStateRequest, &form,
+                   [&form](QSessionManager&) { form.KeepUnsavedWork(); });
   // The dialogs open where each kind of file was last chosen, as the profile keeps it.
   TmyConfig& config = form.State().config;
   dialogs.SetFolders({nullptr, &config.TemplateFolder, &config.TagFolder, &config.VariantsFolder, &config.ReportFolder,

@@ -62,8 +62,8 @@ TEST(DropStopWords, RemovesExactlyTheFourteen) {
 
 TEST(EmulateLemmatization, CutsByLength) {
   const std::pair<const char*, const char*> rows[] = {
-      {"размножение", "размно"}, {"статей", "ста"}, {"для", "дл"},   {"в", "в"},
-      {"по", "по"},              {"семерка", "семерк"}, {"дома", "дом"}, {"abcdefgh", "abcdef"},
+      {"размножение", "размно"}, {"статей", "ста"}, {"для", "дл"},          {"в", "в"}, {"по", "по"},
+      {"семерка", "семерк"},     {"дома", "дом"},   {"abcdefgh", "abcdef"},
   };
   for (const auto& [word, stem] : rows) {
     WordList w = Ws({word});

@@ -37,8 +37,12 @@ TEST(ChooseVariant, CapitalisesOnlyVariantsLongerThanOneCharacter) {
     std::string expected;
   };
   const Row rows[] = {
-      {std::string("статей"), true, std::string("Статей")}, {std::string("статей"), false, std::string("статей")}, {"x", true, "x"},
-      {std::string("ёлка"), true, std::string("Ёлка")},     {"1st", true, "1st"},               {"", true, ""},
+      {std::string("статей"), true, std::string("Статей")},
+      {std::string("статей"), false, std::string("статей")},
+      {"x", true, "x"},
+      {std::string("ёлка"), true, std::string("Ёлка")},
+      {"1st", true, "1st"},
+      {"", true, ""},
   };
   Random rng(1);
   for (const Row& r : rows) {

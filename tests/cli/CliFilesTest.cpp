@@ -2,8 +2,8 @@
 // The command line never loses a user's file: what is no tag file or no dictionary is refused
 // rather than rewritten, a link stays a link, a run never writes over its own inputs or into a
 // folder another run holds, and what a file loses or will cut is told.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -77,7 +77,8 @@ TEST(CliFiles, DictImportAddsNothingOnceTheIdsRunOut) {
 TEST(CliFiles, DictImportRemovesWhatAKilledSaveLeft) {
   TempDir dir;
   dir.Write(".base.dic.424242.tmp", std::string(1 << 20, 'x'));
-  CliResult out = RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", (dir / "base.dic").string()});
+  CliResult out =
+      RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", (dir / "base.dic").string()});
   ASSERT_EQ(out.exitCode, 0) << out.output;
   EXPECT_FALSE(fs::exists(dir / ".base.dic.424242.tmp"));
   EXPECT_TRUE(fs::exists(dir / "base.dic"));
@@ -104,8 +105,8 @@ TEST(CliFiles, ImportedIdsStayUniqueWhenNextIdIsBehind) {
 class CliMultiplyFiles : public ::testing::Test {
  protected:
   CliResult Multiply(const std::string& templ, const std::string& tags, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"multiply", "--template", templ, "--tags", tags, "--out", (dir / "out").string(),
-                                     "--no-unique"};
+    std::vector<std::string> args = {"multiply", "--template",           templ,        "--tags", tags,
+                                     "--out",    (dir / "out").string(), "--no-unique"};
     args.insert(args.end(), more.begin(), more.end());
     return RunCli(args);
   }
@@ -211,7 +212,7 @@ TEST_F(CliMultiplyFiles, UniqueLimitsAtTheEndsOfTheRangeAreTaken) {
   const fs::path tags = dir.Write("t.tag", "a|||0|||x&y\r\n");
   for (const char* limit : {"0", "100"}) {
     CliResult out = RunCli({"multiply", "--template", templ.string(), "--tags", tags.string(), "--out",
-                             (dir / "out").string(), "--unique-limit", limit});
+                            (dir / "out").string(), "--unique-limit", limit});
     EXPECT_EQ(out.exitCode, 0) << limit << ": " << out.output;
   }
 }

@@ -18,10 +18,14 @@ TEST(CommandLine, HelpOfTheProgramAndOfEachCommand) {
     std::vector<std::string> args;
     const char* file;
   } rows[] = {
-      {{"--help"}, "cli_help_main.txt"},           {{"-h"}, "cli_help_main.txt"},
-      {{"compare", "--help"}, "cli_help_compare.txt"}, {{"multiply", "-h"}, "cli_help_multiply.txt"},
-      {{"collect", "--help"}, "cli_help_collect.txt"}, {{"dict", "--help"}, "cli_help_dict.txt"},
-      {{"synonyms", "--help"}, "cli_help_synonyms.txt"}, {{"spintax", "--help"}, "cli_help_spintax.txt"},
+      {{"--help"}, "cli_help_main.txt"},
+      {{"-h"}, "cli_help_main.txt"},
+      {{"compare", "--help"}, "cli_help_compare.txt"},
+      {{"multiply", "-h"}, "cli_help_multiply.txt"},
+      {{"collect", "--help"}, "cli_help_collect.txt"},
+      {{"dict", "--help"}, "cli_help_dict.txt"},
+      {{"synonyms", "--help"}, "cli_help_synonyms.txt"},
+      {{"spintax", "--help"}, "cli_help_spintax.txt"},
       // Help comes when it is reached, whatever the other arguments.
       {{"multiply", "--no-unique", "--help", "--frob"}, "cli_help_multiply.txt"},
       {{"collect", "x.txt", "-h"}, "cli_help_collect.txt"},

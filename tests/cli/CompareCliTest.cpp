@@ -17,8 +17,7 @@ TEST(CompareCli, PrintsThePercentage) {
       {{"compare", kData + "/similarity_107_words.txt", kData + "/similarity_107_words.txt", "--stops", "--no-lemma"},
        "100\n"},
       {{"compare", kData + "/similarity_107_words.txt", kData + "/similarity_article.html"}, "0\n"},
-      {{"compare", "--stops", "--", kData + "/similarity_107_words.txt", kData + "/similarity_107_words.txt"},
-       "100\n"},
+      {{"compare", "--stops", "--", kData + "/similarity_107_words.txt", kData + "/similarity_107_words.txt"}, "100\n"},
   };
   for (const auto& r : rows) {
     CliResult res = RunCli(r.args);

@@ -17,7 +17,7 @@ namespace {
 
 const fs::path kFaq = "/usr/share/doc/debian/FAQ/ru";
 const std::string kData = std::string(SCX_TEST_DATA) + "/";
-const char* const kPages[] = {"basic-defs.ru.html", "choosing.ru.html",  "compatibility.ru.html",
+const char* const kPages[] = {"basic-defs.ru.html",  "choosing.ru.html", "compatibility.ru.html",
                               "customizing.ru.html", "software.ru.html", "support.ru.html"};
 
 // The page with characters Windows-1251 lacks put in: after every ninth space an arrow, the
@@ -38,7 +38,8 @@ std::string Inject(const std::string& page) {
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -76,16 +77,16 @@ TEST(ComparisonUnchanged, ARunOfAUtf8TemplateDecidesAsBefore) {
   std::string templ = Inject(ReadAll(kFaq / "basic-defs.ru.html"));
   templ = Replace(Replace(templ, "Debian", "$Deb"), " для ", " $dl ");
   const fs::path t = dir.Write("run_template.html", templ);
-  const fs::path tags =
-      dir.Write("run_tags.tag",
-                "deb|||1|||Debian→&дебиан€&ёлка½&😀emoji&éclair&ǆungla\r\n"
-                "dl|||0|||для&ради→&для\u0301&½ для&во имя&ради 😀&for&für&pour&για&để&ради\r\n");
+  const fs::path tags = dir.Write("run_tags.tag",
+                                  "deb|||1|||Debian→&дебиан€&ёлка½&😀emoji&éclair&ǆungla\r\n"
+                                  "dl|||0|||для&ради→&для\u0301&½ для&во имя&ради 😀&for&für&pour&για&để&ради\r\n");
   for (const char* name : {"first", "all"}) {
     SCOPED_TRACE(name);
     const fs::path report = dir / (std::string("report_") + name + ".csv");
-    std::vector<std::string> args = {"multiply", "--template", t.string(), "--tags", tags.string(), "--out",
-                                     (dir / name).string(), "--clear", "--seed", "7", "--unique-limit", "60",
-                                     "--report", report.string(), "--encoding", "utf-8"};
+    std::vector<std::string> args = {
+        "multiply",   "--template", t.string(), "--tags",         tags.string(), "--out",    (dir / name).string(),
+        "--clear",    "--seed",     "7",        "--unique-limit", "60",          "--report", report.string(),
+        "--encoding", "utf-8"};
     if (std::string(name) == "all") args.push_back("--against-all");
     CliResult r = RunCli(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;

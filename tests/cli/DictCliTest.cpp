@@ -45,14 +45,15 @@ TEST(DictCli, SynonymsWithMorphologyPutTheSynonymsIntoTheFormOfTheText) {
   const std::string dict = (dir / "my.dic").string();
   ASSERT_EQ(RunCli({"dict", "import", (kData / "thes_small.dat").string(), "--dict", dict}).exitCode, 0);
   dir.Write("t.txt", W("Нет хлеба, есть Батоны.\nХлеба нет"));
-  CliResult r = RunCli({"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string(),
-                        "--morphology"});
+  CliResult r = RunCli(
+      {"synonyms", (dir / "t.txt").string(), "--dict", dict, "--tags", (dir / "t.tag").string(), "--morphology"});
   if (r.exitCode != 0 && r.err.find("Морфологический словарь не найден") != std::string::npos)
     GTEST_SKIP() << "the morphology data is not installed";
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, W("Нет $хлеба_0, есть $Батоны_1.\r\n$Хлеба_0 нет\r\n"));
-  EXPECT_EQ(ReadTagFile(dir / "t.tag"), (std::vector<std::string>{std::string("хлеба_0|||1|||хлеба&батона&булки&каравая"),
-                                                                  std::string("батоны_1|||1|||батоны&хлеба&булки")}));
+  EXPECT_EQ(ReadTagFile(dir / "t.tag"),
+            (std::vector<std::string>{std::string("хлеба_0|||1|||хлеба&батона&булки&каравая"),
+                                      std::string("батоны_1|||1|||батоны&хлеба&булки")}));
 }
 
 TEST(DictCli, ErrorsGiveAMessageAndExitCode2) {
@@ -113,8 +114,8 @@ TEST(DictCli, ARunWithTheRealThesaurusLeavesNoMacroInAnyArticle) {
 
   dir.Write("marked.txt", marked.out);
   const fs::path out = dir / "articles";
-  CliResult run = RunCli({"multiply", "--template", (dir / "marked.txt").string(), "--tags",
-                         (dir / "t.tag").string(), "--out", out.string(), "--no-unique", "--seed", "7"});
+  CliResult run = RunCli({"multiply", "--template", (dir / "marked.txt").string(), "--tags", (dir / "t.tag").string(),
+                          "--out", out.string(), "--no-unique", "--seed", "7"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   size_t articles = 0;
   for (const auto& entry : fs::directory_iterator(out)) {

@@ -27,8 +27,8 @@ TEST(EncodingCli, Utf8TemplateAndTagsMultiplyIntoUtf8Pages) {
   for (const char* encoding : {"utf-8", "cp1251"}) {
     SCOPED_TRACE(encoding);
     const fs::path out = dir / encoding;
-    CliResult r = RunCli({"multiply", "--template", tpl, "--tags", tags, "--out", out.string(), "--html",
-                          "--no-unique", "--seed", "3", "--encoding", encoding});
+    CliResult r = RunCli({"multiply", "--template", tpl, "--tags", tags, "--out", out.string(), "--html", "--no-unique",
+                          "--seed", "3", "--encoding", encoding});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.err, "");
     const std::string page = ReadAll(out / "0.html");
@@ -61,13 +61,16 @@ TEST(EncodingCli, LostCharactersAreToldOnStderrAndTheCommandSucceeds) {
   } rows[] = {
       {"multiply",
        {"multiply", "--template", tpl.string(), "--tags", tags.string(), "--out", (dir / "o1").string(), "--no-unique"},
-       {"«" + (dir / "o1/0.txt").string() + "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
+       {"«" + (dir / "o1/0.txt").string() +
+        "» записан в Windows-1251; знаков, которых нет в этой кодировке, "
         "заменено на «?»: 5. Первый из них — «☃» (U+2603) в строке 1. Всего таких файлов: 2."}},
-      {"a variants file", {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out",
-                           (dir / "o2").string(), "--no-unique"},
+      {"a variants file",
+       {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out", (dir / "o2").string(),
+        "--no-unique"},
        {"заменено на «?»: 5. Первый из них — «☃» (U+2603) в строке 1."}},
-      {"in UTF-8", {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out",
-                    (dir / "o3").string(), "--no-unique", "--encoding", "utf-8"},
+      {"in UTF-8",
+       {"multiply", "--template", tpl.string(), "--tags", withFile.string(), "--out", (dir / "o3").string(),
+        "--no-unique", "--encoding", "utf-8"},
        {}},
       {"collect from standard input", {"collect", "-"}, {}},
       {"compare, each text", {"compare", tpl.string(), "-"}, {}},

@@ -43,8 +43,10 @@ TEST(InputKindCli, EveryCommandRefusesAFifoAndGoesOn) {
 
 TEST(InputKindCli, StandardInputIsReadWhenAskedForByName) {
   TempDir dir;
-  const std::string a = dir.Write("a.txt", "one two three four five six seven eight nine ten eleven twelve\r\n").string();
-  const std::string b = dir.Write("b.txt", "one two three four five six seven eight nine ten eleven zwölf\r\n").string();
+  const std::string a =
+      dir.Write("a.txt", "one two three four five six seven eight nine ten eleven twelve\r\n").string();
+  const std::string b =
+      dir.Write("b.txt", "one two three four five six seven eight nine ten eleven zwölf\r\n").string();
   const std::string tags = dir.Write("t.tag", "a|||0|||x&y\r\n").string();
   const std::string templ = dir.Write("t.txt", "<p>$a</p>\r\n").string();
 
@@ -54,9 +56,8 @@ TEST(InputKindCli, StandardInputIsReadWhenAskedForByName) {
   EXPECT_EQ(piped.exitCode, 0) << piped.output;
   EXPECT_EQ(piped.output, files.output);
 
-  CliResult run = RunCli({"multiply", "--template", "-", "--tags", tags, "--out", (dir / "out").string(),
-                           "--no-unique"},
-                          templ);
+  CliResult run =
+      RunCli({"multiply", "--template", "-", "--tags", tags, "--out", (dir / "out").string(), "--no-unique"}, templ);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadAll(dir / "out/1.txt"), "<p>y</p>\r\n\r\n");
 

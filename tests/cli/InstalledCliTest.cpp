@@ -23,7 +23,12 @@ class UnwritableHome : public ::testing::Test {
     tmp.Write("t.tag", "a|||0|||x&y\r\nb|||0|||1&2\r\n");
   }
   CliResult Run(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"env", "-u", "XDG_CONFIG_HOME", "-u", "XDG_DATA_HOME", "HOME=" + (tmp / "home").string(),
+    std::vector<std::string> all = {"env",
+                                    "-u",
+                                    "XDG_CONFIG_HOME",
+                                    "-u",
+                                    "XDG_DATA_HOME",
+                                    "HOME=" + (tmp / "home").string(),
                                     (tmp / "usr/bin/scriptorix-cli").string()};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram(all);
@@ -33,7 +38,8 @@ class UnwritableHome : public ::testing::Test {
 
 TEST_F(UnwritableHome, ACommandGivenEveryPathNeedsNoFolderOfItsOwn) {
   const std::string templ = (tmp / "t.txt").string(), tags = (tmp / "t.tag").string();
-  const CliResult run = Run({"multiply", "--template", templ, "--tags", tags, "--out", (tmp / "out").string(), "--no-unique"});
+  const CliResult run =
+      Run({"multiply", "--template", templ, "--tags", tags, "--out", (tmp / "out").string(), "--no-unique"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ReadAll(tmp / "out/1.txt"), "<p>y 2</p>\r\n\r\n");
   const CliResult count = Run({"multiply", "--template", templ, "--tags", tags, "--count"});

@@ -16,7 +16,7 @@ TEST(MultiplyCommand, WritesIntoArticlesOfTheProgramDir) {
   dir.Write("t.txt", "x $a\ny $b");
   dir.Write("t.tag", "a|||0|||1&2\r\nb|||1|||q\r\n");
   CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
-                         "--program-dir", dir.Dir(), "--no-unique", "--seed", "5"});
+                        "--program-dir", dir.Dir(), "--no-unique", "--seed", "5"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadAll(dir / "articles/0.txt"), "x 1\r\ny q\r\n\r\n");
   EXPECT_EQ(ReadAll(dir / "articles/1.txt"), "x 2\r\ny q\r\n\r\n");
@@ -29,8 +29,8 @@ TEST(MultiplyCommand, OutClearAndModesAsAsked) {
   dir.Write("t.tag", "a|||0|||1&2\r\n");
   dir.Write("out/old.txt", "old");
   dir.Write("out/7.html", "an earlier run's page");
-  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
-                         "--out", (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(), "--out",
+                        (dir / "out").string(), "--clear", "--one-file", "--one-line", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Clearing takes what runs write, nothing else.
   EXPECT_FALSE(std::filesystem::exists(dir / "out/7.html"));
@@ -43,8 +43,8 @@ TEST(MultiplyCommand, OtherDelimiter) {
   TempDir dir;
   dir.Write("t.txt", "*a $a");
   dir.Write("t.tag", "a|||0|||v\r\n");
-  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
-                         "--out", (dir / "o").string(), "--delimiter", "*", "--no-unique"});
+  CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(), "--out",
+                        (dir / "o").string(), "--delimiter", "*", "--no-unique"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadAll(dir / "o/0.txt"), "v $a\r\n\r\n");
 }
@@ -91,10 +91,16 @@ TEST(MultiplyCommand, ErrorsExitWithTwoAndKeepWhatWasWritten) {
 TEST(MultiplyCommand, SameSeedSameTexts) {
   TempDir a, b;
   for (TempDir* d : {&a, &b}) {
-    std::vector<std::string> args = {"multiply",       "--template",  kData + "gen_cli_template.html",
-                                     "--tags",         kData + "gen_cli_tags.tag",
-                                     "--program-dir",  d->Dir(),      "--no-unique",
-                                     "--seed",         "991"};
+    std::vector<std::string> args = {"multiply",
+                                     "--template",
+                                     kData + "gen_cli_template.html",
+                                     "--tags",
+                                     kData + "gen_cli_tags.tag",
+                                     "--program-dir",
+                                     d->Dir(),
+                                     "--no-unique",
+                                     "--seed",
+                                     "991"};
     std::filesystem::copy_file(kData + "gen_cli_variants.txt", *d / "gen_cli_variants.txt");
     ASSERT_EQ(RunCli(args).exitCode, 0);
   }
@@ -120,8 +126,8 @@ TEST(MultiplyCommand, TextTooComplexToCheckIsNamedAndEndsTheRun) {
                        Row{"t.html", "Текст 3: разметка слишком сложна", 3}}) {
     SCOPED_TRACE(r.templ);
     const std::string out = (dir / r.templ).string() + ".out";
-    const std::vector<std::string> args = {"multiply", "--template", (dir / r.templ).string(), "--tags",
-                                           (dir / "t.tag").string(), "--out", out};
+    const std::vector<std::string> args = {
+        "multiply", "--template", (dir / r.templ).string(), "--tags", (dir / "t.tag").string(), "--out", out};
     CliResult o = RunCli(args);
     EXPECT_EQ(o.exitCode, 2);
     EXPECT_NE(o.output.find(r.message), std::string::npos) << o.output;
@@ -161,10 +167,17 @@ TEST(MultiplyCommand, AgainstAllDropsATextLikeAnEarlierOneAndTheReportSaysSo) {
     TempDir dir;
     dir.Write("t.txt", "$a");
     dir.Write("t.tag", "a|||0|||" + x + "&" + y + "&" + y + "\r\n");
-    std::vector<std::string> args = {"multiply",      "--template", (dir / "t.txt").string(),
-                                     "--tags",        (dir / "t.tag").string(),
-                                     "--program-dir", dir.Dir(),    "--unique-limit",
-                                     "50",            "--report",   (dir / "report.csv").string()};
+    std::vector<std::string> args = {"multiply",
+                                     "--template",
+                                     (dir / "t.txt").string(),
+                                     "--tags",
+                                     (dir / "t.tag").string(),
+                                     "--program-dir",
+                                     dir.Dir(),
+                                     "--unique-limit",
+                                     "50",
+                                     "--report",
+                                     (dir / "report.csv").string()};
     if (row.againstAll) args.push_back("--against-all");
     if (row.html) args.push_back("--html");
     CliResult r = RunCli(args);
@@ -210,13 +223,13 @@ TEST(MultiplyCommand, CountPrintsThePossibleTextsAndWritesNothing) {
   dir.Write("t.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\nbad|||x|||y\r\n");
   dir.Write("ok.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\n");
   CliResult r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "ok.tag").string(),
-                         "--program-dir", dir.Dir(), "--count"});
+                        "--program-dir", dir.Dir(), "--count"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.out, "12\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
   // A tag line the run would stop at stops the count the same way, naming the line.
-  r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(),
-              "--program-dir", dir.Dir(), "--count"});
+  r = RunCli({"multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(), "--program-dir",
+              dir.Dir(), "--count"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find(", строка 3:"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "articles"));
@@ -228,8 +241,9 @@ TEST(MultiplyCommand, TextsWritesAsManyDifferentTextsAsAsked) {
   TempDir dir;
   dir.Write("t.txt", "$s $r $r $x");
   dir.Write("t.tag", "s|||0|||1&2&3\r\nr|||1|||a&b\r\n");
-  const std::vector<std::string> base = {"multiply", "--template", (dir / "t.txt").string(), "--tags",
-                                         (dir / "t.tag").string(), "--program-dir", dir.Dir(), "--no-unique"};
+  const std::vector<std::string> base = {
+      "multiply", "--template", (dir / "t.txt").string(), "--tags", (dir / "t.tag").string(), "--program-dir",
+      dir.Dir(),  "--no-unique"};
   auto args = [&](std::vector<std::string> more) {
     std::vector<std::string> a = base;
     a.insert(a.end(), more.begin(), more.end());

@@ -31,10 +31,10 @@ class RealPages : public ::testing::Test {
     if (!dir_) GTEST_SKIP() << "mythes-ru or debian-faq-ru is not installed";
   }
   static std::string Dict() { return (*dir_ / "base.dic").string(); }
-  static TempDir *dir_;
+  static TempDir* dir_;
 };
 
-TempDir *RealPages::dir_ = nullptr;
+TempDir* RealPages::dir_ = nullptr;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ TempDir *RealPages::dir_ = nullptr;
 // with morphology or without, reads back as a tag, so no article of the run
 // keeps the delimiter.
 TEST_F(RealPages, EveryArticleOfAMarkedPageExpandsFully) {
-  for (const char *page : {"basic-defs.ru.html", "faqinfo.ru.html", "support.ru.html"}) {
+  for (const char* page : {"basic-defs.ru.html", "faqinfo.ru.html", "support.ru.html"}) {
     for (bool morphology : {false, true}) {
       SCOPED_TRACE(std::string(page) + (morphology ? " with morphology" : ""));
       TempDir work;
@@ -58,7 +58,7 @@ TEST_F(RealPages, EveryArticleOfAMarkedPageExpandsFully) {
                               (work / "out").string(), "--no-unique", "--seed", "3"});
       ASSERT_EQ(run.exitCode, 0) << run.output;
       int articles = 0;
-      for (const auto &entry : fs::directory_iterator(work / "out")) {
+      for (const auto& entry : fs::directory_iterator(work / "out")) {
         ++articles;
         const std::string text = ReadAll(entry.path());
         const size_t at = text.find('$');
@@ -75,7 +75,7 @@ TEST_F(RealPages, EveryArticleOfAMarkedPageExpandsFully) {
 // synonyms agree with their occurrence.
 TEST_F(RealPages, WithMorphologyMostContentWordsAreMarkedAndTheirSynonymsAgree) {
   const std::string oracle = std::string(SCX_TEST_DATA) + "/../support/morphology_oracle.js";
-  for (const char *page : {"basic-defs.ru.html", "support.ru.html", "choosing.ru.html", "pkg-basics.ru.html"}) {
+  for (const char* page : {"basic-defs.ru.html", "support.ru.html", "choosing.ru.html", "pkg-basics.ru.html"}) {
     SCOPED_TRACE(page);
     TempDir work;
     const std::string tags = (work / "t.tag").string(), out = (work / "t.html").string();
@@ -89,7 +89,7 @@ TEST_F(RealPages, WithMorphologyMostContentWordsAreMarkedAndTheirSynonymsAgree) 
                                      oracle, (kFaq / page).string(), out, tags, "$"});
     ASSERT_EQ(measured.exitCode, 0) << "node and az are needed (scripts/deps.sh installs them): " << measured.output;
     // {"words":N,"marked":N,"synonyms":N,"agree":N,"bad":[...]}
-    auto field = [&](const std::string &name) {
+    auto field = [&](const std::string& name) {
       const size_t at = measured.out.find("\"" + name + "\":");
       return at == std::string::npos ? -1.0 : std::stod(measured.out.substr(at + name.size() + 3));
     };

@@ -13,12 +13,11 @@ const std::string kData = std::string(SCX_TEST_DATA) + "/";
 // The number of variations an independent spintax library counts in a file: node-spintax
 // from the npm registry, which scripts/deps.sh installs.
 std::string NodeSpintaxCount(const std::filesystem::path& file) {
-  const CliResult r = RunProgram(
-      {"env", "NODE_PATH=/usr/local/lib/node_modules:/usr/lib/node_modules", "node", "-e",
-       "const Spinner = require('node-spintax');"
-       "const text = require('fs').readFileSync(process.argv[1], 'latin1');"
-       "console.log(String(new Spinner(text).countVariations()));",
-       file.string()});
+  const CliResult r = RunProgram({"env", "NODE_PATH=/usr/local/lib/node_modules:/usr/lib/node_modules", "node", "-e",
+                                  "const Spinner = require('node-spintax');"
+                                  "const text = require('fs').readFileSync(process.argv[1], 'latin1');"
+                                  "console.log(String(new Spinner(text).countVariations()));",
+                                  file.string()});
   EXPECT_EQ(r.exitCode, 0) << "node and node-spintax are needed (scripts/deps.sh installs them): " << r.output;
   return r.out;
 }
@@ -68,7 +67,8 @@ TEST(SpintaxCli, BadSpintaxIsRefusedWithItsPlaceAndWritesNothing) {
   std::string deep;
   for (int i = 0; i < 200; ++i) deep += "{a|";
   deep += std::string(200, '}');
-  for (const std::string& text : std::vector<std::string>{"ok\n{a\nb|c}", "x {z|{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}}", deep}) {
+  for (const std::string& text :
+       std::vector<std::string>{"ok\n{a\nb|c}", "x {z|{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}{a|b}}", deep}) {
     const std::filesystem::path file = dir.Write("bad.txt", text);
     const CliResult r = RunCli({"spintax", "import", file.string(), "--tags", (dir / "t.tag").string()});
     EXPECT_EQ(r.exitCode, 2);
@@ -119,8 +119,8 @@ TEST(SpintaxCli, RealPageComesBackFromTheExport) {
   const Imported imported = ImportFile(dir, spintax);
   EXPECT_EQ(ReadAll(imported.tags), "spin1|||1|||" + W("и&а также") + "\r\n");
   EXPECT_EQ(Count(imported), "1048576\n");
-  const CliResult r = RunCli({"spintax", "export", "--template", imported.templ.string(), "--tags",
-                              imported.tags.string()});
+  const CliResult r =
+      RunCli({"spintax", "export", "--template", imported.templ.string(), "--tags", imported.tags.string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.out, JoinLinesCrLf(SplitLines(text)));
   EXPECT_EQ(NodeSpintaxCount(spintax), "1048576\n");
@@ -185,8 +185,9 @@ TEST(SpintaxCli, ExportRefusesToWriteOverItsOwnInputs) {
   EXPECT_EQ(ReadAll(dir / "t.html"), templ);
   EXPECT_EQ(ReadAll(dir / "t.tag"), tags);
   EXPECT_EQ(ReadAll(dir / "list.txt"), list);
-  const CliResult r = RunCli({"spintax", "export", "--template", (dir / "t.html").string(), "--tags",
-                              (dir / "t.tag").string(), "--program-dir", dir.Dir(), "--out", (dir / "new.html").string()});
+  const CliResult r =
+      RunCli({"spintax", "export", "--template", (dir / "t.html").string(), "--tags", (dir / "t.tag").string(),
+              "--program-dir", dir.Dir(), "--out", (dir / "new.html").string()});
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(ReadAll(dir / "new.html"), "<p>{x|y} {p|q}</p>\r\n");
 }

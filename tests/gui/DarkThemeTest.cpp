@@ -71,8 +71,8 @@ TEST(DarkTheme, FixedBackgroundsKeepTheirTextReadable) {
     const QPalette pal = w->palette();
     for (const auto& p : pairs) {
       const bool fixedHere = pal.color(QPalette::Active, p.background) != app.color(QPalette::Active, p.background) ||
-                             (p.background == QPalette::Highlight &&
-                              pal.color(QPalette::Active, QPalette::Base) != app.color(QPalette::Active, QPalette::Base));
+                             (p.background == QPalette::Highlight && pal.color(QPalette::Active, QPalette::Base) !=
+                                                                         app.color(QPalette::Active, QPalette::Base));
       if (!fixedHere) continue;
       ++fixed;
       for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {

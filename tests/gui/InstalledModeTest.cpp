@@ -96,7 +96,8 @@ TEST_F(InstalledModeTest, OptionsPageShowsWhereTheArticlesGo) {
   Start();
   form->findChild<OptionsPage*>("TabSheet3")->bOptionsClick();
   const QString caption = Find<QLabel>("lArticlesFolder")->text();
-  EXPECT_TRUE(caption.endsWith(QString::fromStdString(Home() + "Documents/Scriptorix/articles/"))) << caption.toStdString();
+  EXPECT_TRUE(caption.endsWith(QString::fromStdString(Home() + "Documents/Scriptorix/articles/")))
+      << caption.toStdString();
 }
 
 TEST_F(InstalledModeTest, FileNamedAtStartBecomesTheTemplate) {

@@ -110,7 +110,8 @@ TEST_F(PreviewWindowTest, ItsControlsAreWholeInSightAndNamed) {
   // A template whose tags give no text: told, nothing shown, nothing to draw again.
   form.State().project.EditTags()->SetLines({});
   form.findChild<QPushButton*>("bPreview")->click();
-  EXPECT_EQ(preview->findChild<QLabel*>("sPreviewNumber")->text(), QStringLiteral("Размножить не напишет ни одного текста"));
+  EXPECT_EQ(preview->findChild<QLabel*>("sPreviewNumber")->text(),
+            QStringLiteral("Размножить не напишет ни одного текста"));
   EXPECT_TRUE(preview->Shown().isEmpty());
   EXPECT_FALSE(preview->findChild<QPushButton*>("bMore")->isEnabled());
   preview->findChild<QPushButton*>("bClosePreview")->click();

@@ -74,9 +74,9 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsFileToTheRunningWindow) {
   form->Project().EditTags()->SetLines({"mine|||0|||kept"});
   form->Project().SetTagsUnmodified();
   struct Row {
-    const char* file;     // given relative to the second start's folder
+    const char* file;  // given relative to the second start's folder
     const char* text;
-    const char* tags;     // a tag file of the same name beside it, or none
+    const char* tags;  // a tag file of the same name beside it, or none
     std::vector<std::string> expectedTags;
   } rows[] = {
       {"alone.txt", "$a alone\r\n", nullptr, {"mine|||0|||kept"}},

@@ -20,10 +20,8 @@ TEST(SmallScreen, TheWindowFitsTheScreensFreeArea) {
   const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect designed(192, 108, 994, 810);
   EXPECT_TRUE(available.contains(form.frameGeometry())) << "on " << available.width() << "x" << available.height();
-  if (available.contains(designed))
-    EXPECT_EQ(form.geometry(), designed);
-  else
-    EXPECT_EQ(form.height(), std::min(810, available.height() - (form.frameGeometry().height() - form.height())));
+  if (available.contains(designed)) EXPECT_EQ(form.geometry(), designed);
+  else EXPECT_EQ(form.height(), std::min(810, available.height() - (form.frameGeometry().height() - form.height())));
 }
 
 TEST(SmallScreen, FittedGeometry) {
@@ -31,11 +29,11 @@ TEST(SmallScreen, FittedGeometry) {
   const struct {
     QRect available, expected;
   } rows[] = {
-      {QRect(0, 0, 1920, 1080), QRect(192, 108, 994, 810)},        // room: the designed place
-      {QRect(0, 0, 1366, 740), QRect(192, 30, 994, 709)},          // a laptop under its panel
-      {QRect(0, 0, 1280, 900), QRect(192, 89, 994, 810)},          // the size fits, the place does not
-      {QRect(0, 0, 800, 600), QRect(1, 30, 798, 569)},             // smaller every way
-      {QRect(1920, 24, 1366, 744), QRect(1921, 54, 994, 713)},     // another screen, with a top panel
+      {QRect(0, 0, 1920, 1080), QRect(192, 108, 994, 810)},     // room: the designed place
+      {QRect(0, 0, 1366, 740), QRect(192, 30, 994, 709)},       // a laptop under its panel
+      {QRect(0, 0, 1280, 900), QRect(192, 89, 994, 810)},       // the size fits, the place does not
+      {QRect(0, 0, 800, 600), QRect(1, 30, 798, 569)},          // smaller every way
+      {QRect(1920, 24, 1366, 744), QRect(1921, 54, 994, 713)},  // another screen, with a top panel
   };
   for (const auto& r : rows) {
     const QRect got = Tmainform::FittedGeometry(r.available, frame);

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <algorithm>
-#include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <set>
 
 #include "core/generator/Generate.h"
@@ -81,8 +81,9 @@ TEST_F(SpintaxWindowTest, AnImportedArticleMultipliesIntoTheTextsItDescribes) {
   EXPECT_EQ(CountShown("Возможных текстов: 6, будет написано: 3"), "Возможных текстов: 6, будет написано: 3");
 
   const std::set<std::string> described = {
-      std::string("Свежий хлеб утром.\r\n"), std::string("Свежий батон утром.\r\n"), std::string("Мягкая булка утром.\r\n"),
-      std::string("Свежий хлеб вечером.\r\n"), std::string("Свежий батон вечером.\r\n"), std::string("Мягкая булка вечером.\r\n")};
+      std::string("Свежий хлеб утром.\r\n"),    std::string("Свежий батон утром.\r\n"),
+      std::string("Мягкая булка утром.\r\n"),   std::string("Свежий хлеб вечером.\r\n"),
+      std::string("Свежий батон вечером.\r\n"), std::string("Мягкая булка вечером.\r\n")};
   const CompiledTemplate compiled(form.TemplateText(), '$', form.State().project.Tags());
   const VariantLists lists = BuildVariantLists(form.State().project.Tags(), dir.Dir());
   std::set<std::string> written;

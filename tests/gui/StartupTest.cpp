@@ -29,8 +29,8 @@ const std::string kSampleText = std::string(
     "<p>Программа <b>Scriptorix</b> $1 для $2 $3.</p>\r\n");
 
 const std::vector<std::string> kSampleTags = {
-    std::string("h1|||0|||Статей&Текстов"), std::string("1|||0|||сделана&создана&предназначена"), std::string("2|||0|||размножения&генерации"),
-    std::string("3|||0|||текста&статей&информационных материалов")};
+    std::string("h1|||0|||Статей&Текстов"), std::string("1|||0|||сделана&создана&предназначена"),
+    std::string("2|||0|||размножения&генерации"), std::string("3|||0|||текста&статей&информационных материалов")};
 
 const std::filesystem::path kDemo = SCX_DEMO_DIR;
 
@@ -185,9 +185,9 @@ TEST_F(StartupTest, AnUnreadableFileEndsTheProfileThereAndStartUpGoesOn) {
   const TmyConfig& c = Config();
   EXPECT_EQ(c.UniqueLimit, 70);
   EXPECT_EQ(c.TextFileName, "/proc/self/mem");
-  EXPECT_EQ(c.UniqueCheck, 0);        // the lines after it are not applied
+  EXPECT_EQ(c.UniqueCheck, 0);  // the lines after it are not applied
   EXPECT_EQ(c.TagPanelWidth, 588);
-  EXPECT_EQ(c.Delimiter, '\0');       // and the defaults do not stand in for them
+  EXPECT_EQ(c.Delimiter, '\0');                       // and the defaults do not stand in for them
   EXPECT_TRUE(form->State().project.Tags().Empty());  // a file name is remembered: no sample
   EXPECT_EQ(form->TemplateText(), kInitialText);
 }

@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include "core/Version.h"
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
-#include "core/Version.h"
 #include "core/text/FileIo.h"
 #include "gui/Mainform.h"
 #include "support/FakePlatform.h"
@@ -55,7 +55,8 @@ class UnsavedWorkTest : public ::testing::Test {
   void LoadProject() {
     platform.dialogs.answers.push_back(QString::fromStdString(dir.Write("mine.txt", "$a and $b\r\n").string()));
     Find<QToolButton>("ToolButton4")->click();
-    platform.dialogs.answers.push_back(QString::fromStdString(dir.Write("mine.tag", "a|||0|||1&2\r\nb|||1|||x\r\n").string()));
+    platform.dialogs.answers.push_back(
+        QString::fromStdString(dir.Write("mine.tag", "a|||0|||1&2\r\nb|||1|||x\r\n").string()));
     Find<QPushButton>("bTempLoad")->click();
     ASSERT_FALSE(Project().TemplateModified());
     ASSERT_FALSE(Project().TagsModified());
@@ -101,7 +102,11 @@ TEST_F(UnsavedWorkTest, ClosingAsksAndEachAnswerDoesWhatItSays) {
       {"don't save either", {SaveAnswer::Discard, SaveAnswer::Discard}, {}, true, false},
       {"save both", {SaveAnswer::Save, SaveAnswer::Save}, {QString()}, true, true},
       {"save, then cancel the dialog", {SaveAnswer::Save, SaveAnswer::Save}, {std::nullopt}, false, true},
-      {"save into a folder that is not there", {SaveAnswer::Discard, SaveAnswer::Save}, {QStringLiteral("/no/such/dir/t.tag")}, false, false},
+      {"save into a folder that is not there",
+       {SaveAnswer::Discard, SaveAnswer::Save},
+       {QStringLiteral("/no/such/dir/t.tag")},
+       false,
+       false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -112,7 +117,8 @@ TEST_F(UnsavedWorkTest, ClosingAsksAndEachAnswerDoesWhatItSays) {
     Project().MarkTagsSaved({}, std::nullopt);  // tags of no file, changed
     Project().SetTagsModified();
     platform.questions.answers.assign(r.answers.begin(), r.answers.end());
-    for (auto a : r.dialog) platform.dialogs.answers.push_back(a && a->isEmpty() ? QString::fromStdString((dir / "new.tag").string()) : a);
+    for (auto a : r.dialog)
+      platform.dialogs.answers.push_back(a && a->isEmpty() ? QString::fromStdString((dir / "new.tag").string()) : a);
     platform.errors.shown.clear();
     EXPECT_EQ(form->close(), r.closes);
     EXPECT_EQ(platform.questions.asked.size(), r.answers.size());
@@ -137,11 +143,14 @@ TEST_F(UnsavedWorkTest, CommandsThatReplaceWorkAskFirst) {
     std::function<void(UnsavedWorkTest&)> command;
     size_t asked;
   } rows[] = {
-      {"Очистить, tags changed", false, true, [](UnsavedWorkTest& t) { t.Find<QPushButton>("bTempClear")->click(); }, 1},
-      {"Очистить, text changed", true, false, [](UnsavedWorkTest& t) { t.Find<QPushButton>("bTempClear")->click(); }, 0},
+      {"Очистить, tags changed", false, true, [](UnsavedWorkTest& t) { t.Find<QPushButton>("bTempClear")->click(); },
+       1},
+      {"Очистить, text changed", true, false, [](UnsavedWorkTest& t) { t.Find<QPushButton>("bTempClear")->click(); },
+       0},
       {"load tags", false, true, [](UnsavedWorkTest& t) { t.Find<QPushButton>("bTempLoad")->click(); }, 1},
       {"new template", true, false, [](UnsavedWorkTest& t) { t.Find<QToolButton>("ToolButton3")->click(); }, 1},
-      {"new template, tags changed", false, true, [](UnsavedWorkTest& t) { t.Find<QToolButton>("ToolButton3")->click(); }, 0},
+      {"new template, tags changed", false, true,
+       [](UnsavedWorkTest& t) { t.Find<QToolButton>("ToolButton3")->click(); }, 0},
       {"load template", true, true, [](UnsavedWorkTest& t) { t.Find<QToolButton>("ToolButton4")->click(); }, 1},
       {"spintax import", true, true, [](UnsavedWorkTest& t) { t.Find<QAction>("bSpinImport")->trigger(); }, 2},
       {"opened by file", true, false, [&](UnsavedWorkTest& t) { t.form->OpenTemplate(spintax.string()); }, 1},

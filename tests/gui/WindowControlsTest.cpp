@@ -24,23 +24,21 @@
 namespace {
 
 struct PageRow {
-  const char* page;      // as the failure names it
-  int pages;             // index in Pages
-  int page1;             // index in Page1 (on the workspace), else -1
-  int pageDic;           // index in PageDic (on the dictionary page), else -1
+  const char* page;  // as the failure names it
+  int pages;         // index in Pages
+  int page1;         // index in Page1 (on the workspace), else -1
+  int pageDic;       // index in PageDic (on the dictionary page), else -1
   std::vector<const char*> controls;
 };
 
 const std::vector<PageRow>& Pages() {
   static const std::vector<PageRow> rows = {
-      {"editor",
-       0,
-       0,
-       -1,
-       {"GroupBox1", "Image1", "GroupBox2", "ToolBar1", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut",
-        "bTextPaste", "bTextCopy", "bGetTags", "bGetSyns", "bSpintax", "bOptions", "eText", "GroupBox24", "sLT",
-        "GroupBox3", "Label1", "eValue", "Label2", "eKey", "eVariant", "bDelTag", "bTagFile", "bApplyTag",
-        "eTemplates", "sPossible", "GroupBox9", "bTempClear", "bTempLoad", "bTempSave", "GroupBox8", "bPreview", "bGo"}},
+      {"editor", 0, 0, -1, {"GroupBox1",   "Image1",    "GroupBox2",  "ToolBar1",   "ToolButton3", "ToolButton4",
+                            "ToolButton5", "bTextCut",  "bTextPaste", "bTextCopy",  "bGetTags",    "bGetSyns",
+                            "bSpintax",    "bOptions",  "eText",      "GroupBox24", "sLT",         "GroupBox3",
+                            "Label1",      "eValue",    "Label2",     "eKey",       "eVariant",    "bDelTag",
+                            "bTagFile",    "bApplyTag", "eTemplates", "sPossible",  "GroupBox9",   "bTempClear",
+                            "bTempLoad",   "bTempSave", "GroupBox8",  "bPreview",   "bGo"}},
       {"comparison",
        0,
        1,
@@ -52,13 +50,14 @@ const std::vector<PageRow>& Pages() {
        2,
        0,
        {"Label16", "eFindWord", "bFindWord", "bShowDic", "BoxWords", "SpeedButton2", "SpeedButton3", "sDicCount",
-        "bImportThes", "bImportLabelled", "PageDic", "eNewWord", "bNWmorph1", "bNWmorph2", "bNWmorph3", "bNWmorph4", "bAddWord"}},
+        "bImportThes", "bImportLabelled", "PageDic", "eNewWord", "bNWmorph1", "bNWmorph2", "bNWmorph3", "bNWmorph4",
+        "bAddWord"}},
       {"dictionary, edit entry",
        0,
        2,
        1,
-       {"eEditWord", "bEWMorph1", "bEWMorph2", "bEWMorph3", "bEWMorph4", "bEditWord", "bDelWord", "GroupWordForms", "BoxWordForms", "BoxWordSyn",
-        "bDelSyn", "bLinkSyn", "bAddSyn", "eFindSyn", "bSearchSyn", "BoxSyn"}},
+       {"eEditWord", "bEWMorph1", "bEWMorph2", "bEWMorph3", "bEWMorph4", "bEditWord", "bDelWord", "GroupWordForms",
+        "BoxWordForms", "BoxWordSyn", "bDelSyn", "bLinkSyn", "bAddSyn", "eFindSyn", "bSearchSyn", "BoxSyn"}},
       {"dictionary, group",
        0,
        2,
@@ -70,14 +69,12 @@ const std::vector<PageRow>& Pages() {
        -1,
        {"GroupBox5", "sText1", "Progress", "sNum", "Label7", "sUnik", "bStop", "bOK", "bOpenFolder", "Label3",
         "eSample"}},
-      {"options",
-       2,
-       -1,
-       -1,
-       {"GroupBox6", "bApplyOptions", "bCancelOptions", "GroupBox10", "Label4", "DelBox", "bHighlight", "GroupBox4",
-        "bSaveOne", "bClearFiles", "bOneLine", "LabelEncoding", "EncodingBox", "LabelTexts", "eTexts", "bNoRepeats",
-        "lArticlesFolder", "GroupBox7",
-        "bSetHTML", "GroupBox14", "bUnikCheck", "Label9", "eUnikVal", "Label10", "bUnikAll", "bCheckLemma", "bSynMorph"}},
+      {"options", 2, -1, -1, {"GroupBox6",   "bApplyOptions",   "bCancelOptions", "GroupBox10", "Label4",
+                              "DelBox",      "bHighlight",      "GroupBox4",      "bSaveOne",   "bClearFiles",
+                              "bOneLine",    "LabelEncoding",   "EncodingBox",    "LabelTexts", "eTexts",
+                              "bNoRepeats",  "lArticlesFolder", "GroupBox7",      "bSetHTML",   "GroupBox14",
+                              "bUnikCheck",  "Label9",          "eUnikVal",       "Label10",    "bUnikAll",
+                              "bCheckLemma", "bSynMorph"}},
   };
   return rows;
 }
@@ -115,7 +112,9 @@ QString WhatIsHidden(QWidget* w, QWidget* window) {
   const bool cutOnPurpose = w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored;
   if (label && label->wordWrap()) {
     if (label->heightForWidth(label->width()) > label->height())
-      return QStringLiteral("wrapped caption needs %1 px, has %2").arg(label->heightForWidth(label->width())).arg(label->height());
+      return QStringLiteral("wrapped caption needs %1 px, has %2")
+          .arg(label->heightForWidth(label->width()))
+          .arg(label->height());
   } else if ((label && !label->text().isEmpty() && !cutOnPurpose) || qobject_cast<const QAbstractButton*>(w)) {
     const QSize need = w->minimumSizeHint().expandedTo(w->sizeHint());
     if (w->width() < need.width() || w->height() < need.height())
@@ -135,7 +134,8 @@ QStringList AccessibleNames(QWidget* w) {
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
   if (!a) return names;
   names << a->text(QAccessible::Name).trimmed();
-  for (const auto& [other, relation] : a->relations(QAccessible::Label)) names << other->text(QAccessible::Name).trimmed();
+  for (const auto& [other, relation] : a->relations(QAccessible::Label))
+    names << other->text(QAccessible::Name).trimmed();
   names << a->text(QAccessible::Description).trimmed();
   names.removeAll(QString());
   return names;
@@ -244,7 +244,8 @@ TEST_P(WindowControlsTest, FieldsAreNamedByTheirCaptionsAndPictureButtonsByTheir
   for (const auto& r : rows) {
     auto* w = form.findChild<QWidget*>(QString::fromLatin1(r.control));
     ASSERT_NE(w, nullptr) << r.control;
-    EXPECT_TRUE(AccessibleNames(w).contains(r.name)) << r.control << ": " << AccessibleNames(w).join(" | ").toStdString();
+    EXPECT_TRUE(AccessibleNames(w).contains(r.name))
+        << r.control << ": " << AccessibleNames(w).join(" | ").toStdString();
   }
 }
 

@@ -14,13 +14,13 @@
 #include "core/macros/CollectMacros.h"
 #include "core/macros/MacroSyntax.h"
 #include "core/macros/TagFile.h"
-#include "core/text/TextFile.h"
 #include "core/macros/TagStore.h"
 #include "core/settings/Config.h"
 #include "core/settings/Profile.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/FileIo.h"
 #include "core/text/Lines.h"
+#include "core/text/TextFile.h"
 #include "support/FaultInjection.h"
 #include "support/TempDir.h"
 
@@ -107,8 +107,7 @@ TEST(BinaryFile, AsProfileIsRefusedAndLeavesAUsableRecord) {
     config.SetStartValues();
     int loads = 0;
     // No setting in it: said so, and nothing applied; the window then takes the defaults.
-    EXPECT_THROW(ReadProfile(dir.Dir(), config, [&](ProfileFile, const std::string&) { ++loads; }),
-                 NotAProfileError);
+    EXPECT_THROW(ReadProfile(dir.Dir(), config, [&](ProfileFile, const std::string&) { ++loads; }), NotAProfileError);
     EXPECT_EQ(loads, 0);
     EXPECT_EQ(config.UniqueLimit, TmyConfig().UniqueLimit);
     EXPECT_GE(config.DelimiterIndex, 0);
@@ -211,8 +210,9 @@ TEST(HugeVariantsFile, IsCountedWithoutKeepingItsLines) {
       else ShapeOf(tooMany, dir.Dir());
       ADD_FAILURE() << "not refused";
     } catch (const AppError& e) {
-      EXPECT_NE(std::string(e.what()).find("больше 10000000 строк (превышено на файле «" + (dir / "too_many.txt").string()),
-                std::string::npos)
+      EXPECT_NE(
+          std::string(e.what()).find("больше 10000000 строк (превышено на файле «" + (dir / "too_many.txt").string()),
+          std::string::npos)
           << e.what();
     }
   }

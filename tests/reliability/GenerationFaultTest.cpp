@@ -34,14 +34,16 @@ class RunFixture {
     config.format = OutputFormat::Texts;
   }
 
-  void Set(Output o) {
-    config.format = OutputFormatOf(o == Output::HtmlPages, o == Output::OneFile);
-  }
+  void Set(Output o) { config.format = OutputFormatOf(o == Output::HtmlPages, o == Output::OneFile); }
 
   GenerationResult Run(std::string_view templ, const fs::path& out, const std::atomic<bool>* stop = nullptr,
                        RunObserver* observer = nullptr) {
-    RunRequest request{.templ = std::string(templ), .tags = tags, .options = config, .programDir = dir.Dir(),
-                       .outputDir = out, .rng = Random(1)};
+    RunRequest request{.templ = std::string(templ),
+                       .tags = tags,
+                       .options = config,
+                       .programDir = dir.Dir(),
+                       .outputDir = out,
+                       .rng = Random(1)};
     return RunTexts(request, {.observer = observer, .stop = stop});
   }
 

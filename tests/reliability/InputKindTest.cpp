@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Only regular files are read: a FIFO would block its reader forever and a device such as
 // /dev/zero never ends. A file over the stated bound is refused before a byte of it is read.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -70,10 +70,8 @@ TEST(InputKind, TheReaderRefusesWhatIsNoRegularFile) {
     SCOPED_TRACE(o.what);
     for (bool dictionary : {false, true}) {
       ChildOutcome out = ReadInChild([&] {
-        if (dictionary)
-          TudDictionary().LoadFromFile(o.path);
-        else
-          ReadFileBytes(o.path);
+        if (dictionary) TudDictionary().LoadFromFile(o.path);
+        else ReadFileBytes(o.path);
       });
       ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
       EXPECT_NE(out.message.find(o.path.string()), std::string::npos) << out.message;
@@ -125,10 +123,8 @@ TEST(InputKind, AFileOverTheBoundIsRefusedBeforeItIsRead) {
   fs::resize_file(big, kMaxReadBytes + 1);  // sparse: takes no room on the disk
   for (bool dictionary : {false, true}) {
     ChildOutcome out = ReadInChild([&] {
-      if (dictionary)
-        TudDictionary().LoadFromFile(big);
-      else
-        ReadFileBytes(big);
+      if (dictionary) TudDictionary().LoadFromFile(big);
+      else ReadFileBytes(big);
     });
     ASSERT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
     EXPECT_NE(out.message.find("big.txt"), std::string::npos) << out.message;

@@ -2,8 +2,8 @@
 // The output folder may hold the user's own files: a run clears only what runs write, and
 // only once every input is read and checked; it never writes over its own inputs; it keeps
 // the folder to itself; and whatever stops it, each file is the old one or the new one whole.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,8 +41,13 @@ class OutputFolderTest : public ::testing::Test {
   fs::path Out() const { return dir / "articles"; }
 
   GenerationResult Run(std::string_view templ, std::vector<fs::path> inputs = {}) {
-    RunRequest request{.templ = std::string(templ), .tags = tags, .options = cfg, .programDir = dir.Dir(),
-                       .outputDir = Out(), .inputs = std::move(inputs), .rng = Random(1)};
+    RunRequest request{.templ = std::string(templ),
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = dir.Dir(),
+                       .outputDir = Out(),
+                       .inputs = std::move(inputs),
+                       .rng = Random(1)};
     return RunTexts(request);
   }
 
@@ -99,8 +104,12 @@ TEST_F(OutputFolderTest, ARunThatFailsBeforeItsFirstTextClearsNothing) {
     const std::map<std::string, std::string> before = {
         {"0.txt", "the old article"}, {"3.html", "an old page"}, {"articles.txt", "the old combined file"}};
     for (const auto& [name, content] : before) dir.Write("articles/" + name, content);
-    RunRequest request{.templ = overgrown + "$a", .tags = tags, .options = cfg, .programDir = dir.Dir(),
-                       .outputDir = Out(), .rng = Random(1)};
+    RunRequest request{.templ = overgrown + "$a",
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = dir.Dir(),
+                       .outputDir = Out(),
+                       .rng = Random(1)};
     EXPECT_THROW(RunTexts(request), AppError);
     EXPECT_EQ(FilesIn(Out()), before);
     // The same run with a template it can read clears and writes.
@@ -119,7 +128,9 @@ TEST_F(OutputFolderTest, TheCombinedFileIsAppendedInPlace) {
   const std::string old = "an earlier run\r\n", texts = "<p>x</p>\r\n\r\n<p>y</p>\r\n\r\n";
   enum Kind { OwnerOnly, OwnLink, ForeignLink };
   for (Kind kind : {OwnerOnly, OwnLink, ForeignLink}) {
-    SCOPED_TRACE(kind == OwnerOnly ? "a file only its owner reads" : kind == OwnLink ? "the user's link" : "another user's link");
+    SCOPED_TRACE(kind == OwnerOnly ? "a file only its owner reads"
+                 : kind == OwnLink ? "the user's link"
+                                   : "another user's link");
     fs::remove_all(dir / "articles");
     fs::remove_all(dir / "elsewhere");
     const fs::path file = dir.Write(kind == OwnerOnly ? "articles/articles.txt" : "elsewhere/all.txt", old);
@@ -222,12 +233,17 @@ class StoppedRun : public ::testing::TestWithParam<bool> {
     tags.AddTag("v", "\\variants.txt", 0);
   }
   void Run() {
-    RunRequest request{.templ = "<p>$v</p>\r\n", .tags = tags, .options = cfg, .programDir = dir.Dir(),
-                       .outputDir = dir / "articles", .rng = Random(1)};
+    RunRequest request{.templ = "<p>$v</p>\r\n",
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = dir.Dir(),
+                       .outputDir = dir / "articles",
+                       .rng = Random(1)};
     RunTexts(request);
   }
   ChildOutcome RunStopped() {
-    return RunWithLimits({{RLIMIT_FSIZE, 16 * 1024}}, [this] { Run(); }, /*killAtLimit=*/GetParam());
+    return RunWithLimits(
+        {{RLIMIT_FSIZE, 16 * 1024}}, [this] { Run(); }, /*killAtLimit=*/GetParam());
   }
   TempDir dir;
   TagStore tags;
@@ -243,10 +259,8 @@ TEST_P(StoppedRun, EveryFileIsTheOldOneOrTheNewOneWhole) {
     dir.Write("articles/5" + ext, "the old article five");
     dir.Write("articles/7" + ext, "the old article seven");
     ChildOutcome out = RunStopped();
-    if (GetParam())
-      EXPECT_EQ(out.kind, ChildOutcome::Crashed) << Describe(out);
-    else
-      EXPECT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
+    if (GetParam()) EXPECT_EQ(out.kind, ChildOutcome::Crashed) << Describe(out);
+    else EXPECT_EQ(out.kind, ChildOutcome::ThrewAppError) << Describe(out);
     const auto files = FilesIn(dir / "articles");
     EXPECT_EQ(files.at("5" + ext), "the old article five");
     EXPECT_EQ(files.at("7" + ext), "the old article seven");
@@ -291,8 +305,12 @@ TEST(OutputFolderReason, AFolderThatCannotBeMadeIsReportedWithTheRealReason) {
   ChildOutcome out = RunWithLimits({}, [&] {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
     if (::geteuid() != 0) ::chmod(dir.Path().c_str(), 0555);
-    RunRequest request{.templ = "$a", .tags = tags, .options = cfg, .programDir = dir.Dir(),
-                       .outputDir = dir / "articles", .rng = Random(1)};
+    RunRequest request{.templ = "$a",
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = dir.Dir(),
+                       .outputDir = dir / "articles",
+                       .rng = Random(1)};
     RunTexts(request);
   });
   ::chmod(dir.Path().c_str(), 0700);

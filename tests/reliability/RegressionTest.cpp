@@ -43,7 +43,8 @@ TEST(Regression, FindSynonymsLeavesOutEntriesWhoseTagLineWouldNotReadBack) {
   // kept in the variants, where it reads back); those with a NUL or a line break in their
   // variants leave text and store alone.
   EXPECT_EQ(text, std::string("$хлеб_0, булка, $a___b_4 и строка\r\nразрыв"));
-  EXPECT_EQ(tags.Lines(), (std::vector<std::string>{std::string("хлеб_0|||1|||хлеб&батон"), std::string("a___b_4|||1|||a|||b&батон")}));
+  EXPECT_EQ(tags.Lines(), (std::vector<std::string>{std::string("хлеб_0|||1|||хлеб&батон"),
+                                                    std::string("a___b_4|||1|||a|||b&батон")}));
   TempDir dir;
   WriteTagFile(dir / "t.tag", tags.Lines());
   EXPECT_EQ(ReadTagFile(dir / "t.tag"), tags.Lines());

@@ -4,6 +4,7 @@
 // there is room.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <sys/resource.h>
 
 #include "core/dictionary/Dictionary.h"
 #include "core/macros/TagFile.h"

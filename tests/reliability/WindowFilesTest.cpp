@@ -2,8 +2,8 @@
 // The window never loses a user's file either: a damaged dictionary is kept before the first
 // save over it, a profile that is no profile is told, a tag file that is none is refused and
 // one that loses or cuts text is told, and a run keeps off a busy folder and its own template.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -103,7 +103,7 @@ TEST_F(WindowFilesTest, WhatKilledSavesLeftGoesAtTheStart) {
 TEST_F(WindowFilesTest, LoadingATagFileRefusesWhatIsNoneAndTellsWhatIsLost) {
   struct Row {
     const char* fixture;
-    size_t lines;     // 0: refused as no tag file
+    size_t lines;      // 0: refused as no tag file
     const char* told;  // in the message
   } rows[] = {
       {"tags_video_first_byte_nul.mp4", 0, nullptr},

@@ -13,7 +13,7 @@ class FakeDialogs : public FileDialogs {
   // Next answers, in order; std::nullopt stands for Cancel. With none queued, Cancel.
   std::deque<std::optional<QString>> answers;
   std::vector<int> openFilters, saveFilters;  // the filter index each call asked for
-  std::vector<FileUse> openUses, saveUses;     // what each call's file was for
+  std::vector<FileUse> openUses, saveUses;    // what each call's file was for
 
   std::optional<QString> Open(FileKind kind, FileUse use) override {
     openUses.push_back(use);

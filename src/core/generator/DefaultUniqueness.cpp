@@ -139,7 +139,6 @@ std::unique_ptr<UniquenessCheck> MakeShingleCheck(bool lemmatize, int limit, Che
   return std::make_unique<ShingleCheck>(lemmatize, limit);
 }
 
-std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path,
-                                                     size_t memoryBudget) {
+std::unique_ptr<UniquenessCheck> MakeAgainstAllCheck(bool lemmatize, int limit, CheckPath path, size_t memoryBudget) {
   return std::make_unique<AgainstAllCheck>(lemmatize, limit, path, memoryBudget);
 }

@@ -12,8 +12,8 @@
 
 #include "core/generator/PossibleTexts.h"
 #include "core/text/CodePage.h"
-#include "core/text/Unicode.h"
 #include "core/text/Errors.h"
+#include "core/text/Unicode.h"
 
 TagLookup::TagLookup(const TagStore& tags) {
   first_.reserve(tags.Count());
@@ -27,8 +27,7 @@ int TagLookup::Find(std::string_view name) const {
 
 CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagStore& tags) : text_(std::move(templ)) {
   ForEachTaggedMacro(text_, delimiter, TagLookup(tags), [&](const MacroHit& hit, int tag) {
-    slots_.push_back(
-        Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});
+    slots_.push_back(Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});
   });
   compareParts_.reserve(slots_.size() + 1);
   const std::string_view text(text_);
@@ -233,10 +232,10 @@ class RepeatGuard {
 int CountToWrite(const RunRequest& request, const ListShape& shape) {
   const GenerateOptions& opt = request.options;
   if (opt.texts <= 0 || shape.textCount == 0) return shape.textCount;
-  return TextsToWrite(opt,
-                      CountPossibleTexts(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter,
-                                         request.tags, shape),
-                      shape.textCount);
+  return TextsToWrite(
+      opt,
+      CountPossibleTexts(opt.oneLine ? ToOneLine(request.templ) : request.templ, opt.delimiter, request.tags, shape),
+      shape.textCount);
 }
 
 }  // namespace
@@ -371,8 +370,8 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
 
   // Comparing ahead needs every draw of a text to come before its comparison is known; page
   // fields drawn for written texts only would tie the next text's draws to it.
-  const bool ahead = check && check->MayRunAhead() && count > 2 &&
-                     !(opt.format == OutputFormat::Html && pageFields.Draws(lists));
+  const bool ahead =
+      check && check->MayRunAhead() && count > 2 && !(opt.format == OutputFormat::Html && pageFields.Draws(lists));
 
   std::string text, compare;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;

@@ -6,8 +6,8 @@
 // request (core/generator/RunRequest.h) and word the events themselves.
 
 #include <atomic>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,9 +97,9 @@ struct GenerationStats {
 // What became of one text of a run: a few bytes, so that a window or a report may keep one per
 // text of a long run.
 struct TextOutcome {
-  int32_t number = 0;  // n, counted from 0
-  int8_t first = -1;   // match percentage with the first text; -1 when not compared
-  int8_t highest = -1; // highest match with the texts accepted before it; -1 when not measured
+  int32_t number = 0;   // n, counted from 0
+  int8_t first = -1;    // match percentage with the first text; -1 when not compared
+  int8_t highest = -1;  // highest match with the texts accepted before it; -1 when not measured
   bool written = false;
   bool operator==(const TextOutcome&) const = default;
 };
@@ -115,7 +115,7 @@ struct GenerateOptions {
   // With uniqueCheck: each text is measured against every text accepted before it, and its
   // highest match is held to the limit.
   bool againstAll = false;
-  bool lemmatize = true;     // the check compares the words' lemmas
+  bool lemmatize = true;  // the check compares the words' lemmas
   OutputFormat format = OutputFormat::Texts;
   TextEncoding encoding = TextEncoding::Cp1251;  // of the files written; the texts are UTF-8 inside
   // How many texts: 0 for the longest list's length; otherwise this many, up to the count of
@@ -162,8 +162,7 @@ class RunObserver {
   virtual void RunStarted(int /*textCount*/) {}
   virtual void TextStarted(int /*n*/, int /*textCount*/) {}
   // `text` is the text as built, whether written or not; `stats` the figures with it counted.
-  virtual void TextDone(const TextOutcome& /*outcome*/, const GenerationStats& /*stats*/,
-                        std::string_view /*text*/) {}
+  virtual void TextDone(const TextOutcome& /*outcome*/, const GenerationStats& /*stats*/, std::string_view /*text*/) {}
   // Not called when the run ends with an error.
   virtual void RunFinished(const GenerationResult& /*result*/) {}
 };
@@ -198,10 +197,10 @@ GenerationResult RunTexts(RunRequest& request, const RunControl& control = {});
 
 // One text of a run, as a preview shows it.
 struct SampleText {
-  int n = 0;          // its number, counted from 0
-  std::string text;   // as the run builds it (empty when the run makes fewer texts)
+  int n = 0;                    // its number, counted from 0
+  std::string text;             // as the run builds it (empty when the run makes fewer texts)
   std::vector<FillSpan> spans;  // where each macro's variant went, in template order
-  int count = 0;      // the texts the run makes
+  int count = 0;                // the texts the run makes
 };
 // Text n of a run of the request, made as the run makes it: the same template, lists, draws
 // from the same generator and checks for the texts before it, so it equals text n of that run;

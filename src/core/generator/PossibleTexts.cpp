@@ -52,7 +52,8 @@ ListShape ShapeOf(const VariantLists& lists) {
 
 ListShape ShapeOf(const TagStore& tags, std::string_view programDir) {
   VariantListSizes sizes = CountVariantLists(tags, programDir);
-  return ListShape{.lengths = std::move(sizes.lengths), .orders = std::move(sizes.orders), .textCount = sizes.textCount};
+  return ListShape{
+      .lengths = std::move(sizes.lengths), .orders = std::move(sizes.orders), .textCount = sizes.textCount};
 }
 
 PossibleTexts CountPossibleTexts(std::string_view templ, char delimiter, const TagStore& tags, const ListShape& shape) {
@@ -70,8 +71,7 @@ PossibleTexts CountPossibleTexts(std::string_view templ, char delimiter, const T
     if (shape.orders[i] != 0) {
       random.push_back(length);
     } else if (sequential <= textCount) {
-      const unsigned __int128 lcm =
-          static_cast<unsigned __int128>(sequential / std::gcd(sequential, length)) * length;
+      const unsigned __int128 lcm = static_cast<unsigned __int128>(sequential / std::gcd(sequential, length)) * length;
       sequential = lcm > textCount ? textCount + 1 : static_cast<uint64_t>(lcm);
     }
   });

@@ -17,8 +17,8 @@ struct PossibleTexts {
   static constexpr uint64_t kExactLimit = 1'000'000'000'000'000;  // 10^15
 
   bool exact = true;
-  uint64_t value = 0;    // the count, when exact
-  double log10 = 0;      // log10 of the count, when not exact
+  uint64_t value = 0;  // the count, when exact
+  double log10 = 0;    // log10 of the count, when not exact
   // The count in decimal, or "~10^N" (N the nearest whole power) beyond kExactLimit.
   std::string Text() const;
 };

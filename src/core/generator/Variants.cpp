@@ -18,8 +18,8 @@ namespace {
 constexpr size_t kFieldMax = 255;
 
 struct VariantSource {
-  std::string text;  // the variants string as it is split when no file of that name exists
-  fs::path path;     // where to look for a file of variants
+  std::string text;           // the variants string as it is split when no file of that name exists
+  fs::path path;              // where to look for a file of variants
   bool inProgramDir = false;  // named with a leading backslash: it must be a file there
 };
 

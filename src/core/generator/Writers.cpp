@@ -120,7 +120,7 @@ std::optional<std::string> FollowOwnLinks(std::string path, uid_t owner, std::st
 // Whether writing `bytes` more at `size` passes the process's file-size limit. Such a write
 // would stop at the limit and the next one kill the program in the middle of a text.
 bool PastSizeLimit(uint64_t size, uint64_t bytes) {
-  rlimit lim {};
+  rlimit lim{};
   return ::getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY && size + bytes > lim.rlim_cur;
 }
 
@@ -212,7 +212,8 @@ void RunOutput::RefuseOwnInputs(const OutputPlan& plan, const std::vector<fs::pa
     // The entry itself: a link in its place is replaced, the file it leads to is not
     // touched; only the combined file, appended to in place, is written through its link.
     const bool followed = run.kind == RunFile::Combined && !plan.clear;
-    struct stat entry {}, target {};
+    struct stat entry {
+    }, target{};
     if (::fstatat(dir_, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
     const bool hasTarget = followed && ::fstatat(dir_, name, &target, 0) == 0;
     for (const Input& in : ids)
@@ -276,10 +277,8 @@ void RunOutput::OpenCombined(bool keepOwnEncoding) {
   if (fd < 0) Failed(kCombinedFileName, errno);
   struct stat st {};
   int err = 0;
-  if (::fstat(fd, &st) != 0)
-    err = errno;
-  else if (!S_ISREG(st.st_mode))
-    err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (::fstat(fd, &st) != 0) err = errno;
+  else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   if (err != 0) {
     ::close(fd);
     Failed(kCombinedFileName, err);
@@ -367,7 +366,8 @@ std::string ToOneLine(std::string_view text) {
 }
 
 PageFields DefaultPageFields(int n) {
-  return PageFields{std::string("Страница №") + std::to_string(n), std::string("Все материалы. Статья №") + std::to_string(n),
+  return PageFields{std::string("Страница №") + std::to_string(n),
+                    std::string("Все материалы. Статья №") + std::to_string(n),
                     std::string("статьи, материалы, тексты"),
                     std::string("<hr><p>Вернуться на <a href=\"/\">главную страницу</a></p>")};
 }
@@ -414,9 +414,9 @@ void RunOutput::WritePage(std::string_view text, int n, const PageFields& f, con
   }
   // The page as one text, so that a character's line is the page's own.
   std::string page;
-  for (std::string_view piece : {kPageHead, std::string_view(f.title), utf8 ? kAfterTitleUtf8 : kAfterTitle,
-                                 std::string_view(f.description), kAfterDescription, std::string_view(f.keywords),
-                                 kAfterKeywords, text, std::string_view(f.footer), kPageTail})
+  for (std::string_view piece :
+       {kPageHead, std::string_view(f.title), utf8 ? kAfterTitleUtf8 : kAfterTitle, std::string_view(f.description),
+        kAfterDescription, std::string_view(f.keywords), kAfterKeywords, text, std::string_view(f.footer), kPageTail})
     page += piece;
   std::string buffer;
   WriteWhole(name, {Encoded(page, buffer, encoding_, name, 1)});

@@ -135,7 +135,7 @@ class RunOutput {
   size_t lossFiles_ = 0;
   int dir_ = -1;
   std::unique_ptr<AtomicFolder> files_;  // how the text and page files are written whole
-  int combined_ = -1;  // the combined file, open for appending
-  uint64_t combinedSize_ = 0;  // its length after the last whole text
+  int combined_ = -1;                    // the combined file, open for appending
+  uint64_t combinedSize_ = 0;            // its length after the last whole text
   bool pendingClear_ = false;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/macros/TagFile.h"
 
-#include "core/text/Unicode.h"
 #include "core/text/Lines.h"
+#include "core/text/Unicode.h"
 
 namespace {
 constexpr size_t kFieldMax = 255;

@@ -2,9 +2,9 @@
 #include "core/macros/TagStore.h"
 
 #include "core/text/CodePage.h"
-#include "core/text/Unicode.h"
 #include "core/text/Errors.h"
 #include "core/text/Lines.h"
+#include "core/text/Unicode.h"
 
 namespace {
 constexpr size_t kFieldMax = 255;
@@ -54,12 +54,9 @@ void TagStore::ParseLine(std::string_view line, TagEntry& entry) {
   size_t second = line.find(TagSeparator, first + 1);
   size_t orderStart = first + TagSeparator.size();
   std::string_view order;
-  if (second != std::string_view::npos && second >= orderStart)
-    order = line.substr(orderStart, second - orderStart);
-  else if (second != std::string_view::npos)
-    order = std::string_view();
-  else
-    order = line.substr(orderStart);  // only one separator: the order field runs to the end
+  if (second != std::string_view::npos && second >= orderStart) order = line.substr(orderStart, second - orderStart);
+  else if (second != std::string_view::npos) order = std::string_view();
+  else order = line.substr(orderStart);  // only one separator: the order field runs to the end
   int value = 0;
   if (second == std::string_view::npos || !ParseDecimalInt32(order, value))
     throw ConversionError(QuoteText(second == std::string_view::npos ? std::string_view() : order) +
@@ -79,7 +76,9 @@ int TagStore::FindTag(std::string_view name) const {
 }
 
 namespace {
-bool HoldsLineBreak(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 }  // namespace
 
 bool TagStore::NameFitsLine(std::string_view name) {

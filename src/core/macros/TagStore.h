@@ -13,7 +13,7 @@ inline constexpr int kRandomOrder = 1;
 inline constexpr std::string_view TagSeparator = "|||";
 
 struct TagEntry {
-  std::string Name;      // at most 255 characters
+  std::string Name;  // at most 255 characters
   int Order = 0;
   std::string Variants;  // at most 255 characters
 };

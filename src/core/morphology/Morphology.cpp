@@ -13,8 +13,8 @@
 namespace {
 
 constexpr const char* kPrefixes[3] = {"", "\xEF\xEE", "\xED\xE0\xE8"};  // "", "по", "наи"
-constexpr char kYo = '\xB8';                                          // ё
-constexpr char kYe = '\xE5';                                          // е
+constexpr char kYo = '\xB8';                                            // ё
+constexpr char kYe = '\xE5';                                            // е
 constexpr size_t kMaxPayloads = 512;
 
 uint16_t Le16(std::string_view b, size_t at) {
@@ -108,13 +108,12 @@ struct GrammemeInfo {
 const std::unordered_map<std::string_view, GrammemeInfo>& Grammemes() {
   static const std::unordered_map<std::string_view, GrammemeInfo> table = [] {
     std::unordered_map<std::string_view, GrammemeInfo> t;
-    const char* pos[] = {"NOUN", "ADJF", "ADJS", "COMP", "VERB", "INFN", "PRTF", "PRTS",
-                         "GRND", "NUMR", "ADVB", "NPRO", "PRED", "PREP", "CONJ", "PRCL", "INTJ"};
+    const char* pos[] = {"NOUN", "ADJF", "ADJS", "COMP", "VERB", "INFN", "PRTF", "PRTS", "GRND",
+                         "NUMR", "ADVB", "NPRO", "PRED", "PREP", "CONJ", "PRCL", "INTJ"};
     for (uint8_t k = 0; k < std::size(pos); ++k) t[pos[k]] = {Gram::Pos, static_cast<uint8_t>(k + 1)};
     // Case: the second genitive, accusative and locative count as their main case.
-    const std::pair<const char*, uint8_t> cases[] = {{"nomn", 1}, {"gent", 2}, {"datv", 3}, {"accs", 4},
-                                                     {"ablt", 5}, {"loct", 6}, {"voct", 7}, {"gen2", 2},
-                                                     {"acc2", 4}, {"loc2", 6}};
+    const std::pair<const char*, uint8_t> cases[] = {{"nomn", 1}, {"gent", 2}, {"datv", 3}, {"accs", 4}, {"ablt", 5},
+                                                     {"loct", 6}, {"voct", 7}, {"gen2", 2}, {"acc2", 4}, {"loc2", 6}};
     for (auto [n, v] : cases) t[n] = {Gram::Case, v};
     t["sing"] = {Gram::Number, 1};
     t["plur"] = {Gram::Number, 2};
@@ -238,7 +237,8 @@ std::unique_ptr<Morphology> Morphology::FromBytes(std::string words, std::string
     if (at + 2 > paradigms.size()) throw fail("paradigms.array", "файл обрезан");
     const size_t n = Le16(paradigms, at);
     at += 2;
-    if (n % 3 != 0 || n == 0 || at + 2 * n > paradigms.size()) throw fail("paradigms.array", "неверная длина парадигмы");
+    if (n % 3 != 0 || n == 0 || at + 2 * n > paradigms.size())
+      throw fail("paradigms.array", "неверная длина парадигмы");
     std::vector<uint16_t> para(n);
     for (size_t k = 0; k < n; ++k) para[k] = Le16(paradigms, at + 2 * k);
     at += 2 * n;

@@ -27,8 +27,24 @@ enum class Gram : uint8_t { Pos, Case, Number, Gender, Person, Tense, Mood, Voic
 
 // The parts of speech, in the numbering of Tag::Of(Gram::Pos).
 enum Pos : uint8_t {
-  kNoPos, kNoun, kAdjf, kAdjs, kComp, kVerb, kInfn, kPrtf, kPrts, kGrnd, kNumr, kAdvb, kNpro, kPred, kPrep,
-  kConj, kPrcl, kIntj
+  kNoPos,
+  kNoun,
+  kAdjf,
+  kAdjs,
+  kComp,
+  kVerb,
+  kInfn,
+  kPrtf,
+  kPrts,
+  kGrnd,
+  kNumr,
+  kAdvb,
+  kNpro,
+  kPred,
+  kPrep,
+  kConj,
+  kPrcl,
+  kIntj
 };
 
 struct Tag {

@@ -10,6 +10,7 @@ using C = TmyConfig;
 constexpr std::optional<int32_t> kKept;
 
 // A new setting is one row here: its member in the record, and nothing else to change.
+// clang-format off
 const ProfileSetting kSettings[] = {
     // key   member              start  fallback  default
     {"1# ", &C::TextFileName,    0,     0,        0, false, ProfileFile::Text},
@@ -39,11 +40,12 @@ const ProfileSetting kSettings[] = {
     {"34#", &C::ReportFolder,    0,     0,        0},
     {"35#", &C::ThesaurusFolder, 0,     0,        0},
 };
+// clang-format on
 
 // Sets the member of the row to a value (a path: empties it).
 void Set(TmyConfig& c, const ProfileSetting& s, int32_t value) {
   if (auto path = std::get_if<std::string C::*>(&s.member)) (c.**path).clear();
-  else if (auto flag = std::get_if<uint8_t C::*>(&s.member)) c.**flag = static_cast<uint8_t>(value);
+  else if (auto flag = std::get_if<uint8_t C::*>(&s.member)) c.** flag = static_cast<uint8_t>(value);
   else c.*std::get<int32_t C::*>(s.member) = value;
 }
 
@@ -56,8 +58,8 @@ TmyConfig::TmyConfig() {
 std::span<const ProfileSetting> ProfileSettings() { return kSettings; }
 
 const ProfileSetting* FindProfileSetting(std::string_view key) {
-  auto it = std::find_if(std::begin(kSettings), std::end(kSettings),
-                         [&](const ProfileSetting& s) { return s.key == key; });
+  auto it =
+      std::find_if(std::begin(kSettings), std::end(kSettings), [&](const ProfileSetting& s) { return s.key == key; });
   return it == std::end(kSettings) ? nullptr : &*it;
 }
 

@@ -32,7 +32,7 @@ struct TmyConfig {
   uint8_t OneLine;
   uint8_t Lemmatize;
   uint8_t Highlight;
-  uint8_t AgainstAll;  // the uniqueness check measures each text against every accepted one
+  uint8_t AgainstAll;         // the uniqueness check measures each text against every accepted one
   uint8_t SynonymMorphology;  // Find Synonyms finds every form of an entry and inflects its synonyms
   int32_t UniqueLimit;
   int32_t TagPanelWidth;

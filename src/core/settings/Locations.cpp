@@ -81,10 +81,8 @@ std::string DocumentsFolder(const UserEnvironment& env) {
   std::string found;
   for (const std::string& line : SplitLines(text)) {
     std::string value = QuotedValue(line, "XDG_DOCUMENTS_DIR");
-    if (value == "$HOME" || value.starts_with("$HOME/"))
-      found = home + value.substr(std::min<size_t>(value.size(), 6));
-    else if (value.starts_with("/"))
-      found = value;
+    if (value == "$HOME" || value.starts_with("$HOME/")) found = home + value.substr(std::min<size_t>(value.size(), 6));
+    else if (value.starts_with("/")) found = value;
   }
   return found.empty() ? home + "Documents/" : WithSlash(found);
 }

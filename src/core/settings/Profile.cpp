@@ -83,7 +83,7 @@ void ApplyProfileLines(const std::vector<std::string>& lines, TmyConfig& c, cons
       field.assign(value);  // kept even when no file is loaded from it
       if (field.size() > 1 && IsRegularFile(field) && load && s->opens) load(*s->opens, field);
     } else if (auto flag = std::get_if<uint8_t TmyConfig::*>(&s->member)) {
-      c.**flag = BoolOr(value, static_cast<uint8_t>(s->fallback));
+      c.** flag = BoolOr(value, static_cast<uint8_t>(s->fallback));
     } else {
       int32_t v = IntOr(value, s->fallback);
       if (s->delimiterIndex) {

@@ -11,13 +11,13 @@ namespace html {
 
 // Classes of bytes, by what they can do to a parse.
 enum ByteClass : uint8_t {
-  kNotText = 1,      // markup ('<', '&') or a character the parser replaces (controls)
-  kBreakSpace = 2,   // tab, line feed, form feed, carriage return
-  kSpace = 4,        // ' '
-  kDashLike = 8,     // '-', '!', '>': what ends a comment or a script's escaped text
+  kNotText = 1,     // markup ('<', '&') or a character the parser replaces (controls)
+  kBreakSpace = 2,  // tab, line feed, form feed, carriage return
+  kSpace = 4,       // ' '
+  kDashLike = 8,    // '-', '!', '>': what ends a comment or a script's escaped text
   kDoubleQuote = 16,
   kSingleQuote = 32,
-  kUnquoted = 64,    // what an unquoted attribute value cannot hold: quotes, '=', '`', '>'
+  kUnquoted = 64,  // what an unquoted attribute value cannot hold: quotes, '=', '`', '>'
 };
 
 // The classes of the text's bytes, together.

@@ -66,13 +66,11 @@ const GumboOutput* Parse(const std::string& utf8, Arena& arena) {
   options.max_errors = 0;  // the parse errors are of no use here
   // Only the parser's C frames lie between here and the allocator that jumps back.
   switch (setjmp(arena.escape)) {
-    case 0:
-      break;
+    case 0: break;
     case Arena::kOverBudget:
       throw TextError("разметка слишком сложна: её разбор занял бы больше " +
                       std::to_string((arena.Budget() + (1 << 20) - 1) >> 20) + " МБ памяти");
-    default:
-      throw TextError("не хватило памяти для разбора разметки");
+    default: throw TextError("не хватило памяти для разбора разметки");
   }
   GumboOutput* output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
   if (!output) throw AppError("Не удалось разобрать текст как HTML");

@@ -83,7 +83,7 @@ void ForEachMark(const char* text, size_t n, uint32_t marks, F f) {
 
 // Where each hole's mark turned up in the tree.
 struct Found {
-  int texts = 0;       // text nodes
+  int texts = 0;  // text nodes
   int comments = 0;
   int attributes = 0;  // values of attributes the tree builder does not look at
   int other = 0;       // anywhere else that was looked at
@@ -180,11 +180,15 @@ void FindMarks(const GumboOutput* output, std::string_view source, uint32_t mark
 bool IsRawText(const GumboNode* e) {
   if (!e || e->type != GUMBO_NODE_ELEMENT || !IsHtml(e)) return false;
   switch (e->v.element.tag) {
-    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_STYLE: case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME: case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
-      return true;
-    default:
-      return false;
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_PLAINTEXT: return true;
+    default: return false;
   }
 }
 

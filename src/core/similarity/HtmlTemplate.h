@@ -36,7 +36,9 @@ class HtmlTemplate {
   // between two characters that neither belong to a word nor can pair into a CR LF; so the
   // words of a text are the words of the rest with those of the stretches put in.
   size_t FixedRuns() const { return fixed_.size(); }
-  std::string_view FixedRun(size_t k) const { return std::string_view(displayed_).substr(fixed_[k].begin, fixed_[k].end - fixed_[k].begin); }
+  std::string_view FixedRun(size_t k) const {
+    return std::string_view(displayed_).substr(fixed_[k].begin, fixed_[k].end - fixed_[k].begin);
+  }
   // Where a fixed run was left out of `out`.
   struct Cut {
     size_t at;   // offset in out
@@ -73,23 +75,22 @@ class HtmlTemplate {
     bool emptyOk = false;   // an empty fill is read exactly
   };
   struct Mark {
-    size_t at;      // offset of the mark's placeholder in displayed_
+    size_t at;  // offset of the mark's placeholder in displayed_
     uint32_t hole;
-    bool pre;       // inside preformatted text, where spaces do not collapse
+    bool pre;  // inside preformatted text, where spaces do not collapse
   };
   bool Accepts(const Hole& h, std::string_view fill) const;
   // Accepts, asking `seen` first and noting there what it accepts.
   bool Accepts(size_t hole, std::string_view fill, Seen& seen) const;
-  bool Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts,
-                Seen* seen) const;
+  bool Assemble(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>* cuts, Seen* seen) const;
   struct Span {
     size_t begin, end;
   };
 
   bool usable_ = false;
   std::vector<Hole> holes_;
-  std::vector<Mark> marks_;  // the holes that show, in the order they show
-  std::string displayed_;    // the template's displayed text, one placeholder byte per mark
-  std::vector<Span> fixed_;  // the fixed runs, in displayed_
+  std::vector<Mark> marks_;        // the holes that show, in the order they show
+  std::string displayed_;          // the template's displayed text, one placeholder byte per mark
+  std::vector<Span> fixed_;        // the fixed runs, in displayed_
   std::vector<uint32_t> fixedOf_;  // for each stretch between marks, its fixed run + 1, or 0
 };

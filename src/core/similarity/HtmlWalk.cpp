@@ -14,6 +14,7 @@ namespace {
 
 // Elements whose content is never rendered.
 bool IsHidden(GumboTag tag) {
+  // clang-format off
   switch (tag) {
     case GUMBO_TAG_HEAD: case GUMBO_TAG_TITLE: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE:
     case GUMBO_TAG_TEMPLATE: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_BASE: case GUMBO_TAG_LINK:
@@ -24,11 +25,13 @@ bool IsHidden(GumboTag tag) {
     default:
       return false;
   }
+  // clang-format on
 }
 
 // Elements laid out as blocks (or as list items, tables, rows), which end the line before
 // and after them.
 bool IsBlock(GumboTag tag) {
+  // clang-format off
   switch (tag) {
     case GUMBO_TAG_HTML: case GUMBO_TAG_BODY: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_SECTION:
     case GUMBO_TAG_NAV: case GUMBO_TAG_ASIDE: case GUMBO_TAG_H1: case GUMBO_TAG_H2:
@@ -47,12 +50,13 @@ bool IsBlock(GumboTag tag) {
     default:
       return false;
   }
+  // clang-format on
 }
 
 // Elements that keep their white space.
 bool IsPreformatted(GumboTag tag) {
-  return tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_LISTING || tag == GUMBO_TAG_XMP ||
-         tag == GUMBO_TAG_PLAINTEXT || tag == GUMBO_TAG_TEXTAREA;
+  return tag == GUMBO_TAG_PRE || tag == GUMBO_TAG_LISTING || tag == GUMBO_TAG_XMP || tag == GUMBO_TAG_PLAINTEXT ||
+         tag == GUMBO_TAG_TEXTAREA;
 }
 
 bool HasAttribute(const GumboNode* e, const char* name) {
@@ -264,11 +268,8 @@ void Walk(const GumboNode* body, std::string& out, MarkSink* marks) {
     switch (n->type) {
       case GUMBO_NODE_TEXT:
       case GUMBO_NODE_WHITESPACE:
-      case GUMBO_NODE_CDATA:
-        w.Text(n->v.text.text, std::strlen(n->v.text.text), preDepth > 0);
-        return;
-      case GUMBO_NODE_ELEMENT:
-        break;
+      case GUMBO_NODE_CDATA: w.Text(n->v.text.text, std::strlen(n->v.text.text), preDepth > 0); return;
+      case GUMBO_NODE_ELEMENT: break;
       default:  // comments, templates
         return;
     }

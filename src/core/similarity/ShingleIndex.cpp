@@ -77,9 +77,8 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) +
-         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) +
-         CapacityBytes(target_) + CapacityBytes(mark_);
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) + CapacityBytes(heavy_) +
+         CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -257,7 +256,8 @@ void ShingleIndex::Measure(const TextWords& a) {
       const size_t n = classes_[c].texts.size();
       listGrowth_ += n + 1;
       // A class split or given its bits takes a set of bits for every text.
-      if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1)) bitsGrowth_ += 3 * (texts_ / 64 + 1);
+      if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1))
+        bitsGrowth_ += 3 * (texts_ / 64 + 1);
       // A class every text has, the template's fixed text above all, is counted once.
       if (n == texts_) constant_ += weight;
       else order_.push_back(Weighted{c, weight});

@@ -100,11 +100,11 @@ class ShingleIndex {
   size_t budget_;
   std::vector<Slot> slots_;
   size_t used_ = 0;
-  std::vector<uint32_t> numbers_;     // the shingles' word numbers
-  std::vector<uint32_t> keyStart_;    // per shingle id, where its numbers start
-  std::vector<uint32_t> classOf_;     // per shingle id
+  std::vector<uint32_t> numbers_;   // the shingles' word numbers
+  std::vector<uint32_t> keyStart_;  // per shingle id, where its numbers start
+  std::vector<uint32_t> classOf_;   // per shingle id
   std::vector<Class> classes_;
-  size_t listBytes_ = 0;              // the capacities of the classes' lists and bits
+  size_t listBytes_ = 0;  // the capacities of the classes' lists and bits
   size_t texts_ = 0;
   // Every distinct word once: its letters and where they start, by number.
   std::vector<WordSlot> wordSlots_;
@@ -116,7 +116,7 @@ class ShingleIndex {
   std::vector<uint32_t> aNumbers_;  // per word of A, kNone for a word no text added has
   std::vector<uint32_t> shortKey_;
   size_t shingles_ = 1;
-  size_t constant_ = 0;                // matches with every text added
+  size_t constant_ = 0;  // matches with every text added
   // The classes A takes part of that not every text has, with A's positions in each, cheapest
   // first: the fewest texts for the weight.
   struct Weighted {
@@ -124,13 +124,13 @@ class ShingleIndex {
     uint32_t weight;
   };
   std::vector<Weighted> order_;
-  std::vector<Weighted> heavy_;        // order_ past the first pass, heaviest first
-  std::vector<uint32_t> kept_;         // scratch for FindHighest
-  std::vector<uint32_t> count_;        // per text, scratch for FindHighest
-  size_t best_ = 0;                    // the highest count over the texts added
-  size_t unseen_ = 0;                  // A's shingles not in the index
-  size_t listGrowth_ = 0;              // list entries that adding A may add
-  size_t bitsGrowth_ = 0;              // and words of bits
+  std::vector<Weighted> heavy_;  // order_ past the first pass, heaviest first
+  std::vector<uint32_t> kept_;   // scratch for FindHighest
+  std::vector<uint32_t> count_;  // per text, scratch for FindHighest
+  size_t best_ = 0;              // the highest count over the texts added
+  size_t unseen_ = 0;            // A's shingles not in the index
+  size_t listGrowth_ = 0;        // list entries that adding A may add
+  size_t bitsGrowth_ = 0;        // and words of bits
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;
@@ -139,6 +139,6 @@ class ShingleIndex {
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
   std::vector<uint32_t> found_;  // per position of A, its shingle's id when in the index
-  size_t lastPos_ = 0;      // the position whose shingle was inserted last, in A
-  size_t lastStart_ = 0;    // and where its numbers start
+  size_t lastPos_ = 0;           // the position whose shingle was inserted last, in A
+  size_t lastStart_ = 0;         // and where its numbers start
 };

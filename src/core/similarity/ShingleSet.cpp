@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "core/similarity/ShingleSet.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -86,8 +86,7 @@ const WordList& StopWords() {
   return words;
 }
 
-void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out,
-                   std::string& scratch) {
+void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out, std::string& scratch) {
   HtmlToText(text, scratch);
   ReadDisplayedWords(scratch, dropStopWords, lemmatize, out);
 }
@@ -295,8 +294,7 @@ struct ShingleScratch::Groups {
   }
 };
 
-ShingleScratch::ShingleScratch()
-    : words_(std::make_unique<TextWords>()), groups_(std::make_unique<Groups>()) {}
+ShingleScratch::ShingleScratch() : words_(std::make_unique<TextWords>()), groups_(std::make_unique<Groups>()) {}
 ShingleScratch::~ShingleScratch() = default;
 
 TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lemmatize)

@@ -31,8 +31,7 @@ struct TextWords {
 
 // Steps 1 to 5 of the comparison on one text: HTML step, lower case, words, then the optional
 // dropping of stop words and cutting to stems. `scratch` is a buffer the caller may reuse.
-void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out,
-                   std::string& scratch);
+void ReadTextWords(std::string_view text, bool dropStopWords, bool lemmatize, TextWords& out, std::string& scratch);
 
 // Steps 2 to 5 on a text that has been through the HTML step already.
 void ReadDisplayedWords(std::string_view displayed, bool dropStopWords, bool lemmatize, TextWords& out);

@@ -10,9 +10,9 @@
 #include "core/macros/MacroSyntax.h"
 #include "core/spintax/Spintax.h"
 #include "core/text/CodePage.h"
+#include "core/text/Lines.h"
 #include "core/text/TextFile.h"
 #include "core/text/Unicode.h"
-#include "core/text/Lines.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ size_t FindNoCase(std::string_view text, std::string_view needle, size_t from) {
 // its first ">": looking past quoted ">" would let one stray quote hide the rest of the text.
 class Markup {
  public:
-  explicit Markup(std::string_view text)
-      : text_(text), lastGt_(text.rfind('>')), lastCommentEnd_(text.rfind("-->")) {}
+  explicit Markup(std::string_view text) : text_(text), lastGt_(text.rfind('>')), lastCommentEnd_(text.rfind("-->")) {}
 
   size_t End(size_t i) const {
     constexpr size_t npos = std::string_view::npos;
@@ -112,8 +111,7 @@ std::vector<Token> Tokens(std::string_view text, std::vector<SpintaxNote>& notes
           const char m = text[j];
           if (inValue && (m == '{' || m == '}' || m == '|'))
             tokens.push_back({j, m, regions + 1 + static_cast<int>(v)});
-          else if (!inValue && (m == '{' || m == '}'))
-            notes.push_back({SpintaxNote::InMarkup, j});
+          else if (!inValue && (m == '{' || m == '}')) notes.push_back({SpintaxNote::InMarkup, j});
         }
         regions += static_cast<int>(values.size());
         i = end;
@@ -185,8 +183,12 @@ class Reader {
         continue;
       }
       const int id = static_cast<int>(nodes_.size());
-      nodes_.push_back(Node{token.pos, tokens[static_cast<size_t>(match[t])].pos, stack.empty() ? -1 : stack.back(),
-                            token.region, {}, {}});
+      nodes_.push_back(Node{token.pos,
+                            tokens[static_cast<size_t>(match[t])].pos,
+                            stack.empty() ? -1 : stack.back(),
+                            token.region,
+                            {},
+                            {}});
       (stack.empty() ? roots_ : nodes_[static_cast<size_t>(stack.back())].children).push_back(id);
       stack.push_back(id);
     }
@@ -380,7 +382,8 @@ std::string SpintaxPlace(std::string_view text, size_t pos) {
       lineStart = i + 1;
     }
   }
-  const size_t column = utf8::CharCount(text.substr(lineStart, std::min(pos, text.size()) - lineStart)) + (pos > text.size() ? pos - text.size() : 0);
+  const size_t column = utf8::CharCount(text.substr(lineStart, std::min(pos, text.size()) - lineStart)) +
+                        (pos > text.size() ? pos - text.size() : 0);
   return "строка " + std::to_string(line) + ", столбец " + std::to_string(column + 1);
 }
 
@@ -393,7 +396,7 @@ SpintaxImport ImportSpintax(std::string_view text, char delimiter, const TagStor
   // The variants of each group, checked once.
   std::vector<std::vector<std::string>> variantsOf;
   std::vector<std::pair<size_t, size_t>> spans;  // what each macro takes of the text
-  size_t expanded = 0;  // the bytes of every group's variants so far
+  size_t expanded = 0;                           // the bytes of every group's variants so far
   for (size_t g = 0; g < groups.size(); ++g) {
     const Node& node = reader.At(groups[g]);
     const auto size = reader.CountGroup(groups[g]);
@@ -512,7 +515,8 @@ std::string SpintaxNotesMessage(std::string_view text, const std::vector<Spintax
       {SpintaxNote::UnmatchedOpen, "«{» без пары"},
       {SpintaxNote::UnmatchedClose, "«}» без пары"},
       {SpintaxNote::NoChoice, "скобки без «|» внутри"},
-      {SpintaxNote::InMarkup, "скобки в разметке (тег вне значений его атрибутов в кавычках, комментарий, <style>, <script>)"},
+      {SpintaxNote::InMarkup,
+       "скобки в разметке (тег вне значений его атрибутов в кавычках, комментарий, <style>, <script>)"},
   };
   constexpr size_t kShown = 5;
   auto listOf = [&](SpintaxNote::Kind kind, const char* what) {
@@ -534,4 +538,3 @@ std::string SpintaxNotesMessage(std::string_view text, const std::vector<Spintax
   if (!macros.empty()) m += (m.empty() ? "" : "\n") + std::string("Знак макроса в тексте:") + macros;
   return m;
 }
-

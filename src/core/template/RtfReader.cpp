@@ -43,6 +43,7 @@ struct FontInfo {
 };
 
 // Destinations whose content is not document text.
+// clang-format off
 constexpr std::string_view kSkipped[] = {
     "annotation", "atnauthor",  "atnid",        "author",         "bkmkend",     "bkmkstart",
     "colortbl",   "colorschememapping", "comment", "datastore",   "docvar",      "falt",
@@ -54,6 +55,7 @@ constexpr std::string_view kSkipped[] = {
     "revtbl",     "rsidtbl",    "stylesheet",   "subject",        "tc",          "template",
     "themedata",  "title",      "txe",          "xe",
 };
+// clang-format on
 
 bool IsSkippedDestination(std::string_view word) {
   return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
@@ -62,8 +64,8 @@ bool IsSkippedDestination(std::string_view word) {
 // The kinds of underline; \ulnone ends them, and \ulc (its colour) is none of them.
 bool IsUnderline(std::string_view word) {
   static constexpr std::string_view kinds[] = {
-      "ul",      "uld",        "uldash",   "uldashd", "uldashdd",  "uldb",       "ulhwave",    "ulldash", "ulth",
-      "ulthd",   "ulthdash",   "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"};
+      "ul",    "uld",      "uldash",    "uldashd",    "uldashdd",  "uldb",       "ulhwave", "ulldash", "ulth",
+      "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw",     "ulwave"};
   return std::find(std::begin(kinds), std::end(kinds), word) != std::end(kinds);
 }
 
@@ -73,8 +75,7 @@ int CharsetCodePage(int charset) {
       return 1252;
     case 1:  // the system's default
       return kDocumentCodePage;
-    case 2:
-      return kSymbolCodePage;
+    case 2: return kSymbolCodePage;
     case 77: return 10000;
     case 89: return 10007;
     case 128: return 932;
@@ -111,7 +112,7 @@ std::string IconvName(int codePage) {
 }
 
 void AppendCodePoint(std::string& out, char32_t cp) {
-  if (cp < 0x20 && cp != '\t') return;  // control characters carry no text here
+  if (cp < 0x20 && cp != '\t') return;         // control characters carry no text here
   if (cp >= 0xD800 && cp <= 0xDFFF) cp = '?';  // a surrogate alone is no character
   utf8::Append(out, cp);
 }
@@ -265,8 +266,7 @@ class Reader {
       if (!runs.empty() && runs.back().start + runs.back().length == at && runs.back().bold == g.bold &&
           runs.back().italic == g.italic && runs.back().underline == g.underline)
         runs.back().length += s.size();
-      else
-        runs.push_back(StyleRun{at, s.size(), g.bold, g.italic, g.underline});
+      else runs.push_back(StyleRun{at, s.size(), g.bold, g.italic, g.underline});
     }
     doc_.text += s;
   }
@@ -332,7 +332,10 @@ class Reader {
       int value = 0, digits = 0;
       while (digits < 2 && i_ < in_.size()) {
         char h = in_[i_];
-        int d = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+        int d = h >= '0' && h <= '9'   ? h - '0'
+                : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                       : -1;
         if (d < 0) break;
         value = value * 16 + d;
         ++digits;
@@ -355,9 +358,7 @@ class Reader {
     switch (c) {
       case '\\':
       case '{':
-      case '}':
-        TextByte(c);
-        break;
+      case '}': TextByte(c); break;
       case '~':
         if (Emitting()) Out("\u00A0");  // no-break space
         break;
@@ -368,14 +369,11 @@ class Reader {
         G().dest = Dest::Skip;  // an optional destination we do not know
         break;
       case '\r':
-      case '\n':
-        NewLine();
-        break;
+      case '\n': NewLine(); break;
       case '\t':
         if (Emitting()) Out("\t");
         break;
-      default:
-        break;  // \- (optional hyphen), \: , \| and unknown symbols add nothing
+      default: break;  // \- (optional hyphen), \: , \| and unknown symbols add nothing
     }
   }
 

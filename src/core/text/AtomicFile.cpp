@@ -89,8 +89,7 @@ int AtomicFolder::Place(int fd, std::string_view name, std::string& tmpName, Pla
     }
   }
   int err = 0;
-  if (placing.keepReadOnly && ::faccessat(dir_, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-    err = errno;
+  if (placing.keepReadOnly && ::faccessat(dir_, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) err = errno;
   // Unsynced, a write may fail only at the close: closed first, so that such a file never takes
   // the name. Synced, it is closed only after the rename, so the lock lasts until then.
   if (!placing.sync) {

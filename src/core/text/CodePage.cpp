@@ -7,6 +7,7 @@
 namespace cp1251 {
 namespace {
 
+// clang-format off
 constexpr std::array<char16_t, 128> kHigh = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -25,6 +26,7 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 char32_t LowerCodePoint(char32_t u) {
   if (u >= 'A' && u <= 'Z') return u + 32;
@@ -76,9 +78,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-char32_t ToUnicode(unsigned char byte) {
-  return byte < 0x80 ? char32_t(byte) : char32_t(kHigh[byte - 0x80]);
-}
+char32_t ToUnicode(unsigned char byte) { return byte < 0x80 ? char32_t(byte) : char32_t(kHigh[byte - 0x80]); }
 
 char FromUnicode(char32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);

@@ -34,8 +34,7 @@ std::string Reason(int err) { return std::strerror(err); }
                      : S_ISFIFO(mode) ? "это канал (FIFO)"
                      : S_ISSOCK(mode) ? "это сокет"
                                       : "это устройство";
-  throw AppError("Файл " + QuotePath(path) + " не прочитан: " + kind +
-                 ", а программа читает только обычные файлы");
+  throw AppError("Файл " + QuotePath(path) + " не прочитан: " + kind + ", а программа читает только обычные файлы");
 }
 
 // The kernel's own files (/proc, /sys and the like) look like regular files, but reading
@@ -58,8 +57,7 @@ bool KernelFileSystem(int fd) {
     case 0xcafe4a11:  // bpf
     case 0x1cd1:      // devpts
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -2,8 +2,8 @@
 #include "core/text/Lines.h"
 
 #include <charconv>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;

@@ -34,8 +34,8 @@ inline TextForm NewFileForm(TextEncoding encoding) { return TextForm{encoding, f
 // (each now '?'), or broken byte sequences of a UTF-8 file read (each now U+FFFD).
 struct TextLoss {
   size_t count = 0;
-  size_t firstLine = 0;   // the line of the first of them, 1-based (CR LF, CR or LF end a line)
-  std::string first;      // that character as UTF-8; empty when it was a broken sequence
+  size_t firstLine = 0;  // the line of the first of them, 1-based (CR LF, CR or LF end a line)
+  std::string first;     // that character as UTF-8; empty when it was a broken sequence
   char32_t firstCode = 0;
 };
 
@@ -43,9 +43,9 @@ struct TextLoss {
 struct DecodedText {
   std::string text;  // UTF-8, without the byte-order mark
   TextForm form;
-  size_t lost = 0;            // broken sequences of a file read as UTF-8, now U+FFFD
-  size_t firstLostLine = 0;   // the line of the first of them
-  std::string firstLost;      // always empty: a broken sequence is no character
+  size_t lost = 0;           // broken sequences of a file read as UTF-8, now U+FFFD
+  size_t firstLostLine = 0;  // the line of the first of them
+  std::string firstLost;     // always empty: a broken sequence is no character
   char32_t firstLostCode = 0;
 
   // The notice for the user, naming the file; empty when nothing was lost.

@@ -10,8 +10,7 @@
 // headers and drop-down lists, `window` for the widget's own face; an invalid colour leaves
 // that role to the theme) and with it dark text and a selection that reads on it. A dark
 // theme's light text on such a background could not be read.
-inline void FixLightBackground(QWidget* w, const QColor& base, const QColor& button = {},
-                               const QColor& window = {}) {
+inline void FixLightBackground(QWidget* w, const QColor& base, const QColor& button = {}, const QColor& window = {}) {
   QPalette pal = w->palette();
   const QColor text(0, 0, 0), disabled(120, 120, 120), selection(51, 94, 168), selected(255, 255, 255);
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -7,17 +7,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTranslator>
 
 namespace {
 const QStringList& Filters() {
   static const QStringList filters = {QStringLiteral("Текстовые файлы (*.txt)"),
-                                      QStringLiteral("Файлы с макросами (*.tag)"),
-                                      QStringLiteral("Все файлы (*)")};
+                                      QStringLiteral("Файлы с макросами (*.tag)"), QStringLiteral("Все файлы (*)")};
   return filters;
 }
 

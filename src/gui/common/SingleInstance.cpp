@@ -80,7 +80,8 @@ void SingleInstance::Accept() {
       guard->write(QByteArray(1, kTaken));
       guard->flush();
       guard->disconnectFromServer();
-      QMetaObject::invokeMethod(this, [this, file] { emit FileHandedOver(file); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, file] { emit FileHandedOver(file); }, Qt::QueuedConnection);
     });
   }
 }

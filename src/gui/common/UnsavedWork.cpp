@@ -8,7 +8,9 @@
 #include <string>
 
 namespace {
-QString FileName(const std::string& path) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName(); }
+QString FileName(const std::string& path) {
+  return QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+}
 
 template <class Save>
 bool SaveInto(const std::string& own, bool ask, Platform& platform, Workspace& ws, FileKind kind, FileUse use,
@@ -37,22 +39,25 @@ bool SaveTemplateFile(AppState& state, Platform& platform, Workspace& ws, bool a
   // A Rich Text Format file is read as plain text: saving it back would lose its formatting,
   // so it is saved as a new file.
   const std::string own = p.TemplateForm() ? p.TemplateFile() : std::string();
-  return SaveInto(own, ask, platform, ws, FileKind::Text, FileUse::Template,
-                  [&](const std::string& path) { return p.SaveTemplate(path, NewFileForm(state.config.OutputEncoding())); });
+  return SaveInto(own, ask, platform, ws, FileKind::Text, FileUse::Template, [&](const std::string& path) {
+    return p.SaveTemplate(path, NewFileForm(state.config.OutputEncoding()));
+  });
 }
 
 bool SaveTagFile(AppState& state, Platform& platform, Workspace& ws, bool ask) {
   ProjectModel& p = state.project;
-  return SaveInto(p.TagFile(), ask, platform, ws, FileKind::Tags, FileUse::Tags,
-                  [&](const std::string& path) { return p.SaveTags(path, NewFileForm(state.config.OutputEncoding())); });
+  return SaveInto(p.TagFile(), ask, platform, ws, FileKind::Tags, FileUse::Tags, [&](const std::string& path) {
+    return p.SaveTags(path, NewFileForm(state.config.OutputEncoding()));
+  });
 }
 
 bool MayReplace(AppState& state, Platform& platform, Workspace& ws, int parts) {
   ProjectModel& p = state.project;
   if ((parts & kTemplatePart) && p.TemplateModified()) {
-    const QString what = p.TemplateFile().empty()
-                             ? QStringLiteral("Текст шаблона не сохранён. Сохранить его?")
-                             : QStringLiteral("Текст шаблона «%1» изменён. Сохранить изменения?").arg(FileName(p.TemplateFile()));
+    const QString what =
+        p.TemplateFile().empty()
+            ? QStringLiteral("Текст шаблона не сохранён. Сохранить его?")
+            : QStringLiteral("Текст шаблона «%1» изменён. Сохранить изменения?").arg(FileName(p.TemplateFile()));
     switch (platform.questions.AskToSave(what)) {
       case SaveAnswer::Cancel: return false;
       case SaveAnswer::Save:

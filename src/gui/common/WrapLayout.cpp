@@ -52,7 +52,8 @@ int WrapLayout::Arrange(const QRect& rect, bool place) const {
   // A row's items share its height and stand centred in it.
   auto endRow = [&] {
     if (place)
-      for (auto& [item, r] : row) item->setGeometry(QRect(r.x(), y + (rowHeight - r.height()) / 2, r.width(), r.height()));
+      for (auto& [item, r] : row)
+        item->setGeometry(QRect(r.x(), y + (rowHeight - r.height()) / 2, r.width(), r.height()));
     row.clear();
   };
   for (QLayoutItem* item : items_) {

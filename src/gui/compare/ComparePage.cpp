@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -146,8 +146,9 @@ void ComparePage::LoadInto(QPlainTextEdit* memo) {
 
 void ComparePage::bCompareClick() {
   if (memo1_->toPlainText().isEmpty() || memo2_->toPlainText().isEmpty()) {
-    comp_->setText(QStringLiteral("Сначала не помешает загрузить тексты, которые будем сравнивать! И им надо быть "
-                                  "более, чем из 10 слов."));
+    comp_->setText(
+        QStringLiteral("Сначала не помешает загрузить тексты, которые будем сравнивать! И им надо быть "
+                       "более, чем из 10 слов."));
     return;
   }
   try {

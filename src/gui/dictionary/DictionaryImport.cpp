@@ -41,13 +41,16 @@ void DictionaryPage::bImportThesClick() {
   off_thread::RunAndWait([&] {
     int shown = -1;
     try {
-      result = ImportThesaurus(work, bytes, [&](size_t d, size_t t) {
-        // Only a new step of the bar is handed to the window.
-        const int permille = static_cast<int>(d * 1000 / (t ? t : 1));
-        if (permille != std::exchange(shown, permille))
-          off_thread::Post(&progress, [&progress, permille] { progress.setValue(permille); });
-        return !cancel.load();
-      }, options);
+      result = ImportThesaurus(
+          work, bytes,
+          [&](size_t d, size_t t) {
+            // Only a new step of the bar is handed to the window.
+            const int permille = static_cast<int>(d * 1000 / (t ? t : 1));
+            if (permille != std::exchange(shown, permille))
+              off_thread::Post(&progress, [&progress, permille] { progress.setValue(permille); });
+            return !cancel.load();
+          },
+          options);
     } catch (const std::exception& e) {
       error = e.what();
     }

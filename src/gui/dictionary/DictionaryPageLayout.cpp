@@ -45,7 +45,8 @@ QGroupBox* ExpressionGroup(QWidget* parent, QWidget* editor) {
   editor->setParent(group);
   editor->setAccessibleName(QStringLiteral("Выражение"));
   layout->addWidget(editor);
-  layout->addWidget(new QLabel(QStringLiteral("При использовании морфологии отделять корень от суффикса апостофом"), group));
+  layout->addWidget(
+      new QLabel(QStringLiteral("При использовании морфологии отделять корень от суффикса апостофом"), group));
   layout->addWidget(new QLabel(QStringLiteral("Например: Ол'я, лопат'а"), group));
   return group;
 }
@@ -98,8 +99,8 @@ void DictionaryPage::BuildPage() {
   left->addWidget(sDicCount_);
   auto* importButton = Button(this, "bImportThes", QStringLiteral("Импорт тезауруса.."));
   left->addWidget(importButton);
-  bImportLabelled_ = Named(new QCheckBox(QStringLiteral("С пометами (прост.), (разг.), (устар.) …"), this),
-                           "bImportLabelled");
+  bImportLabelled_ =
+      Named(new QCheckBox(QStringLiteral("С пометами (прост.), (разг.), (устар.) …"), this), "bImportLabelled");
   bImportLabelled_->setToolTip(QStringLiteral("Импортировать и синонимы с пометами стиля и употребления"));
   left->addWidget(bImportLabelled_);
   sImport_ = Named(new QLabel(this), "sImport");
@@ -216,10 +217,8 @@ void DictionaryPage::BuildPage() {
 bool DictionaryPage::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == eFindWord_ || watched == eFindSyn_)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (watched == eFindWord_)
-      eFindWordKeyDown(key);
-    else
-      eFindSynKeyDown(key);
+    if (watched == eFindWord_) eFindWordKeyDown(key);
+    else eFindSynKeyDown(key);
   }
   return QWidget::eventFilter(watched, event);
 }

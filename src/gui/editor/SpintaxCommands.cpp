@@ -23,7 +23,8 @@ void TemplateEditor::bSpinImportClick() {
     // The article is a new template with tags of its own: they replace the table, so the old
     // tags can neither take its macros' names nor decide how many texts it gives.
     const SpintaxImport result = ImportSpintax(text, state_.config.Delimiter, TagStore{});
-    std::vector<std::string> lines = SpintaxTagLines(result, path.parent_path(), path.stem().string(), file.form.encoding);
+    std::vector<std::string> lines =
+        SpintaxTagLines(result, path.parent_path(), path.stem().string(), file.form.encoding);
     SetText(result.templ);
     state_.project.ReplaceTags(std::move(lines));
     notes = SpintaxNotesMessage(text, result.notes);
@@ -48,7 +49,8 @@ void TemplateEditor::bSpinExportClick() {
   std::string lost;
   try {
     const SpintaxExport result =
-        ExportSpintax(Text(), state_.config.Delimiter, state_.project.Tags(), BuildVariantLists(state_.project.Tags(), state_.locations.VariantsFolder()));
+        ExportSpintax(Text(), state_.config.Delimiter, state_.project.Tags(),
+                      BuildVariantLists(state_.project.Tags(), state_.locations.VariantsFolder()));
     TextLoss loss;
     WriteSpintaxFile(FsPath(*chosen), result.text, NewFileForm(state_.config.OutputEncoding()), &loss);
     lost = SpintaxExportMessage(result);

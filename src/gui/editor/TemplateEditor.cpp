@@ -11,31 +11,31 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QMenu>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/macros/TagStore.h"
 #include "core/template/RtfReader.h"
 #include "core/text/CodePage.h"
-#include "core/text/Unicode.h"
 #include "core/text/FileIo.h"
 #include "core/text/TextFile.h"
+#include "core/text/Unicode.h"
+#include "gui/common/EditorText.h"
 #include "gui/common/FixedColours.h"
 #include "gui/common/UnsavedWork.h"
 #include "gui/common/WrapLayout.h"
-#include "gui/common/EditorText.h"
 #include "gui/editor/MacroHighlighter.h"
-#include "gui/editor/ToolbarIcons.h"
 #include "gui/editor/TextPreview.h"
+#include "gui/editor/ToolbarIcons.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ class LineLayout : public QPlainTextDocumentLayout {
       const int textEnd = b.position() + b.length() - 1;  // where the line's break stands
       // With as many lines as before, an edit whose new text stops short of the break put
       // in no line break and took none away; what else changed is this line's marks.
-      const bool oneLine = edit.told ? edit.from >= b.position() && edit.from + edit.added <= textEnd
-                                     : removed == added;
+      const bool oneLine =
+          edit.told ? edit.from >= b.position() && edit.from + edit.added <= textEnd : removed == added;
       if (oneLine) {
         from = b.position();
         removed = 0;
@@ -357,8 +357,7 @@ bool TemplateEditor::UpdateMarking() {
     const std::string_view name = utf8::CutChars(TagStore::NameField(tags.Line(static_cast<size_t>(sel))), 255);
     editor_text::BlockBytes(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())), m.colourName);
     m.colourName = cp1251::Lower(m.colourName);
-  }
-  else if (sel == -1) {
+  } else if (sel == -1) {
     // No tag is chosen (none since start-up, or the tags were cleared): names are bold only.
     m.coloured = false;
     m.colourName.clear();
@@ -459,18 +458,14 @@ bool TemplateEditor::IsPassKey(int key, Qt::KeyboardModifiers modifiers, quint32
     case Qt::Key_Enter:
     case Qt::Key_Backspace:
     case Qt::Key_Space:
-    case Qt::Key_Delete:
-      return true;
+    case Qt::Key_Delete: return true;
     case Qt::Key_Asterisk:
-    case Qt::Key_Plus:
-      return keypad;
+    case Qt::Key_Plus: return keypad;
     case Qt::Key_4:
     case Qt::Key_5:
     case Qt::Key_Dollar:
-    case Qt::Key_Percent:
-      return !keypad;
-    default:
-      break;
+    case Qt::Key_Percent: return !keypad;
+    default: break;
   }
   // Under another layout the main 4 and 5 keys give other symbols with Shift; their keycodes
   // (13 and 14) still name the keys.

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "gui/common/AppState.h"
-#include "gui/common/ProjectModel.h"
 #include "gui/common/Platform.h"
+#include "gui/common/ProjectModel.h"
 #include "gui/common/Workspace.h"
 
 class QKeyEvent;
@@ -61,7 +61,9 @@ class TemplateEditor : public QWidget {
   // "Пример текста" (beside Размножить): the preview window with the run's first text
   // (TextPreview).
   void bPreviewClick();
-  class TextPreview* Preview() const { return preview_; }
+  class TextPreview* Preview() const {
+    return preview_;
+  }
 
   // Whether releasing this key runs a pass: the main 4 and 5 keys (Shift gives "$" and "%"),
   // keypad * and +, Enter, Backspace, Space and Delete, whatever the modifiers.

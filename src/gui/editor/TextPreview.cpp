@@ -71,10 +71,9 @@ void TextPreview::ShowText(int n, bool tell) {
   ePreview_->clear();
   SampleText sample;
   try {
-    RunRequest request = MakeRunRequest(
-        state_.config,
-        RunInputs{.templ = state_.project.TemplateText(), .tags = state_.project.Tags()},
-        state_.locations, state_.rng);
+    RunRequest request =
+        MakeRunRequest(state_.config, RunInputs{.templ = state_.project.TemplateText(), .tags = state_.project.Tags()},
+                       state_.locations, state_.rng);
     sample = PreviewText(request, n);
     if (sample.count > 0 && n >= sample.count) sample = PreviewText(std::move(request), n = 0);
   } catch (const std::exception& e) {

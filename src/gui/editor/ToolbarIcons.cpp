@@ -28,7 +28,8 @@ void Page(QPainter& p, QRectF r) {
 
 void TextLines(QPainter& p, QRectF r) {
   p.setPen(QPen(QColor(120, 120, 160), 1));
-  for (qreal y = r.top() + 6; y < r.bottom() - 1; y += 3) p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
+  for (qreal y = r.top() + 6; y < r.bottom() - 1; y += 3)
+    p.drawLine(QPointF(r.left() + 2.5, y), QPointF(r.right() - 2.5, y));
 }
 
 void DrawClear(QPainter& p) {

@@ -96,8 +96,9 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   row10->addWidget(delBox_);
   row10->addStretch(1);
   col10->addLayout(row10);
-  bHighlight_ = Check(g10, "bHighlight",
-                      QStringLiteral("Подсвечивать макросы в тексте (может замедлить работу с текстами большого объема)"));
+  bHighlight_ =
+      Check(g10, "bHighlight",
+            QStringLiteral("Подсвечивать макросы в тексте (может замедлить работу с текстами большого объема)"));
   col10->addWidget(bHighlight_);
   bSynMorph_ = Check(g10, "bSynMorph", QStringLiteral("«Найти Синонимы» учитывает морфологию"));
   col10->addWidget(bSynMorph_);
@@ -136,8 +137,9 @@ OptionsPage::OptionsPage(AppState& state, Workspace& workspace, QWidget* parent)
   eTexts_->setAccessibleName(QStringLiteral("Сколько текстов"));
   eTexts_->setRange(0, INT32_MAX);
   eTexts_->setSpecialValueText(QStringLiteral("по самому длинному списку"));
-  eTexts_->setToolTip(QStringLiteral("0 — столько, сколько вариантов в самом длинном списке; больше возможных "
-                                     "текстов не пишется"));
+  eTexts_->setToolTip(
+      QStringLiteral("0 — столько, сколько вариантов в самом длинном списке; больше возможных "
+                     "текстов не пишется"));
   labelTexts->setBuddy(eTexts_);
   rowTexts->addWidget(eTexts_);
   bNoRepeats_ = Check(g4, "bNoRepeats", QStringLiteral("Без повторов"));

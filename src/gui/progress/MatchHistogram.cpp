@@ -81,10 +81,8 @@ bool MatchHistogram::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString tip = ToolTipAt(help->pos());
-    if (tip.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(help->globalPos(), tip, this, Column(BinAt(help->pos())));
+    if (tip.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), tip, this, Column(BinAt(help->pos())));
     return true;
   }
   return QWidget::event(event);
@@ -148,10 +146,8 @@ void MatchHistogram::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(x, 2, w, kTop - 4), Qt::AlignLeft | Qt::AlignVCenter, item.text);
     x -= 14;
     const QRect swatch(x, kTop / 2 - 5, 10, 10);
-    if (item.swatch == Dropped)
-      FillDropped(painter, swatch);
-    else
-      painter.fillRect(swatch, item.swatch == Limit ? LimitColour() : WrittenColour());
+    if (item.swatch == Dropped) FillDropped(painter, swatch);
+    else painter.fillRect(swatch, item.swatch == Limit ? LimitColour() : WrittenColour());
     x -= 14;
   }
 }

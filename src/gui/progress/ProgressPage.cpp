@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -222,12 +222,11 @@ void ProgressPage::bGoClick() {
   outcomes_.clear();
   try {
     // The files the editor's text and the tags came from: the run must not write over them.
-    RunRequest request = MakeRunRequest(
-        state_.config,
-        RunInputs{.templ = state_.project.TemplateText(),
-                  .tags = state_.project.Tags(),
-                  .files = {state_.config.TextFileName, state_.config.TagFileName}},
-        state_.locations, state_.rng);
+    RunRequest request = MakeRunRequest(state_.config,
+                                        RunInputs{.templ = state_.project.TemplateText(),
+                                                  .tags = state_.project.Tags(),
+                                                  .files = {state_.config.TextFileName, state_.config.TagFileName}},
+                                        state_.locations, state_.rng);
     runOptions_ = request.options;
     std::unique_ptr<UniquenessCheck> check;
     if (checkFactory_ && runOptions_.uniqueCheck) check = checkFactory_(runOptions_);
@@ -246,7 +245,8 @@ void ProgressPage::bGoClick() {
         this,
         [run, relay = relay_.get(), stop = &stop_] {
           try {
-            run->result = RunTexts(run->request, RunControl{.observer = relay, .stop = stop, .check = run->check.get()});
+            run->result =
+                RunTexts(run->request, RunControl{.observer = relay, .stop = stop, .check = run->check.get()});
             // Characters of variants files that became '?' are told once the run is over.
             for (const std::string& notice : run->result->notices)
               run->error += (run->error.empty() ? "" : "\n") + notice;

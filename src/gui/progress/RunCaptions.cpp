@@ -24,13 +24,15 @@ QString Note() {
 QString UniqueStart() { return QStringLiteral("Процент уникализации статьи: -"); }
 QString NoComparison() { return QStringLiteral("Сравнение уникальности текстов не производится."); }
 QString UniqueStats(int minMatch, int maxMatch, bool againstAll) {
-  return (againstAll ? QStringLiteral("Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - ")
-                     : QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ")) +
+  return (againstAll
+              ? QStringLiteral("Процент уникализации текстов (сравнение со всеми принятыми): минимум совпадений - ")
+              : QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - ")) +
          QString::number(minMatch) + QStringLiteral("%, максимум совпадений - ") + QString::number(maxMatch) +
          QStringLiteral("%");
 }
 QString NoneAcceptedYet() {
-  return QStringLiteral("Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
+  return QStringLiteral(
+      "Процент уникализации текстов (сравнение со всеми принятыми): после первого текста ни один не принят");
 }
 QString Summary(int textCount, int limit, int accepted, bool againstAll) {
   return QStringLiteral("Сгенерировано вариантов - ") + QString::number(textCount) +
@@ -39,7 +41,9 @@ QString Summary(int textCount, int limit, int accepted, bool againstAll) {
                      : QStringLiteral("% совпадений с первым вариантом) - ")) +
          QString::number(accepted);
 }
-QString Count(int done, int textCount) { return QString::number(done) + QStringLiteral("/") + QString::number(textCount); }
+QString Count(int done, int textCount) {
+  return QString::number(done) + QStringLiteral("/") + QString::number(textCount);
+}
 
 QString AfterText(const GenerateOptions& options, const TextOutcome& outcome, const GenerationStats& stats) {
   if (!options.uniqueCheck) return NoComparison();
@@ -55,8 +59,7 @@ QString State(const GenerationResult& r) {
 
 QString SummaryOf(const GenerateOptions& options, const GenerationResult& r) {
   if (!options.uniqueCheck) return QString();
-  return Summary(r.stopped ? r.generated : r.textCount, options.uniqueLimit, r.stats.acceptedCount,
-                 options.againstAll);
+  return Summary(r.stopped ? r.generated : r.textCount, options.uniqueLimit, r.stats.acceptedCount, options.againstAll);
 }
 
 }  // namespace captions

@@ -12,9 +12,9 @@ QString Finished();                                          // sText1 after the
 QString Stopped(int written, int generated, int textCount);  // sText1 after a stop
 // After Finished or Stopped when texts were left out as repeats; empty when none was.
 QString Repeated(int repeated);
-QString Note();         // Label7 before any run clears it
-QString UniqueStart();  // sUnik before the first run
-QString NoComparison(); // sUnik with the check off
+QString Note();          // Label7 before any run clears it
+QString UniqueStart();   // sUnik before the first run
+QString NoComparison();  // sUnik with the check off
 // sUnik with the check on; `againstAll`: the figures are of each accepted text's highest match
 // with the texts accepted before it.
 QString UniqueStats(int minMatch, int maxMatch, bool againstAll = false);
@@ -22,7 +22,7 @@ QString UniqueStats(int minMatch, int maxMatch, bool againstAll = false);
 // are no figures yet, and 0% would read as texts that share nothing.
 QString NoneAcceptedYet();
 QString Summary(int textCount, int limit, int accepted, bool againstAll = false);  // sNumTexts with the check on
-QString Count(int done, int textCount);  // sNum: "3/10"
+QString Count(int done, int textCount);                                            // sNum: "3/10"
 
 // sUnik after a text of a run with these settings, from the figures with it counted; null
 // when the caption stays as it is (the first text of a checked run).

@@ -52,9 +52,7 @@ const char* const kFileNameTooLong =
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-void PaintMoneyGreen(QWidget* w) {
-  FixLightBackground(w, kMoneyGreen, kMoneyGreen);
-}
+void PaintMoneyGreen(QWidget* w) { FixLightBackground(w, kMoneyGreen, kMoneyGreen); }
 
 void PaintGrey(QLabel* label) {
   QPalette pal = label->palette();
@@ -69,8 +67,7 @@ class TagTable : public QTableWidget {
   using QTableWidget::QTableWidget;
 
  protected:
-  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                       const QEvent* event) const override {
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
     QItemSelectionModel::SelectionFlags flags = QTableWidget::selectionCommand(index, event);
     if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
       return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
@@ -273,10 +270,8 @@ int TagPanel::SelectedRow() const {
 
 void TagPanel::SelectRowQuietly(int row) {
   QuietScope quiet(quiet_);
-  if (row <= 0)
-    eTemplates_->setCurrentCell(-1, -1);
-  else
-    eTemplates_->setCurrentCell(row - 1, std::max(0, eTemplates_->currentColumn()));
+  if (row <= 0) eTemplates_->setCurrentCell(-1, -1);
+  else eTemplates_->setCurrentCell(row - 1, std::max(0, eTemplates_->currentColumn()));
 }
 
 void TagPanel::OnSelectionChanged(const QItemSelection& selected) {
@@ -380,10 +375,8 @@ void TagPanel::eTemplatesClick() {
   eValueCut_ = false;
   eVariant_->setCurrentIndex(entry.Order == 0 || entry.Order == 1 ? entry.Order : -1);
   const QString name = QFromText(entry.Name);
-  if (eKey_->text() != name)
-    eKey_->setText(name);  // runs UpdateTagEditor through textChanged
-  else
-    UpdateTagEditor();
+  if (eKey_->text() != name) eKey_->setText(name);  // runs UpdateTagEditor through textChanged
+  else UpdateTagEditor();
 }
 
 void TagPanel::StartAtFirstTag() {
@@ -412,10 +405,8 @@ void TagPanel::bApplyTagClick() {
     if (!TagStore::VariantsFitLine(variants)) throw AppError(kVariantsRefused);
     const int order = eVariant_->currentIndex();
     const int i = state_.project.Tags().FindTag(name);
-    if (i == -1)
-      state_.project.EditTags()->AddTag(name, variants, order);
-    else
-      state_.project.EditTags()->ReplaceTag(static_cast<size_t>(i), name, variants, order);
+    if (i == -1) state_.project.EditTags()->AddTag(name, variants, order);
+    else state_.project.EditTags()->ReplaceTag(static_cast<size_t>(i), name, variants, order);
     if (std::exchange(eValueCut_, false)) throw AppError(std::string(kVariantsCut) + kLongVariantsAdvice);
   });
 }
@@ -466,7 +457,8 @@ void TagPanel::bTempLoadClick() {
 void TagPanel::bTempSaveClick() { SaveTagFile(state_, platform_, ws_, true); }
 
 void TagPanel::bGetTagsClick() {
-  Guarded([this] { CollectMacros(state_.project.TemplateText(), state_.config.Delimiter, *state_.project.EditTags()); });
+  Guarded(
+      [this] { CollectMacros(state_.project.TemplateText(), state_.config.Delimiter, *state_.project.EditTags()); });
 }
 
 void TagPanel::SplitMoved(int w) {

@@ -73,7 +73,8 @@ TEST(ShingleIndex, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) 
   for (int m = 0; m < kSlots; ++m)
     for (int v = 0, count = 2 + m % 4; v < count; ++v) {
       std::string phrase;
-      for (int w = 0, words = 3 + (m * 7 + v) % 9; w < words; ++w) phrase += "v" + std::to_string(m) + "x" + std::to_string(v) + "y" + std::to_string(w) + " ";
+      for (int w = 0, words = 3 + (m * 7 + v) % 9; w < words; ++w)
+        phrase += "v" + std::to_string(m) + "x" + std::to_string(v) + "y" + std::to_string(w) + " ";
       variants[m].push_back(phrase);
     }
   ShingleIndex index;
@@ -165,11 +166,12 @@ std::ostream& operator<<(std::ostream& os, const TextOutcome& o) {
 TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
   std::mt19937 rng(161803);
   auto below = [&](size_t k) { return std::uniform_int_distribution<size_t>(0, k - 1)(rng); };
-  const char* pieces[] = {"<p>", "</p>", "<br>", "<h2>", "</h2>", "<b>", "</b>", " ", "\r\n", "кот ", "дом ",
-                          "сад и дом ", "кошка в доме ", "<a title=\"", "\">", "<title>", "</title>", "<li>",
-                          "садовник ", "- ", ", "};
-  const char* variants[] = {"", "кот", "дом", "два кота", "три дома тут", "<i>сад</i>", "x>y", "кто-то",
-                            "кошка", "сад", "<b>дом</b> и сад"};
+  const char* pieces[] = {"<p>",           "</p>",        "<br>", "<h2>",    "</h2>",    "<b>",
+                          "</b>",          " ",           "\r\n", "кот ",    "дом ",     "сад и дом ",
+                          "кошка в доме ", "<a title=\"", "\">",  "<title>", "</title>", "<li>",
+                          "садовник ",     "- ",          ", "};
+  const char* variants[] = {"",    "кот",    "дом",   "два кота", "три дома тут",    "<i>сад</i>",
+                            "x>y", "кто-то", "кошка", "сад",      "<b>дом</b> и сад"};
   int written = 0, dropped = 0;
   for (int t = 0; t < 36; ++t) {
     SCOPED_TRACE(t);
@@ -181,9 +183,11 @@ TEST(AgainstAll, RunsDecideAsComparingEveryPairDoes) {
       for (size_t v = 0; v < count; ++v) list += (v ? "&" : "") + std::string(variants[below(std::size(variants))]);
       tags.AddTag("m" + std::to_string(m), list, static_cast<int>(below(2)));
     }
-    tags.AddTag("k", std::string("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
-                       "тринадцать&четырнадцать"), 0);
-    std::string templ = t % 6 == 0 ? "" : "$k ";  // some runs have repeated texts
+    tags.AddTag("k",
+                std::string("один&два&три&четыре&пять&шесть&семь&восемь&девять&десять&одиннадцать&двенадцать&"
+                            "тринадцать&четырнадцать"),
+                0);
+    std::string templ = t % 6 == 0 ? "" : "$k ";                              // some runs have repeated texts
     const size_t count = (t % 4 == 1 ? 2 : 10) + below(t % 4 == 1 ? 5 : 40);  // some texts under 10 words
     for (size_t i = 0; i < count; ++i) {
       templ += pieces[below(std::size(pieces))];
@@ -251,7 +255,8 @@ void RunTellingOutcomes(const TagStore& tags, const std::string& templ, int limi
 TEST(AgainstAll, WithNoTextAcceptedAfterTheFirstThereAreNoFigures) {
   TagStore tags;
   tags.AddTag("other", "1&2&3&4&5", 0);
-  const std::string templ = std::string("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
+  const std::string templ =
+      std::string("раз два три четыре пять шесть семь восемь девять $missing десять одиннадцать\r\n");
   Outcomes seen;
   GenerationStats stats;
   RunTellingOutcomes(tags, templ, 50, seen, stats);
@@ -290,8 +295,7 @@ TEST(ShingleIndex, KeepsToItsMemoryBudget) {
       }
     } catch (const TextError& e) {
       EXPECT_NE(std::string(e.what()).find(std::to_string(c.budget >> 20) + " МБ"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("принято текстов: " + std::to_string(added)), std::string::npos)
-          << e.what();
+      EXPECT_NE(std::string(e.what()).find("принято текстов: " + std::to_string(added)), std::string::npos) << e.what();
     }
     EXPECT_GT(added, 5u);
     EXPECT_EQ(index.Texts(), added);
@@ -365,23 +369,26 @@ TEST(RunReport, RowsNameTheFileOfEachModeAndLeaveWhatWasNotMeasuredEmpty) {
   };
   const std::string head = "\xEF\xBB\xBFНомер текста;Файл;Совпадение с первым текстом, %;";
   const Row rows[] = {
-      {"against all", {.uniqueCheck = true, .againstAll = true},
+      {"against all",
+       {.uniqueCheck = true, .againstAll = true},
        head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;0.txt;;;принят\r\n1;1.txt;12;40;принят\r\n"
               "2;;0;100;отброшен\r\n"},
-      {"one file", {.uniqueCheck = true, .againstAll = true, .format = OutputFormat::Combined},
+      {"one file",
+       {.uniqueCheck = true, .againstAll = true, .format = OutputFormat::Combined},
        head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n0;articles.txt;;;принят\r\n"
               "1;articles.txt;12;40;принят\r\n2;;0;100;отброшен\r\n"},
-      {"pages before the one file", {.uniqueCheck = true, .format = OutputFormatOf(true, true)},
+      {"pages before the one file",
+       {.uniqueCheck = true, .format = OutputFormatOf(true, true)},
        head + "Результат\r\n0;0.html;;принят\r\n1;1.html;12;принят\r\n2;;0;отброшен\r\n"},
-      {"against all asked, no check", {.againstAll = true},
+      {"against all asked, no check",
+       {.againstAll = true},
        head + "Результат\r\n0;0.txt;;принят\r\n1;1.txt;12;принят\r\n2;;0;отброшен\r\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     EXPECT_EQ(RunReportCsv(outcomes, r.options), r.rows);
   }
-  EXPECT_EQ(RunReportCsv({}, rows[0].options),
-            head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n");
+  EXPECT_EQ(RunReportCsv({}, rows[0].options), head + "Наибольшее совпадение с принятым текстом, %;Результат\r\n");
   TempDir dir;
   EXPECT_THROW(SaveRunReport(dir / "missing" / "r.csv", outcomes, rows[0].options), AppError);
 }

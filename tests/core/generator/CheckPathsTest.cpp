@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/generator/Generate.h"
-#include "core/text/TextFile.h"
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
+#include "core/text/TextFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -272,11 +272,13 @@ TEST_F(CheckPathsTest, ATextTooComplexToParseIsNamedEitherWay) {
 TEST(CheckPaths, GeneratedTemplatesAgree) {
   std::mt19937 rng(314159);
   auto below = [&](size_t k) { return std::uniform_int_distribution<size_t>(0, k - 1)(rng); };
-  const char* pieces[] = {"<p>", "</p>", "<br>", "<h2>", "</h2>", "<b>", "</b>", " ", "  ", "\r\n", "слово ",
-                          "другое слово ", "текст ", "и ", "<title>", "</title>", "<a title=\"", "\">",
-                          "<!-- ", " -->", "<pre>", "</pre>", "<td>", "&amp; ", "<script>", "</script>", "- ", ", "};
-  const char* variants[] = {"", "кот", "пёс", "два слова", "три слова тут", " отступ", "хвост ", "a  b",
-                            "<i>x</i>", "x>y", "кто-то", "\"да\"", "Ёж", "слово", "текст", "--"};
+  const char* pieces[] = {"<p>",     "</p>",     "<br>",        "<h2>",     "</h2>",         "<b>",    "</b>",
+                          " ",       "  ",       "\r\n",        "слово ",   "другое слово ", "текст ", "и ",
+                          "<title>", "</title>", "<a title=\"", "\">",      "<!-- ",         " -->",   "<pre>",
+                          "</pre>",  "<td>",     "&amp; ",      "<script>", "</script>",     "- ",     ", "};
+  const char* variants[] = {"",       "кот",   "пёс",      "два слова", "три слова тут", " отступ",
+                            "хвост ", "a  b",  "<i>x</i>", "x>y",       "кто-то",        "\"да\"",
+                            "Ёж",     "слово", "текст",    "--"};
   for (int t = 0; t < 40; ++t) {
     SCOPED_TRACE(t);
     TagStore tags;

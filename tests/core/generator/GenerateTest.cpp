@@ -21,11 +21,11 @@ using Figures = std::vector<std::pair<int, int>>;
 
 // Every event of a run.
 struct Recorder : RunObserver {
-  std::vector<int> started;                  // RunStarted's counts
+  std::vector<int> started;                   // RunStarted's counts
   std::vector<std::pair<int, int>> progress;  // (n + 1, count) of each TextStarted
   std::vector<TextOutcome> outcomes;
-  Figures figures;                            // (min, max) after each measured text
-  std::optional<std::string> sample;          // text 0, when written
+  Figures figures;                    // (min, max) after each measured text
+  std::optional<std::string> sample;  // text 0, when written
   std::vector<GenerationResult> finished;
   std::function<void(int)> onText;
 
@@ -102,19 +102,28 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
   };
   const std::string emptyFile = kData + "variants_empty.txt";
   const Row rows[] = {
-      {"sequential tags wrap around", "<h1>$h1</h1>", {"h1|||0|||a&b&c", "pad|||0|||1&2&3&4&5"}, '$',
+      {"sequential tags wrap around",
+       "<h1>$h1</h1>",
+       {"h1|||0|||a&b&c", "pad|||0|||1&2&3&4&5"},
+       '$',
        {"<h1>a</h1>", "<h1>b</h1>", "<h1>c</h1>", "<h1>a</h1>", "<h1>b</h1>"}},
-      {"capital first letter capitalises", "$H1 $h1", {std::string("h1|||0|||статей&текстов")}, '$',
+      {"capital first letter capitalises",
+       "$H1 $h1",
+       {std::string("h1|||0|||статей&текстов")},
+       '$',
        {std::string("Статей статей"), std::string("Текстов текстов")}},
-      {"digit first capitalises", "$1", {std::string("1|||0|||сделана&создана")}, '$', {std::string("Сделана"), std::string("Создана")}},
+      {"digit first capitalises",
+       "$1",
+       {std::string("1|||0|||сделана&создана")},
+       '$',
+       {std::string("Сделана"), std::string("Создана")}},
       {"one character stays", "$A", {"a|||0|||x"}, '$', {"x"}},
       {"unknown macro stays", "$zz and $h1.", {"h1|||0|||a"}, '$', {"$zz and a."}},
       {"other delimiter", "*h1 $h1", {"h1|||0|||a"}, '*', {"a $h1"}},
       {"macro at the very end", "x $h1", {"h1|||0|||a"}, '$', {"x a"}},
       {"tab runs on in a name", "$h1\tz", {"h1|||0|||a"}, '$', {"$h1\tz"}},
       {"same sequential macro twice", "$a-$a", {"a|||0|||1&2"}, '$', {"1-1", "2-2"}},
-      {"first of two equal names wins", "$A", {"a|||0|||first", "a|||0|||second&third"}, '$',
-       {"First", "First"}},
+      {"first of two equal names wins", "$A", {"a|||0|||first", "a|||0|||second&third"}, '$', {"First", "First"}},
       {"capital name in the store is never found", "$h1 $H1", {"H1|||0|||x"}, '$', {"$h1 $H1"}},
       // Each macro is replaced where it stands.
       {"prefix of an unknown macro", "$ab $a", {"a|||0|||V"}, '$', {"$ab V"}},
@@ -127,8 +136,12 @@ TEST_F(GenerateTest, EveryTextIsWrittenUnderItsIndex) {
     TempDir fresh;
     tags.SetLines(r.tagLines);
     cfg.delimiter = r.delimiter;
-    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = fresh.Dir(),
-                       .outputDir = fresh / "articles/", .rng = rng};
+    RunRequest request{.templ = r.templ,
+                       .tags = tags,
+                       .options = cfg,
+                       .programDir = fresh.Dir(),
+                       .outputDir = fresh / "articles/",
+                       .rng = rng};
     GenerationResult result = RunTexts(request);
     EXPECT_EQ(result.textCount, static_cast<int>(r.texts.size()));
     EXPECT_EQ(result.stats.acceptedCount, static_cast<int>(r.texts.size()));
@@ -156,9 +169,9 @@ TEST_F(GenerateTest, EventsFollowEveryText) {
   Run("$a\r\n");
   EXPECT_EQ(rec.started, std::vector<int>{3});
   EXPECT_EQ(rec.progress, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
-  EXPECT_EQ(rec.outcomes, (std::vector<TextOutcome>{{.number = 0, .written = true},
-                                                    {.number = 1, .written = true},
-                                                    {.number = 2, .written = true}}));
+  EXPECT_EQ(rec.outcomes,
+            (std::vector<TextOutcome>{
+                {.number = 0, .written = true}, {.number = 1, .written = true}, {.number = 2, .written = true}}));
   EXPECT_TRUE(rec.figures.empty());  // nothing measured without the check
   ASSERT_EQ(rec.finished.size(), 1u);
   EXPECT_FALSE(rec.finished[0].stopped);
@@ -308,8 +321,9 @@ TEST_F(GenerateTest, TheSettingsMakeTheCheckThatDecides) {
   // Without a check of its own the run makes the shingle comparison its settings ask for:
   // the same text three times matches the first fully, and is dropped below 100%.
   tags.AddTag("a", "1&2&3", 0);
-  const std::string templ = std::string("<p>Размножение статей помогает писать уникальные тексты для большого сайта быстро, "
-                               "просто и надёжно каждый рабочий день $a</p>");
+  const std::string templ = std::string(
+      "<p>Размножение статей помогает писать уникальные тексты для большого сайта быстро, "
+      "просто и надёжно каждый рабочий день $a</p>");
   for (int limit : {50, 100}) {
     SCOPED_TRACE(limit);
     std::filesystem::remove_all(dir / "articles");
@@ -343,10 +357,21 @@ TEST_F(GenerateTest, StopEndsTheRunAfterTheCurrentText) {
 TEST(TagLookup, FindsWhatFindTagFinds) {
   TagStore tags;
   tags.SetLines({"a|||0|||x", "A|||0|||y", "a|||1|||z", "no separator", "|||0|||e", std::string("привет|||0|||p"),
-                 std::string("Ёж|||0|||q"), std::string("ёж|||0|||r"), "b||||0|||w", "long" + std::string(300, 'n') + "|||0|||l"});
+                 std::string("Ёж|||0|||q"), std::string("ёж|||0|||r"), "b||||0|||w",
+                 "long" + std::string(300, 'n') + "|||0|||l"});
   TagLookup lookup(tags);
-  const std::string names[] = {"a",         "A",       "no separator", "",  std::string("Привет"), std::string("ПРИВЕТ"), std::string("ёж"),
-                               std::string("ЁЖ"),     "b",       "b|",           "zz", "LONG" + std::string(300, 'N')};
+  const std::string names[] = {"a",
+                               "A",
+                               "no separator",
+                               "",
+                               std::string("Привет"),
+                               std::string("ПРИВЕТ"),
+                               std::string("ёж"),
+                               std::string("ЁЖ"),
+                               "b",
+                               "b|",
+                               "zz",
+                               "LONG" + std::string(300, 'N')};
   for (const std::string& name : names) EXPECT_EQ(lookup.Find(name), tags.FindTag(name)) << cp1251::ToUtf8(name);
 }
 
@@ -448,8 +473,7 @@ TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
       {"sequential tags go round", {"a|||0|||1&2", "b|||0|||x&y&z", "r|||1|||p&q"}, "$a$b$r", 6, true, 6, 6, 0},
       {"no more than the possible texts", {"a|||0|||1&2", "b|||0|||x&y&z"}, "$a$b", 50, true, 3, 3, 0},
       {"random tags draw anew, no repeats", {"a|||0|||1&2&3", "r|||1|||p&q&r&s"}, "$a$r", 12, true, 12, 12, 0},
-      {"with repeats allowed every draw is kept", {"a|||0|||1", "r|||1|||p&q&r&s&t&u&v&w"}, "$a$r", 8, false, 8,
-       -1, 0},
+      {"with repeats allowed every draw is kept", {"a|||0|||1", "r|||1|||p&q&r&s&t&u&v&w"}, "$a$r", 8, false, 8, -1, 0},
       // Two choices give the same words: counted twice, found once.
       {"a text that cannot be found is given up", {"r|||1|||a&a&b"}, "$r", 3, true, 2, 2, 1},
   };
@@ -461,8 +485,8 @@ TEST_F(GenerateTest, AsManyTextsAsAskedUpToThePossibleOnes) {
     cfg.noRepeats = r.noRepeats;
     rec = Recorder();
     const GenerationResult result = Run(r.templ);
-    RunRequest request{.templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir(),
-                       .outputDir = dir / "articles/"};
+    RunRequest request{
+        .templ = r.templ, .tags = tags, .options = cfg, .programDir = dir.Dir(), .outputDir = dir / "articles/"};
     EXPECT_EQ(result.textCount, TextsToWrite(request));
     EXPECT_EQ(result.repeated, r.repeated);
     std::set<std::string> texts;

@@ -69,7 +69,10 @@ TEST(PossibleTexts, FollowsTheRunsRules) {
       {"a random tag used twice draws twice", "$a $A", {"a|||1|||1&2&3"}, 9},
       {"a sequential tag used twice is one choice", "$s $S", {"s|||0|||1&2&3"}, 3},
       {"sequential tags follow the text number", "$s $t", {"s|||0|||1&2", "t|||0|||1&2&3"}, 3},
-      {"their lcm when the longest list allows it", "$s $t", {"s|||0|||1&2", "t|||0|||1&2&3", "u|||0|||1&2&3&4&5&6&7"}, 6},
+      {"their lcm when the longest list allows it",
+       "$s $t",
+       {"s|||0|||1&2", "t|||0|||1&2&3", "u|||0|||1&2&3&4&5&6&7"},
+       6},
       {"a tag outside the template raises the text count only", "$s", {"s|||0|||1&2", "u|||0|||1&2&3&4&5"}, 2},
       {"sequential and random", "$s $r", {"s|||0|||1&2&3&4", "r|||1|||x&y"}, 8},
       {"a list of one variant", "$a $b", {"a|||1|||only", "b|||0|||x&y"}, 2},
@@ -92,7 +95,8 @@ TEST(PossibleTexts, EqualsEveryCombinationTheRunCanMake) {
     for (const std::string& name : names) {
       if (gen() % 4 == 0) continue;
       std::string variants;
-      for (int v = 0, count = 1 + static_cast<int>(gen() % 6); v < count; ++v) variants += (v ? "&" : "") + name + std::to_string(v);
+      for (int v = 0, count = 1 + static_cast<int>(gen() % 6); v < count; ++v)
+        variants += (v ? "&" : "") + name + std::to_string(v);
       tags.AddTag(name, variants, static_cast<int>(gen() % 2));
     }
     std::string templ;
@@ -111,10 +115,8 @@ TEST(PossibleTexts, BigCountsKeepTheirPowerOfTenWithoutOverflow) {
   };
   const Row rows[] = {
       {15, "0&1&2&3&4&5&6&7&8&9", "1000000000000000"},  // 10^15: still exact
-      {16, "0&1&2&3&4&5&6&7&8&9", "~10^16"},
-      {40, "0&1&2&3&4&5&6&7&8&9", "~10^40"},
-      {20000, "0&1&2&3&4&5&6&7&8&9", "~10^20000"},
-      {50, "a&b", "~10^15"},  // 2^50 = 1.1 * 10^15
+      {16, "0&1&2&3&4&5&6&7&8&9", "~10^16"},           {40, "0&1&2&3&4&5&6&7&8&9", "~10^40"},
+      {20000, "0&1&2&3&4&5&6&7&8&9", "~10^20000"},     {50, "a&b", "~10^15"},  // 2^50 = 1.1 * 10^15
   };
   for (const Row& r : rows) {
     std::string templ;
@@ -143,10 +145,10 @@ TEST(PossibleTexts, VariantsFilesCountTheirLines) {
   EXPECT_EQ(Count("$a $b", {"a|||1|||\\three.txt", "b|||1|||no such file"}, dir.Dir()).value, 3u);
   // With the backslash it must name a file, as the run has it.
   EXPECT_THROW(Count("$a $b", {"a|||1|||\\three.txt", "b|||1|||\\missing.txt"}, dir.Dir()), AppError);
-  EXPECT_EQ(Count("$a $e", {"a|||1|||" + cp1251::FromUtf8((dir / "three.txt").string()), "e|||1|||\\empty.txt"},
-                  dir.Dir())
-                .value,
-            3u);
+  EXPECT_EQ(
+      Count("$a $e", {"a|||1|||" + cp1251::FromUtf8((dir / "three.txt").string()), "e|||1|||\\empty.txt"}, dir.Dir())
+          .value,
+      3u);
 }
 
 TEST(PossibleTexts, UsesTheDelimiterOfTheRun) {

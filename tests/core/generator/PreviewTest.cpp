@@ -32,16 +32,22 @@ TEST(PreviewText, EqualsTextNOfTheRunWithTheSameGenerator) {
     Strings tags;
     GenerateOptions options;
   } rows[] = {
-      {"random and sequential tags", std::string("$r и $s, $R.\r\nещё $r\r\n"), {"r|||1|||a&b&c&d", "s|||0|||x&y&z"}, {}},
-      {"more texts than the longest list, repeats drawn again", "$a $b\r\n", {"a|||1|||1&2&3", "b|||1|||x&y"},
+      {"random and sequential tags",
+       std::string("$r и $s, $R.\r\nещё $r\r\n"),
+       {"r|||1|||a&b&c&d", "s|||0|||x&y&z"},
+       {}},
+      {"more texts than the longest list, repeats drawn again",
+       "$a $b\r\n",
+       {"a|||1|||1&2&3", "b|||1|||x&y"},
        {.texts = 6, .noRepeats = true}},
       {"one line", "$a\r\n$b\r\n", {"a|||1|||1&2&3", "b|||0|||x&y"}, {.oneLine = true}},
       {"the check drops texts",
        std::string("Длинное предложение о погоде, которое идёт долго и говорит о том, что утром было холодно, днём "
-         "стало теплее, а вечером снова пошёл дождь, и все сидели дома, читая книги и слушая радио, $a.\r\n"),
+                   "стало теплее, а вечером снова пошёл дождь, и все сидели дома, читая книги и слушая радио, $a.\r\n"),
        {std::string("a|||1|||раз&два"), std::string("pad|||0|||1&2&3&4&5&6")},
        {.uniqueCheck = true, .uniqueLimit = 30, .againstAll = true, .lemmatize = false}},
-      {"page fields drawn after each written text", "<p>$a</p>\r\n",
+      {"page fields drawn after each written text",
+       "<p>$a</p>\r\n",
        {"a|||1|||1&2&3&4", "html-title|||1|||t1&t2&t3", "html-desc|||1|||d1&d2"},
        {.format = OutputFormat::Html}},
   };
@@ -50,8 +56,12 @@ TEST(PreviewText, EqualsTextNOfTheRunWithTheSameGenerator) {
     TempDir dir;
     TagStore tags;
     tags.SetLines(r.tags);
-    RunRequest request{.templ = r.templ, .tags = tags, .options = r.options, .programDir = dir.Dir(),
-                       .outputDir = dir / "articles/", .rng = Random(777)};
+    RunRequest request{.templ = r.templ,
+                       .tags = tags,
+                       .options = r.options,
+                       .programDir = dir.Dir(),
+                       .outputDir = dir / "articles/",
+                       .rng = Random(777)};
     RunRequest preview = request;
     Texts seen;
     const GenerationResult result = RunTexts(request, {.observer = &seen});
@@ -81,8 +91,11 @@ TEST(PreviewText, TheSpansHoldTheVariantsAndATextPastTheRunIsEmpty) {
   TempDir dir;
   TagStore tags;
   tags.SetLines({std::string("a|||0|||один&два"), "b|||0|||x"});
-  RunRequest request{.templ = "$A. $zz $b.\r\n", .tags = tags, .programDir = dir.Dir(),
-                     .outputDir = dir / "articles/", .rng = Random(1)};
+  RunRequest request{.templ = "$A. $zz $b.\r\n",
+                     .tags = tags,
+                     .programDir = dir.Dir(),
+                     .outputDir = dir / "articles/",
+                     .rng = Random(1)};
   const SampleText second = PreviewText(request, 1);
   EXPECT_EQ(second.text, std::string("Два. $zz x.\r\n"));
   Strings variants;

@@ -36,8 +36,12 @@ RunFiles RunOf(const std::string& templ, const TagStore& tags, const fs::path& p
                bool html, bool oneFile) {
   TempDir out;
   GenerateOptions cfg{.format = OutputFormatOf(html, oneFile), .encoding = encoding};
-  RunRequest request{.templ = templ, .tags = tags, .options = cfg, .programDir = programDir.string() + "/",
-                     .outputDir = out / "articles/", .rng = Random(7)};
+  RunRequest request{.templ = templ,
+                     .tags = tags,
+                     .options = cfg,
+                     .programDir = programDir.string() + "/",
+                     .outputDir = out / "articles/",
+                     .rng = Random(7)};
   GenerationResult result = RunTexts(request);
   RunFiles r;
   r.notices = result.notices;
@@ -113,7 +117,8 @@ TEST(UnicodeTexts, EveryOutputOfARunIsTheTemplatesOwnTextInUtf8) {
               << cp.notices[0];
           EXPECT_NE(cp.notices[0].find("в строке " + std::string(html ? "11" : "1") + "."), std::string::npos)
               << cp.notices[0];
-          EXPECT_EQ(cp.notices[0].find("Всего таких файлов: 2.") != std::string::npos, html || !oneFile) << cp.notices[0];
+          EXPECT_EQ(cp.notices[0].find("Всего таких файлов: 2.") != std::string::npos, html || !oneFile)
+              << cp.notices[0];
         }
       }
     }
@@ -139,8 +144,8 @@ TEST(UnicodeTexts, SpintaxImportAndExportKeepEveryCharacter) {
 TEST(UnicodeTexts, ACapitalisedMacroUpperCasesItsFirstCharacterWhateverTheScript) {
   struct Row {
     std::string variant, capitalised;
-  } rows[] = {{"ёлка", "Ёлка"},   {"élan", "Élan"},     {"ωμέγα", "Ωμέγα"},  {"ǆungla", "Ǆungla"},
-              {"ïle", "Ïle"},     {"ÿes", "Ÿes"},       {"ќ", "ќ"},          {"😀 smile", "😀 smile"},
+  } rows[] = {{"ёлка", "Ёлка"},     {"élan", "Élan"},   {"ωμέγα", "Ωμέγα"}, {"ǆungla", "Ǆungla"},
+              {"ïle", "Ïle"},       {"ÿes", "Ÿes"},     {"ќ", "ќ"},         {"😀 smile", "😀 smile"},
               {"straße", "Straße"}, {"ärger", "Ärger"}, {"ґанок", "Ґанок"}, {"ɐ", "ɐ"},
               {"µм", "µм"}};  // Windows-1251 has the micro sign and no capital of it
   TempDir dir;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include "core/generator/Variants.h"
 #include "core/text/CodePage.h"
@@ -60,7 +60,8 @@ TEST(BuildVariantLists, BackslashesLeadIntoFoldersOfTheProgramDir) {
   TempDir dir;
   dir.Write("sub/deeper/list.txt", "x\r\ny\r\n");
   dir.Write("списки/фрукты.txt", std::string("яблоко\r\nгруша"));
-  VariantLists lists = ListsOf({"a|||0|||\\sub\\deeper\\list.txt", std::string("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
+  VariantLists lists =
+      ListsOf({"a|||0|||\\sub\\deeper\\list.txt", std::string("b|||0|||\\списки\\фрукты.txt")}, dir.Dir());
   EXPECT_EQ(lists.lists[0], (Strings{"x", "y"}));
   EXPECT_EQ(lists.lists[1], (Strings{std::string("яблоко"), std::string("груша")}));
 }
@@ -87,7 +88,8 @@ TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
 TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder");
-  for (const std::string variants : {std::string("\\missing.txt&other"), std::string("\\folder"), std::string("\\Москва&Питер")}) {
+  for (const std::string variants :
+       {std::string("\\missing.txt&other"), std::string("\\folder"), std::string("\\Москва&Питер")}) {
     SCOPED_TRACE(variants);
     try {
       ListsOf({"city|||0|||" + variants}, dir.Dir());
@@ -206,8 +208,14 @@ TEST(StartsUpper, CaselessFirstCharactersCountAsUpper) {
     std::string name;
     bool expected;
   };
-  const Row rows[] = {{"H1", true},          {"h1", false},         {"1", true},  {std::string("Привет"), true},
-                      {std::string("привет"), false},  {std::string("Ёж"), true},       {"_x", true}, {"", false}};
+  const Row rows[] = {{"H1", true},
+                      {"h1", false},
+                      {"1", true},
+                      {std::string("Привет"), true},
+                      {std::string("привет"), false},
+                      {std::string("Ёж"), true},
+                      {"_x", true},
+                      {"", false}};
   for (const Row& r : rows) EXPECT_EQ(StartsUpper(r.name), r.expected) << cp1251::ToUtf8(r.name);
 }
 
@@ -236,7 +244,7 @@ TEST(CountVariantLists, CountsWhatTheRunReads) {
   }
   lines.push_back("text|||0|||a&b&&c");
   lines.push_back("folder|||0|||" + dir.Dir());  // a folder's name is split as text
-  lines.push_back("nofile|||1|||missing.txt");  // no file: split as text
+  lines.push_back("nofile|||1|||missing.txt");   // no file: split as text
   lines.push_back("bare|||1|||");
   TagStore tags;
   tags.SetLines(lines);

@@ -34,8 +34,8 @@ OutputFormat TextsOr(bool combined) { return combined ? OutputFormat::Combined :
 TEST(RunOutputClear, DeletesWhatRunsWriteAndKeepsEverythingElse) {
   TempDir dir;
   const char* goes[] = {"0.txt", "12.html", "2147483647.txt", "articles.txt"};
-  const char* stays[] = {".hidden",  "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",   "1.htm",
-                         "1.txt.bak", "1.TXT",    "Articles.txt", "x1.txt",   "1x.txt",  "2147483648.txt"};
+  const char* stays[] = {".hidden",   "notes.txt", "template.txt", "tags.tag", "007.txt", "-1.txt",        "1.htm",
+                         "1.txt.bak", "1.TXT",     "Articles.txt", "x1.txt",   "1x.txt",  "2147483648.txt"};
   for (const char* name : goes) dir.Write(std::string("articles/") + name, "run");
   for (const char* name : stays) dir.Write(std::string("articles/") + name, "user");
   dir.Write("articles/sub/inner.txt", "i");

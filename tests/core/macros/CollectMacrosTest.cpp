@@ -31,8 +31,10 @@ TEST(CollectMacros, Rows) {
       {"hyphen ends a name", "$html-title", {}, {"html|||0|||html"}},
       {"price", "5$ ", {}, {}},
       {"delimiter at the very end", "x $", {}, {}},
-      {"sample", std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа $1 для $2.</p>\r\n"),
-       {}, {"h1|||0|||h1", "1|||0|||1", "2|||0|||2"}},
+      {"sample",
+       std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа $1 для $2.</p>\r\n"),
+       {},
+       {"h1|||0|||h1", "1|||0|||1", "2|||0|||2"}},
       {"first spelling kept", "$Title $TITLE $title", {}, {"title|||0|||Title"}},
       {"Cyrillic capitals", std::string("$Заголовок $ЗАГОЛОВОК"), {}, {std::string("заголовок|||0|||Заголовок")}},
       {"back to back", "$a$b", {}, {"a|||0|||a", "b|||0|||b"}},
@@ -67,9 +69,20 @@ TEST(TagNames, WhatFitsATagLine) {
     std::string name;
     bool fits;
   } rows[] = {
-      {"h1", true},        {"a|b", true},   {"a||b", true},    {"|a", true},     {std::string("имя метки"), true},
-      {"a|||b", false},    {"|||", false},  {"a|", false},     {"a||", false},   {"|", false},
-      {"a\r\nb", false},   {"a\nb", false}, {"a\rb", false},   {std::string("a\0b", 3), false},
+      {"h1", true},
+      {"a|b", true},
+      {"a||b", true},
+      {"|a", true},
+      {std::string("имя метки"), true},
+      {"a|||b", false},
+      {"|||", false},
+      {"a|", false},
+      {"a||", false},
+      {"|", false},
+      {"a\r\nb", false},
+      {"a\nb", false},
+      {"a\rb", false},
+      {std::string("a\0b", 3), false},
   };
   for (const auto& r : rows) EXPECT_EQ(TagStore::NameFitsLine(r.name), r.fits) << r.name;
 

@@ -102,7 +102,9 @@ TEST(TagFile, Utf8TagFilesAreReadAndWrittenBackInTheirForm) {
     size_t lost;
   } rows[] = {
       {"real Russian UTF-8", ReadAll(kData / "utf8_tags_crlf.tag"), {TextEncoding::Utf8, false}, 0},
-      {"with the byte-order mark", "\xEF\xBB\xBF" + ReadAll(kData / "utf8_tags_crlf.tag"), {TextEncoding::Utf8, true},
+      {"with the byte-order mark",
+       "\xEF\xBB\xBF" + ReadAll(kData / "utf8_tags_crlf.tag"),
+       {TextEncoding::Utf8, true},
        0},
       {"Windows-1251", ReadAll(kData / "tags_crlf.tag"), {TextEncoding::Cp1251, false}, 0},
       {"a character without a Windows-1251 form", "a|||0|||x\r\nb|||0|||снег ☃\r\n", {TextEncoding::Utf8, false}, 1},

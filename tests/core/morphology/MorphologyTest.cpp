@@ -74,31 +74,31 @@ TEST_P(InflectLikeCases, PutsTheSynonymIntoTheOccurrencesForm) {
   EXPECT_EQ(got ? cp1251::ToUtf8(*got) : "", c.expected) << c.occurrence << " / " << c.synonym;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Morphology, InflectLikeCases,
-    ::testing::Values(
-        // Nouns: case and number; a noun's own gender is its own.
-        InflectCase{"хлебом", "хлеб", "булка", "булкой"}, InflectCase{"хлебами", "хлеб", "батон", "батонами"},
-        // Ambiguous хлеба: the first reading (genitive singular) decides.
-        InflectCase{"хлеба", "хлеб", "батон", "батона"},
-        // No plural form, another part of speech: left out.
-        InflectCase{"столом", "стол", "ножницы", ""}, InflectCase{"столом", "стол", "быстро", ""},
-        // Adjectives: case, number, gender; verbs: tense, person, number, gender.
-        InflectCase{"красивой", "красивый", "прекрасный", "прекрасной"},
-        InflectCase{"говорит", "говорить", "болтать", "болтает"},
-        InflectCase{"говорила", "говорить", "сказать", "сказала"},
-        // A perfective verb has no present tense.
-        InflectCase{"говорит", "говорить", "сказать", ""},
-        // Expressions: the adjectives agree with the head noun, a verb phrase through its verb.
-        InflectCase{"батона", "батон", "белый хлеб", "белого хлеба"},
-        InflectCase{"бежал", "бежать", "дать деру", "дал деру"},
-        InflectCase{"любая", "любой", "первый встречный", "первая встречная"},
-        // A preposition is no head word, though the dictionary also reads "в" as век: a phrase
-        // without a noun in the nominative has no head and is left out.
-        InflectCase{"старостью", "старость", "в почтенных летах", ""},
-        InflectCase{"быстро", "быстро", "в два счёта", "в два счёта"},
-        // Words that do not inflect stay as they are.
-        InflectCase{"быстро", "быстро", "скоро", "скоро"}));
+INSTANTIATE_TEST_SUITE_P(Morphology, InflectLikeCases,
+                         ::testing::Values(
+                             // Nouns: case and number; a noun's own gender is its own.
+                             InflectCase{"хлебом", "хлеб", "булка", "булкой"},
+                             InflectCase{"хлебами", "хлеб", "батон", "батонами"},
+                             // Ambiguous хлеба: the first reading (genitive singular) decides.
+                             InflectCase{"хлеба", "хлеб", "батон", "батона"},
+                             // No plural form, another part of speech: left out.
+                             InflectCase{"столом", "стол", "ножницы", ""}, InflectCase{"столом", "стол", "быстро", ""},
+                             // Adjectives: case, number, gender; verbs: tense, person, number, gender.
+                             InflectCase{"красивой", "красивый", "прекрасный", "прекрасной"},
+                             InflectCase{"говорит", "говорить", "болтать", "болтает"},
+                             InflectCase{"говорила", "говорить", "сказать", "сказала"},
+                             // A perfective verb has no present tense.
+                             InflectCase{"говорит", "говорить", "сказать", ""},
+                             // Expressions: the adjectives agree with the head noun, a verb phrase through its verb.
+                             InflectCase{"батона", "батон", "белый хлеб", "белого хлеба"},
+                             InflectCase{"бежал", "бежать", "дать деру", "дал деру"},
+                             InflectCase{"любая", "любой", "первый встречный", "первая встречная"},
+                             // A preposition is no head word, though the dictionary also reads "в" as век: a phrase
+                             // without a noun in the nominative has no head and is left out.
+                             InflectCase{"старостью", "старость", "в почтенных летах", ""},
+                             InflectCase{"быстро", "быстро", "в два счёта", "в два счёта"},
+                             // Words that do not inflect stay as they are.
+                             InflectCase{"быстро", "быстро", "скоро", "скоро"}));
 
 // Damaged data is refused with a message or gives fewer readings; it is never read outside.
 TEST(Morphology, DamagedDataIsRefusedOrReadSafely) {

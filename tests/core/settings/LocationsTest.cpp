@@ -66,8 +66,7 @@ TEST_F(InstalledTree, PortableWheneverTheLayoutIsNotAnInstallation) {
     std::string exeDir;  // relative to the temporary folder
   };
   const std::vector<Case> cases = {
-      {"demo/ beside the executable wins", [](TempDir& t) { fs::create_directories(t / "usr/bin/demo"); },
-       "usr/bin/"},
+      {"demo/ beside the executable wins", [](TempDir& t) { fs::create_directories(t / "usr/bin/demo"); }, "usr/bin/"},
       {"the folder is not named bin", [](TempDir& t) { fs::create_directories(t / "usr/tools"); }, "usr/tools/"},
       {"no share/scriptorix", [](TempDir& t) { fs::remove_all(t / "usr/share/scriptorix"); }, "usr/bin/"},
       {"share/scriptorix is a file",
@@ -103,7 +102,7 @@ TEST(Locations, PortableKeepsEverythingInTheProgramFolder) {
 
 TEST(DocumentsFolder, ReadsUserDirsAsDataOnly) {
   struct Row {
-    const char* file;  // user-dirs.dirs; nullptr: none
+    const char* file;      // user-dirs.dirs; nullptr: none
     std::string expected;  // relative to the home folder unless absolute
   };
   const std::vector<Row> rows = {
@@ -137,8 +136,7 @@ TEST(DocumentsFolder, RussianDesktopFileInTheConfigHome) {
   TempDir t;
   fs::create_directories(t / "cfg");
   fs::copy_file(kData + "user-dirs_russian_desktop.dirs", t / "cfg/user-dirs.dirs");
-  EXPECT_EQ(DocumentsFolder({.home = "/home/u", .configHome = t.Dir() + "cfg", .dataHome = {}}),
-            "/home/u/Документы/");
+  EXPECT_EQ(DocumentsFolder({.home = "/home/u", .configHome = t.Dir() + "cfg", .dataHome = {}}), "/home/u/Документы/");
 }
 
 TEST_F(InstalledTree, PrepareCopiesTheSampleOnceAndKeepsTheUsersChanges) {

@@ -28,27 +28,21 @@ TEST_P(ProfileIntTest, Parses) {
   EXPECT_EQ(v, r.ok ? r.value : 12345) << '"' << r.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ProfileIntTest,
-                         ::testing::Values(IntRow{"70", true, 70}, IntRow{" 70", true, 70}, IntRow{"   -7", true, -7},
-                                           IntRow{"+7", true, 7}, IntRow{"0", true, 0}, IntRow{"007", true, 7},
-                                           IntRow{"$1F", true, 31}, IntRow{"x1f", true, 31}, IntRow{"X10", true, 16},
-                                           IntRow{"0x10", true, 16}, IntRow{"0XfF", true, 255},
-                                           IntRow{"-$10", true, -16}, IntRow{" -0x10", true, -16},
-                                           IntRow{"2147483647", true, INT32_MAX},
-                                           IntRow{"-2147483648", true, INT32_MIN},
-                                           IntRow{"$7FFFFFFF", true, INT32_MAX},
-                                           IntRow{"-$80000000", true, INT32_MIN},
-                                           IntRow{"00000000000000000000001", true, 1},
-                                           // not integers
-                                           IntRow{"", false, 0}, IntRow{" ", false, 0}, IntRow{"70 ", false, 0},
-                                           IntRow{"abc", false, 0}, IntRow{"7a", false, 0}, IntRow{"-", false, 0},
-                                           IntRow{"+", false, 0}, IntRow{"$", false, 0}, IntRow{"0x", false, 0},
-                                           IntRow{"x", false, 0}, IntRow{"$G", false, 0}, IntRow{"1.5", false, 0},
-                                           IntRow{"+-1", false, 0}, IntRow{"- 1", false, 0},
-                                           IntRow{"\t1", false, 0}, IntRow{"2147483648", false, 0},
-                                           IntRow{"-2147483649", false, 0}, IntRow{"$80000000", false, 0},
-                                           IntRow{"99999999999999999999", false, 0},
-                                           IntRow{"0x0x1", false, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProfileIntTest,
+    ::testing::Values(IntRow{"70", true, 70}, IntRow{" 70", true, 70}, IntRow{"   -7", true, -7}, IntRow{"+7", true, 7},
+                      IntRow{"0", true, 0}, IntRow{"007", true, 7}, IntRow{"$1F", true, 31}, IntRow{"x1f", true, 31},
+                      IntRow{"X10", true, 16}, IntRow{"0x10", true, 16}, IntRow{"0XfF", true, 255},
+                      IntRow{"-$10", true, -16}, IntRow{" -0x10", true, -16}, IntRow{"2147483647", true, INT32_MAX},
+                      IntRow{"-2147483648", true, INT32_MIN}, IntRow{"$7FFFFFFF", true, INT32_MAX},
+                      IntRow{"-$80000000", true, INT32_MIN}, IntRow{"00000000000000000000001", true, 1},
+                      // not integers
+                      IntRow{"", false, 0}, IntRow{" ", false, 0}, IntRow{"70 ", false, 0}, IntRow{"abc", false, 0},
+                      IntRow{"7a", false, 0}, IntRow{"-", false, 0}, IntRow{"+", false, 0}, IntRow{"$", false, 0},
+                      IntRow{"0x", false, 0}, IntRow{"x", false, 0}, IntRow{"$G", false, 0}, IntRow{"1.5", false, 0},
+                      IntRow{"+-1", false, 0}, IntRow{"- 1", false, 0}, IntRow{"\t1", false, 0},
+                      IntRow{"2147483648", false, 0}, IntRow{"-2147483649", false, 0}, IntRow{"$80000000", false, 0},
+                      IntRow{"99999999999999999999", false, 0}, IntRow{"0x0x1", false, 0}));
 
 // Applies the profile lines to a record with its start values.
 TmyConfig Apply(std::vector<std::string> lines) {
@@ -63,9 +57,9 @@ TEST(ProfileLines, DelimiterFollowsItsIndex) {
     int32_t index;
     char delimiter;
   };
-  for (const Row& r : {Row{"7# 0", 0, '$'}, Row{"7# 1", 1, '*'}, Row{"7# 2", 2, '+'}, Row{"7# 3", 3, '%'},
-                       Row{"7# 9", 0, '$'}, Row{"7# -1", 0, '$'}, Row{"7# x", 0, '$'}, Row{"7# $3", 3, '%'},
-                       Row{"7# 3 ", 0, '$'}}) {
+  for (const Row& r :
+       {Row{"7# 0", 0, '$'}, Row{"7# 1", 1, '*'}, Row{"7# 2", 2, '+'}, Row{"7# 3", 3, '%'}, Row{"7# 9", 0, '$'},
+        Row{"7# -1", 0, '$'}, Row{"7# x", 0, '$'}, Row{"7# $3", 3, '%'}, Row{"7# 3 ", 0, '$'}}) {
     TmyConfig c = Apply({r.line});
     EXPECT_EQ(c.DelimiterIndex, r.index) << r.line;
     EXPECT_EQ(c.Delimiter, r.delimiter) << r.line;
@@ -178,8 +172,8 @@ TEST_F(ProfileFilesTest, NamesOfFilesThatAreNotLoadedAreStillKept) {
   dir.Write("x", "1");
   std::filesystem::create_directory(dir / "folder");
   // A missing file, a one-character name, a folder, a name with a trailing space.
-  for (const std::string& v : {(dir / "gone.txt").string(), std::string("x"), (dir / "folder").string(),
-                               (dir / "x").string() + " "}) {
+  for (const std::string& v :
+       {(dir / "gone.txt").string(), std::string("x"), (dir / "folder").string(), (dir / "x").string() + " "}) {
     TmyConfig c;
     loaded.clear();
     ApplyProfileLines({"1# " + v, "2# " + v}, c, Recorder());
@@ -382,8 +376,8 @@ TEST(ProfileSave, AFileThatCannotBeWrittenThrowsAndLeavesNoTrace) {
 namespace {
 
 // The documented option keys, with values other than their start values.
-const std::vector<std::string> kDocumentedKeys = {"3# 1", "5# 1",   "6# 1",  "7# 2",  "8# 1",  "9# 33", "10#400",
-                                                  "11#1", "12#77", "13#1", "14#0", "15#0"};
+const std::vector<std::string> kDocumentedKeys = {"3# 1",   "5# 1", "6# 1",  "7# 2", "8# 1", "9# 33",
+                                                  "10#400", "11#1", "12#77", "13#1", "14#0", "15#0"};
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 #include "core/macros/TagFile.h"
 #include "core/macros/TagStore.h"
 #include "core/text/CodePage.h"
-#include "core/text/Unicode.h"
 #include "core/text/Lines.h"
+#include "core/text/Unicode.h"
 #include "support/TempDir.h"
 
 namespace {

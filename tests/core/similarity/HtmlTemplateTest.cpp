@@ -57,9 +57,9 @@ Outcome Check(const HtmlTemplate& t, const std::vector<std::string>& parts, cons
 
 struct Row {
   const char* name;
-  const char* templ;                 // UTF-8, '$' for each hole
-  std::vector<const char*> fills;    // UTF-8
-  bool read;                         // whether the template can give this text without the parser
+  const char* templ;               // UTF-8, '$' for each hole
+  std::vector<const char*> fills;  // UTF-8
+  bool read;                       // whether the template can give this text without the parser
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -78,6 +78,7 @@ TEST_P(HtmlTemplateRows, ReadsExactlyOrDeclines) {
   EXPECT_EQ(Shown(o.got), Shown(o.expected)) << r.templ;
 }
 
+// clang-format off
 const Row kRows[] = {
     // text in blocks and around breaks
     {"Paragraphs", "<p>$</p><p>$</p>", {"один", "два слова"}, true},
@@ -171,6 +172,7 @@ const Row kRows[] = {
     {"Doctype", "<!DOCTYPE $><p>x</p>", {"html"}, false},
     {"AfterFrameset", "<frameset></frameset>$", {"x"}, false},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Template, HtmlTemplateRows, ::testing::ValuesIn(kRows),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -219,42 +221,177 @@ class CaseMaker {
 
  private:
   template <size_t N>
-  const char* Pick(const char* const (&from)[N]) { return from[Below(N)]; }
+  const char* Pick(const char* const (&from)[N]) {
+    return from[Below(N)];
+  }
 
   static constexpr const char* kOpenings[] = {
-      "<html><head><title>", "<!DOCTYPE html><html><head><meta name=\"description\" content=\"",
-      "<html><body>", "<table><tr><td>", "<pre>", "<ul><li>", "<svg><title>", "<textarea>",
+      "<html><head><title>",
+      "<!DOCTYPE html><html><head><meta name=\"description\" content=\"",
+      "<html><body>",
+      "<table><tr><td>",
+      "<pre>",
+      "<ul><li>",
+      "<svg><title>",
+      "<textarea>",
   };
   static constexpr const char* kMarkup[] = {
-      "<p>", "</p>", "<div>", "</div>", "<br>", "<h1>", "</h1>", "<b>", "</b>", "<i>", "</i>",
-      "<span class=\"c\">", "</span>", "<a href='x' title=\"", "\">", "'>", "<img alt=", " src=x>",
-      "<pre>", "</pre>", "<textarea>", "</textarea>", "<table><tr><td>", "</td><td>", "</td></tr>",
-      "</table>", "<tr>", "<td>", "<ul><li>", "<li>", "</ul>", "<!-- ", " -->", "<!--", "-->", "<!",
-      "<script>", "</script>", "<style>", "</style>", "<title>", "</title>", "<head>", "</head>",
-      "<body>", "</body>", "</html>", "&amp;", "&", "&#", "&lt;", "&nb", "sp;", "&#x4", "<", ">",
-      "</", "<h", "1>", "-", "--", "!", "\"", "'", "=", "<noscript>", "</noscript>", "<template>",
-      "</template>", "<select><option>", "</option></select>", "<xmp>", "</xmp>", "</title></svg>",
-      "<math><mi>", "</mi></math>", "<![CDATA[", "]]>", "<input type=\"", "<meta content=\"",
-      "<?", "<!DOC", "TYPE html>", "<frameset>", "<listing>", "</listing>", "<caption>", "</caption>",
-      "<img alt=&laquo;\"", "\"&raquo;>", "<img alt=&#x20;'", "<p hidden>", "<dialog>", "<dialog open>",
-      "</dialog>", "<video>", "</video>",
+      "<p>",
+      "</p>",
+      "<div>",
+      "</div>",
+      "<br>",
+      "<h1>",
+      "</h1>",
+      "<b>",
+      "</b>",
+      "<i>",
+      "</i>",
+      "<span class=\"c\">",
+      "</span>",
+      "<a href='x' title=\"",
+      "\">",
+      "'>",
+      "<img alt=",
+      " src=x>",
+      "<pre>",
+      "</pre>",
+      "<textarea>",
+      "</textarea>",
+      "<table><tr><td>",
+      "</td><td>",
+      "</td></tr>",
+      "</table>",
+      "<tr>",
+      "<td>",
+      "<ul><li>",
+      "<li>",
+      "</ul>",
+      "<!-- ",
+      " -->",
+      "<!--",
+      "-->",
+      "<!",
+      "<script>",
+      "</script>",
+      "<style>",
+      "</style>",
+      "<title>",
+      "</title>",
+      "<head>",
+      "</head>",
+      "<body>",
+      "</body>",
+      "</html>",
+      "&amp;",
+      "&",
+      "&#",
+      "&lt;",
+      "&nb",
+      "sp;",
+      "&#x4",
+      "<",
+      ">",
+      "</",
+      "<h",
+      "1>",
+      "-",
+      "--",
+      "!",
+      "\"",
+      "'",
+      "=",
+      "<noscript>",
+      "</noscript>",
+      "<template>",
+      "</template>",
+      "<select><option>",
+      "</option></select>",
+      "<xmp>",
+      "</xmp>",
+      "</title></svg>",
+      "<math><mi>",
+      "</mi></math>",
+      "<![CDATA[",
+      "]]>",
+      "<input type=\"",
+      "<meta content=\"",
+      "<?",
+      "<!DOC",
+      "TYPE html>",
+      "<frameset>",
+      "<listing>",
+      "</listing>",
+      "<caption>",
+      "</caption>",
+      "<img alt=&laquo;\"",
+      "\"&raquo;>",
+      "<img alt=&#x20;'",
+      "<p hidden>",
+      "<dialog>",
+      "<dialog open>",
+      "</dialog>",
+      "<video>",
+      "</video>",
   };
   static constexpr const char* kText[] = {
-      " ", " ", "  ", "\r\n", "\n", "\t", "слово", "текст", "word", "x1", ";", "Статья", " и ",
-      "ёж", " - ", ", ", ".", "\xc2\xa0",
+      " ",
+      " ",
+      "  ",
+      "\r\n",
+      "\n",
+      "\t",
+      "слово",
+      "текст",
+      "word",
+      "x1",
+      ";",
+      "Статья",
+      " и ",
+      "ёж",
+      " - ",
+      ", ",
+      ".",
+      "\xc2\xa0",
       // long enough to hold stretches every text shows alike, with line breaks near their ends
       "Длинная фраза из многих слов, чтобы шинглы целиком лежали в ней. ",
       "строка\r\nпродолжение строки, и ещё несколько слов подряд\r\n",
       " раз два три четыре пять шесть семь восемь девять десять ",
   };
   static constexpr const char* kFills[] = {
-      "", "", "x", "слово", "Два слова", "три разных слова", "Ёлка", "кто-то", "a1", "1", "100%",
-      "нечто: \"в кавычках\"", "it's", "a=b", "-", "p", "amp;", "script", "b", "!", "ok.",
+      "",     "",       "x",   "слово", "Два слова", "три разных слова",
+      "Ёлка", "кто-то", "a1",  "1",     "100%",      "нечто: \"в кавычках\"",
+      "it's", "a=b",    "-",   "p",     "amp;",      "script",
+      "b",    "!",      "ok.",
   };
   static constexpr const char* kAwkwardFills[] = {
-      " ведущий", "хвост ", "двойной  пробел", "a<b", "a&b", "&amp;", "b>", "1>", "--", "->", "-->",
-      "\r\n", "строка\r\nвторая", "таб\tуляция", "\x01", "#160;", "</", "DOCTYPE html", "hidden",
-      "text/html", "]]>", " ", "x\"y", "p>", "/p", "t", "\xc2\xa0",
+      " ведущий",
+      "хвост ",
+      "двойной  пробел",
+      "a<b",
+      "a&b",
+      "&amp;",
+      "b>",
+      "1>",
+      "--",
+      "->",
+      "-->",
+      "\r\n",
+      "строка\r\nвторая",
+      "таб\tуляция",
+      "\x01",
+      "#160;",
+      "</",
+      "DOCTYPE html",
+      "hidden",
+      "text/html",
+      "]]>",
+      " ",
+      "x\"y",
+      "p>",
+      "/p",
+      "t",
+      "\xc2\xa0",
   };
 
   std::mt19937 rng_;
@@ -312,7 +449,8 @@ TEST(HtmlTemplate, GeneratedTemplatesAndFillsAgreeWithTheParser) {
       }
       whole += rest.substr(pos);
       ASSERT_EQ(Shown(whole), Shown(o.got));
-      ASSERT_EQ(firstSet.MatchDisplayed(rest, cuts, fixedWords, scratch).matched, firstSet.MatchDisplayed(o.got).matched)
+      ASSERT_EQ(firstSet.MatchDisplayed(rest, cuts, fixedWords, scratch).matched,
+                firstSet.MatchDisplayed(o.got).matched)
           << Shown(text);
       ++samePercent;
     }

@@ -6,8 +6,8 @@
 #include "core/similarity/HtmlTemplate.h"
 #include "core/similarity/HtmlToText.h"
 #include "core/text/CodePage.h"
-#include "support/Words.h"
 #include "core/text/Errors.h"
+#include "support/Words.h"
 
 namespace {
 
@@ -107,7 +107,11 @@ TEST(HtmlToText, EveryPrintableWindows1251CharacterSurvives) {
 
 TEST(HtmlToText, ControlCharactersBecomeQuestionMarks) {
   // The parser replaces them; 0x98, which Windows-1251 leaves undefined, is one of them.
-  EXPECT_EQ(HtmlToText("a\x01" "b\x7F" "c\x98" "d"), "a?b?c?d");
+  EXPECT_EQ(HtmlToText("a\x01"
+                       "b\x7F"
+                       "c\x98"
+                       "d"),
+            "a?b?c?d");
 }
 
 TEST(HtmlToText, DeepNestingIsWalkedWithoutRecursion) {
@@ -145,8 +149,8 @@ const Markup kOvergrown[] = {
     {"EveryFormattingKindThriceThenParagraphs",  // 80 KB, 1.4 KB of tree for each byte
      [] {
        std::string s = "<p>";
-       for (const char* tag : {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong",
-                               "tt", "u"})
+       for (const char* tag :
+            {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"})
          s += Repeated(std::string("<") + tag + ">", 3);
        return s + Repeated("<p>x", 20000);
      }},

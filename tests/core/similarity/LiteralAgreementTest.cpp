@@ -54,23 +54,46 @@ class TextMaker {
  private:
   std::string Word(size_t vocabulary) { return W(kWords[Below(std::min(vocabulary, std::size(kWords)))]); }
   template <size_t N>
-  std::string Pick(const char* const (&from)[N]) { return W(from[Below(N)]); }
+  std::string Pick(const char* const (&from)[N]) {
+    return W(from[Below(N)]);
+  }
 
   // Stop words, words the stems make equal, case pairs, ё, Latin, digits, a stem that is a
   // stop word once cut ("подол").
   static constexpr const char* kWords[] = {
-      "дом",  "на",     "в",       "и",        "Статья", "статья", "статей",  "размножение", "размножать",
-      "ёж",   "Еж",     "подол",   "под",      "для",    "Для",    "text",    "Text",        "x2",
-      "у",    "о",      "как",     "холме",    "лесу",   "шингл",  "шинглы",  "сравнение",   "abc_d",
+      "дом",  "на",     "в",         "и",     "Статья", "статья", "статей",  "размножение", "размножать",
+      "ёж",   "Еж",     "подол",     "под",   "для",    "Для",    "text",    "Text",        "x2",
+      "у",    "о",      "как",       "холме", "лесу",   "шингл",  "шинглы",  "сравнение",   "abc_d",
       "1234", "кто-то", "ЗАГОЛОВОК", "текст", "слово",  "слова",  "словарь", "a",           "б",
   };
   static constexpr const char* kSeparators[] = {
-      " ", " ", " ", "  ", ", ", ". ", "\r\n", "\n", "\t", " - ", "<br>", "</p><p>", "<b>", "</b> ",
-      "&nbsp;", " &amp; ", "<!-- комментарий -->", "<h2>", "</h2>", "<script>скрыто</script> ", "<i></i>",
-      "<li>", "<td>", "<tr>",
+      " ",
+      " ",
+      " ",
+      "  ",
+      ", ",
+      ". ",
+      "\r\n",
+      "\n",
+      "\t",
+      " - ",
+      "<br>",
+      "</p><p>",
+      "<b>",
+      "</b> ",
+      "&nbsp;",
+      " &amp; ",
+      "<!-- комментарий -->",
+      "<h2>",
+      "</h2>",
+      "<script>скрыто</script> ",
+      "<i></i>",
+      "<li>",
+      "<td>",
+      "<tr>",
   };
-  static constexpr const char* kOpenings[] = {"", "<p>", "<html><head><title>заглавие</title></head><body>",
-                                              "<pre>", "<table><tr><td>"};
+  static constexpr const char* kOpenings[] = {"", "<p>", "<html><head><title>заглавие</title></head><body>", "<pre>",
+                                              "<table><tr><td>"};
 
   std::mt19937 rng_;
 };
@@ -92,9 +115,9 @@ void ExpectAgree(const std::string& a, const std::string& b, bool stops, bool le
   ShingleMatch fast = ShingleSet(b, stops, lemma).Match(a);
   ASSERT_EQ(fast.shingles, lit.shingles);
   ASSERT_EQ(fast.matched, lit.matched);
-  ASSERT_EQ(literal::CountMatches(literal::MakeShingles(fastWords),
-                                  literal::MakeShingles(ComparedWords(b, stops, lemma))),
-            lit.matched);
+  ASSERT_EQ(
+      literal::CountMatches(literal::MakeShingles(fastWords), literal::MakeShingles(ComparedWords(b, stops, lemma))),
+      lit.matched);
 
   // the percentages
   int p = CompareTexts(a, b, stops, lemma);

@@ -98,16 +98,16 @@ TEST(ShingleSet, RepeatedShinglesAndTheUnusedLastWord) {
     std::string b;
     size_t matched;
   } rows[] = {
-      {xy5 + "x", 15},               // one shingle, "x y ... y "
-      {xy5 + xy5 + xy5, 30},         // both strings, many times over
-      {"z " + xy5, 0},               // "x y ... y " would start at the last word, which is in no shingle
+      {xy5 + "x", 15},        // one shingle, "x y ... y "
+      {xy5 + xy5 + xy5, 30},  // both strings, many times over
+      {"z " + xy5, 0},        // "x y ... y " would start at the last word, which is in no shingle
   };
   for (const auto& r : rows) {
     ShingleMatch m = ShingleSet(r.b, false, false).Match(a);
     EXPECT_EQ(m.shingles, 30u) << r.b;
     EXPECT_EQ(m.matched, r.matched) << r.b;
     EXPECT_EQ(m.matched, literal::CountMatches(literal::MakeShingles(literal::SplitWords(a)),
-                                              literal::MakeShingles(literal::SplitWords(r.b))))
+                                               literal::MakeShingles(literal::SplitWords(r.b))))
         << r.b;
   }
 }

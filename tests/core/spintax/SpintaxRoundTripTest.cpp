@@ -17,8 +17,8 @@ namespace {
 
 // A spintax text built as a tree, so that the texts it describes are known without reading it.
 struct Element {
-  std::string text;                             // a piece of text, when choices is empty
-  std::vector<std::vector<Element>> choices;    // a group
+  std::string text;                           // a piece of text, when choices is empty
+  std::vector<std::vector<Element>> choices;  // a group
 };
 using Sequence = std::vector<Element>;
 
@@ -59,8 +59,23 @@ class Generator {
   }
   std::string Atom(bool top) {
     static const std::string kAtoms[] = {
-        "a", "b ", " ", std::string("слово "), std::string("Привет"), ", ", ".", "<b>", "</b>", "&nbsp;", "AT&T", "x|y",
-        "<style>p{color:red}</style>", "<a title={x|y}>", "<!-- {c|d} -->", "\\z", "$5",
+        "a",
+        "b ",
+        " ",
+        std::string("слово "),
+        std::string("Привет"),
+        ", ",
+        ".",
+        "<b>",
+        "</b>",
+        "&nbsp;",
+        "AT&T",
+        "x|y",
+        "<style>p{color:red}</style>",
+        "<a title={x|y}>",
+        "<!-- {c|d} -->",
+        "\\z",
+        "$5",
     };
     if (top && Below(8) == 0) return "\r\n";
     // "x|y" and "$5" only where they are plain text: outside groups.
@@ -194,8 +209,11 @@ TEST(SpintaxExport, WritesTaggedMacrosAsGroups) {
     Strings sequential;
   };
   const Row rows[] = {
-      {"capitals as the run puts them", std::string("$H1 и $h1 и $1"), {std::string("h1|||1|||статей&текстов"), "1|||1|||x&yz"},
-       std::string("{Статей|Текстов} и {статей|текстов} и {x|Yz}"), {}},
+      {"capitals as the run puts them",
+       std::string("$H1 и $h1 и $1"),
+       {std::string("h1|||1|||статей&текстов"), "1|||1|||x&yz"},
+       std::string("{Статей|Текстов} и {статей|текстов} и {x|Yz}"),
+       {}},
       {"variants files read", "<p>$f</p>", {"f|||1|||\\lines.txt"}, "<p>{one|two}</p>", {}},
       {"one variant bare, none empty", "($one)($none)", {"one|||1|||only", "none|||1|||\\empty.txt"}, "(only)()", {}},
       {"macros without a tag stay", "$x $ $a", {"a|||1|||p&q"}, "$x $ {p|q}", {}},

@@ -16,8 +16,8 @@ TEST(RtfReader, IsRtfLooksAtTheFirstFiveBytes) {
     std::string bytes;
     bool rtf;
   } rows[] = {
-      {"{\\rtf1\\ansi x}", true}, {"{\\rtf", true},       {" {\\rtf1", false}, {"{\\RTF1", false},
-      {"{\\rt", false},           {"", false},            {"plain $h1", false}, {"\xEF\xBB\xBF{\\rtf1", false},
+      {"{\\rtf1\\ansi x}", true}, {"{\\rtf", true}, {" {\\rtf1", false},  {"{\\RTF1", false},
+      {"{\\rt", false},           {"", false},      {"plain $h1", false}, {"\xEF\xBB\xBF{\\rtf1", false},
   };
   for (const auto& r : rows) EXPECT_EQ(rtf::IsRtf(r.bytes), r.rtf) << r.bytes;
 }
@@ -37,13 +37,16 @@ TEST(RtfReader, FixtureTexts) {
       // that names none, or charset 1, reads by \ansicpg.
       {"rtf_ansi_font_in_cp1251_document.rtf", "café При При При\r\n"},
       // Written by pandoc from Markdown: every Cyrillic letter as \uN with a "?" fallback.
-      {"rtf_pandoc_russian.rtf", std::string("Заголовок $h1\r\nПо-настоящему жирный текст, café и «кавычки».\r\nВторой абзац $1.\r\n")},
-      {"rtf_column_break.rtf", std::string("левая") + "\r\n" + std::string("правая") + "\r\n" + std::string("лист") + "\r\n" + std::string("раздел") + "\r\n"},
+      {"rtf_pandoc_russian.rtf",
+       std::string("Заголовок $h1\r\nПо-настоящему жирный текст, café и «кавычки».\r\nВторой абзац $1.\r\n")},
+      {"rtf_column_break.rtf", std::string("левая") + "\r\n" + std::string("правая") + "\r\n" + std::string("лист") +
+                                   "\r\n" + std::string("раздел") + "\r\n"},
       // \uN with its fallback skipped as \ucN says, per group; a surrogate pair is one character.
       {"rtf_unicode_uc.rtf", "Привет 😀 — €\r\n"},
       {"rtf_destinations_skipped.rtf", "Visible oneshownlink end\r\n"},
       {"rtf_tab_line.rtf", "a\tb\r\nc\r\nx\ty\r\ntail"},
-      {"rtf_escaped_symbols.rtf", cp1251::ToUtf8("{x} \\ $a\xA0" "bc-d\x97\x96\x91\x92\x93\x94\x95\r\n")},
+      {"rtf_escaped_symbols.rtf", cp1251::ToUtf8("{x} \\ $a\xA0"
+                                                 "bc-d\x97\x96\x91\x92\x93\x94\x95\r\n")},
       {"rtf_binary_data.rtf", "pre post"},
       {"rtf_damaged_unclosed.rtf", "abcdef\r\ngh"},
       {"rtf_damaged_extra_close.rtf", "inside"},

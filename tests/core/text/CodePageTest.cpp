@@ -45,11 +45,15 @@ TEST(CodePage, Utf8RoundTripOfAllBytes) {
 }
 
 TEST(CodePage, UnmappableAndMalformedBecomeQuestionMarks) {
-  EXPECT_EQ(cp1251::FromUtf8("a\xE4\xB8\xAD" "b"), "a?b");  // a CJK character
-  EXPECT_EQ(cp1251::FromUtf8("\xF0\x9F\x98\x80"), "?");     // an emoji, four bytes
-  EXPECT_EQ(cp1251::FromUtf8("x\xC3"), "x?");               // cut-off sequence
+  EXPECT_EQ(cp1251::FromUtf8("a\xE4\xB8\xAD"
+                             "b"),
+            "a?b");                                      // a CJK character
+  EXPECT_EQ(cp1251::FromUtf8("\xF0\x9F\x98\x80"), "?");  // an emoji, four bytes
+  EXPECT_EQ(cp1251::FromUtf8("x\xC3"), "x?");            // cut-off sequence
   EXPECT_EQ(cp1251::FromUtf8("\xFF"), "?");
-  EXPECT_EQ(W("Ёж №5"), "\xA8\xE6 \xB9" "5");
+  EXPECT_EQ(W("Ёж №5"),
+            "\xA8\xE6 \xB9"
+            "5");
 }
 
 TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
@@ -63,16 +67,20 @@ TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
       {"\xD0\x96", 0x0416, 2, false},
       {"\xE2\x84\x96", 0x2116, 3, false},
       {"\xF0\x9F\x98\x80", 0x1F600, 4, false},
-      {"\x80", 0xFFFD, 1, true},                // a continuation byte
-      {"\xFF", 0xFFFD, 1, true},                // begins nothing
-      {"\xC3", 0xFFFD, 1, true},                // cut at the end
-      {"\xE2\x84", 0xFFFD, 2, true},            // cut at the end, after a continuation byte
-      {"\xE2\x84" "A", 0xFFFD, 2, true},        // the letter after it is read afresh
-      {"\xF0\x9F\x98" "\xD0\x96", 0xFFFD, 3, true},
-      {"\xC0\xBC", 0xFFFD, 2, true},           // an overlong "<"
-      {"\xE0\x80\xBC", 0xFFFD, 3, true},       // the same in three bytes
-      {"\xED\xA0\x80", 0xFFFD, 3, true},       // a surrogate
-      {"\xF4\x90\x80\x80", 0xFFFD, 4, true},   // past U+10FFFF
+      {"\x80", 0xFFFD, 1, true},      // a continuation byte
+      {"\xFF", 0xFFFD, 1, true},      // begins nothing
+      {"\xC3", 0xFFFD, 1, true},      // cut at the end
+      {"\xE2\x84", 0xFFFD, 2, true},  // cut at the end, after a continuation byte
+      {"\xE2\x84"
+       "A",
+       0xFFFD, 2, true},  // the letter after it is read afresh
+      {"\xF0\x9F\x98"
+       "\xD0\x96",
+       0xFFFD, 3, true},
+      {"\xC0\xBC", 0xFFFD, 2, true},          // an overlong "<"
+      {"\xE0\x80\xBC", 0xFFFD, 3, true},      // the same in three bytes
+      {"\xED\xA0\x80", 0xFFFD, 3, true},      // a surrogate
+      {"\xF4\x90\x80\x80", 0xFFFD, 4, true},  // past U+10FFFF
   };
   for (const Row& r : rows) {
     const Utf8Char u = DecodeUtf8(r.bytes.data(), r.bytes.data() + r.bytes.size());
@@ -80,7 +88,10 @@ TEST(CodePage, ABrokenSequenceReadsAsOneUnknownCharacter) {
     EXPECT_EQ(u.length, r.length);
     EXPECT_EQ(u.broken, r.broken);
   }
-  EXPECT_EQ(cp1251::FromUtf8("\xE2\x84" "A\xF0\x9F\x98" "\xD0\x96"), "?A?" + W("Ж"));
+  EXPECT_EQ(cp1251::FromUtf8("\xE2\x84"
+                             "A\xF0\x9F\x98"
+                             "\xD0\x96"),
+            "?A?" + W("Ж"));
   EXPECT_EQ(cp1251::FromUtf8("\xC0\xBCp>"), "?p>");
 }
 
@@ -88,8 +99,8 @@ TEST(CodePage, CasePairs) {
   struct Row {
     const char* upper;
     const char* lower;
-  } rows[] = {{"ABCXYZ", "abcxyz"},       {"АБВЭЮЯ", "абвэюя"}, {"Ё", "ё"}, {"ЂЃЉЊЌЋЏ", "ђѓљњќћџ"},
-              {"ЎЈҐЄЇІЅ", "ўјґєїіѕ"}, {"123_-$", "123_-$"}};
+  } rows[] = {{"ABCXYZ", "abcxyz"},   {"АБВЭЮЯ", "абвэюя"},   {"Ё", "ё"},
+              {"ЂЃЉЊЌЋЏ", "ђѓљњќћџ"}, {"ЎЈҐЄЇІЅ", "ўјґєїіѕ"}, {"123_-$", "123_-$"}};
   for (const auto& r : rows) {
     EXPECT_EQ(cp1251::Lower(W(r.upper)), W(r.lower)) << r.upper;
     EXPECT_EQ(cp1251::Upper(W(r.lower)), W(r.upper)) << r.lower;

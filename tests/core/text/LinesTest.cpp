@@ -33,10 +33,18 @@ TEST(ParseDecimalInt32, Rows) {
     const char* text;
     bool ok;
     int value;
-  } rows[] = {{"0", true, 0},        {"-12", true, -12},           {"+7", true, 7},
-              {"2147483647", true, 2147483647}, {"-2147483648", true, INT32_MIN},
-              {"2147483648", false, 0}, {"", false, 0}, {"-", false, 0}, {" 1", false, 0},
-              {"1 ", false, 0},      {"0x10", false, 0},           {"$10", false, 0}};
+  } rows[] = {{"0", true, 0},
+              {"-12", true, -12},
+              {"+7", true, 7},
+              {"2147483647", true, 2147483647},
+              {"-2147483648", true, INT32_MIN},
+              {"2147483648", false, 0},
+              {"", false, 0},
+              {"-", false, 0},
+              {" 1", false, 0},
+              {"1 ", false, 0},
+              {"0x10", false, 0},
+              {"$10", false, 0}};
   for (const auto& r : rows) {
     int v = -99;
     EXPECT_EQ(ParseDecimalInt32(r.text, v), r.ok) << r.text;

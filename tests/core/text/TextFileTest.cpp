@@ -79,8 +79,9 @@ TEST(TextFile, UnmappableCharactersAreCountedWithTheFirstAndItsLine) {
     EXPECT_EQ(WriteLossMessage(loss, "a.txt").empty(), r.lost == 0) << r.what;
   }
   // A broken sequence after the mark is no character: it reads as U+FFFD and is told.
-  for (const auto& [bytes, text, line] : {std::tuple<std::string, std::string, size_t>{"\xEF\xBB\xBFя\r\n\xD0!", "я\r\n\uFFFD!", 2},
-                                          {"\xEF\xBB\xBF<\xC0\xBC>", "<\uFFFD>", 1}}) {
+  for (const auto& [bytes, text, line] :
+       {std::tuple<std::string, std::string, size_t>{"\xEF\xBB\xBFя\r\n\xD0!", "я\r\n\uFFFD!", 2},
+        {"\xEF\xBB\xBF<\xC0\xBC>", "<\uFFFD>", 1}}) {
     DecodedText d = DecodeText(bytes);
     EXPECT_EQ(d.text, text);
     EXPECT_GT(d.lost, 0u);

@@ -96,13 +96,14 @@ TEST(FileDialogs, OpenAndSaveEachKeepTheKindOfFileTheyWereLeftWith) {
       {false, 1, 1, text},   // an open where the user picks tag files
       {true, 0, -1, tags},   // the save dialog still has its own
       {false, 0, -1, tags},  // and the open dialog what the user left
-      {true, 1, -1, text},
-      {false, 0, -1, tags},
+      {true, 1, -1, text},  {false, 0, -1, tags},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << (r.save ? "save " : "open ") << r.filterIndex);
     QString shown;
-    const QString name = r.save ? QStringLiteral("b") : r.userPicks == 1 ? QStringLiteral("a.tag") : QStringLiteral("a.txt");
+    const QString name = r.save             ? QStringLiteral("b")
+                         : r.userPicks == 1 ? QStringLiteral("a.tag")
+                                            : QStringLiteral("a.txt");
     AnswerNextDialog(dir.Path(), r.userPicks, name, &shown);
     const auto kind = static_cast<FileKind>(r.filterIndex);
     std::optional<QString> chosen = r.save ? dialogs.Save(kind) : dialogs.Open(kind);

@@ -83,9 +83,7 @@ TEST_F(ComparePageTest, StartState) {
 }
 
 TEST_F(ComparePageTest, HintWhenAFieldIsEmpty) {
-  const struct {
-    QString left, right;
-  } rows[] = {{"", ""}, {"один два", ""}, {"", "один два"}};
+  const struct { QString left, right; } rows[] = {{"", ""}, {"один два", ""}, {"", "один два"}};
   for (const auto& r : rows) {
     Memo(1)->setPlainText(r.left);
     Memo(2)->setPlainText(r.right);
@@ -282,7 +280,8 @@ TEST_F(ComparePageTest, Utf8TextsCompareAsTheirWindows1251Form) {
   Load(1, data + "/utf8_gimp_help_arrow_on_line_44.html");
   EXPECT_NE(Memo(1)->toPlainText().indexOf(QStringLiteral("Файл</span> → <span")), -1);
   EXPECT_TRUE(platform.errors.shown.empty());
-  const auto question = dir.Write("question.html", ToCp1251(DecodeText(ReadAll(data + "/utf8_gimp_help_arrow_on_line_44.html")).text));
+  const auto question =
+      dir.Write("question.html", ToCp1251(DecodeText(ReadAll(data + "/utf8_gimp_help_arrow_on_line_44.html")).text));
   Load(2, question);
   EXPECT_EQ(Compare(), Result(100));
 }

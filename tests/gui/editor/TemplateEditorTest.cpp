@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
@@ -16,8 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QLayout>
-#include <QMenu>
 #include <QToolButton>
 #include <memory>
 
@@ -27,8 +27,8 @@
 #include "core/text/Lines.h"
 #include "core/text/TextFile.h"
 #include "gui/common/AppState.h"
-#include "gui/common/Workspace.h"
 #include "gui/common/EditorText.h"
+#include "gui/common/Workspace.h"
 #include "gui/editor/TemplateEditor.h"
 #include "support/FakePlatform.h"
 #include "support/TempDir.h"
@@ -44,9 +44,7 @@ class FakeWorkspace : public Workspace {
  public:
   explicit FakeWorkspace(FakePlatform& platform) : platform_(platform) {}
   void ShowPage(Page) override {}
-  void ShowError(const std::string& message) override {
-    platform_.errors.ShowError(QString::fromStdString(message));
-  }
+  void ShowError(const std::string& message) override { platform_.errors.ShowError(QString::fromStdString(message)); }
 
  private:
   FakePlatform& platform_;
@@ -129,18 +127,21 @@ TEST_F(TemplateEditorTest, ToolbarHoldsItsButtonsInOrder) {
   ASSERT_NE(toolbar->layout(), nullptr);
   QStringList names;
   for (int i = 0; i < toolbar->layout()->count(); ++i) names << toolbar->layout()->itemAt(i)->widget()->objectName();
-  EXPECT_EQ(names, QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
-                                "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9",
-                                "bOptions"}));
+  EXPECT_EQ(names,
+            QStringList({"ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5", "bTextCut", "bTextPaste",
+                         "bTextCopy", "ToolButton1", "bGetTags", "bGetSyns", "bSpintax", "ToolButton9", "bOptions"}));
 
   struct Row {
     const char* name;
     QString hint;
     QString keys;  // shown in the tooltip after the hint
   } pictures[] = {
-      {"ToolButton3", "Очистить текст", "Ctrl+N"}, {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
+      {"ToolButton3", "Очистить текст", "Ctrl+N"},
+      {"ToolButton4", "Зарузить текстовый файл", "Ctrl+O"},
       {"ToolButton5", "Сохранить текст", "Ctrl+S"},
-      {"bTextCut", "Вырезать", {}}, {"bTextPaste", "Вставить", {}}, {"bTextCopy", "Скопировать", {}},
+      {"bTextCut", "Вырезать", {}},
+      {"bTextPaste", "Вставить", {}},
+      {"bTextCopy", "Скопировать", {}},
   };
   for (const Row& r : pictures) {
     QToolButton* b = Button(r.name);
@@ -193,7 +194,9 @@ TEST_F(TemplateEditorTest, TextButtonsEmitTheirSignals) {
 TEST_F(TemplateEditorTest, EditorLooksAsDesigned) {
   EXPECT_EQ(eText->font().pixelSize(), 13);
   EXPECT_EQ(eText->palette().color(QPalette::Base), QColor(226, 239, 222));
-  EXPECT_EQ(editor->Text(), std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
+  EXPECT_EQ(
+      editor->Text(),
+      std::string("<h1>Качественное Размножение $h1</h1>\r\n<p>Программа Scriptorix $1 для размножения $2.</p>\r\n"));
 }
 
 TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
@@ -208,7 +211,10 @@ TEST_F(TemplateEditorTest, SetTextAndTextRoundTrip) {
       {"a\r\n\r\n", "a\r\n\r\n"},
       {"\r\n\r\nx", "\r\n\r\nx\r\n"},
       // A no-break space is a character of its own, not a space.
-      {"a\u00A0" "b", "a\u00A0" "b\r\n"},
+      {"a\u00A0"
+       "b",
+       "a\u00A0"
+       "b\r\n"},
       // Characters Windows-1251 lacks stay too.
       {"→ € ½ 😀 е\u0301", "→ € ½ 😀 е\u0301\r\n"},
       {std::string("Ёё $Привет_мир"), std::string("Ёё $Привет_мир") + "\r\n"},
@@ -347,8 +353,8 @@ TEST_F(TemplateEditorTest, MarksFollowEditsLineByLine) {
   EXPECT_EQ(Marked(eText), "$[a] b x\nplain $[new]\n$[n2]");
   // A line separator (Shift+Enter) is a line break: it ends a name and reads as CR LF.
   c.insertText(QStringLiteral("x") + QChar(QChar::LineSeparator) + QStringLiteral("y $z"));
-  EXPECT_EQ(Marked(eText), QStringLiteral("$[a] b x\nplain $[new]\n$[n2x]") + QChar(QChar::LineSeparator) +
-                               QStringLiteral("y $[z]"));
+  EXPECT_EQ(Marked(eText),
+            QStringLiteral("$[a] b x\nplain $[new]\n$[n2x]") + QChar(QChar::LineSeparator) + QStringLiteral("y $[z]"));
   EXPECT_EQ(editor->Text(), "$a b x\r\nplain $new\r\n$n2x\r\ny $z\r\n");
 }
 
@@ -652,8 +658,8 @@ TEST_F(TemplateEditorTest, LongTextComesInPiecesWhileTheWindowStaysResponsive) {
   const char* breaks[] = {"\r\n", "\n", "\r", "\r\n\r\n", "\n\n"};
   std::string text;
   for (int i = 0; text.size() < TemplateEditor::kTakenAtOnce + (1u << 20); ++i)
-    text += "<p>$w" + std::to_string(i % 7) + " " + std::string(static_cast<size_t>(i % 997), 'x') + "</p>" +
-            breaks[i % 5];
+    text +=
+        "<p>$w" + std::to_string(i % 7) + " " + std::string(static_cast<size_t>(i % 997), 'x') + "</p>" + breaks[i % 5];
   text += "end $last";
   const std::string whole = editor_text::CrLfLines(text);
   ASSERT_EQ(whole.substr(whole.size() - 11), "end $last\r\n");
@@ -795,9 +801,11 @@ TEST_F(TemplateEditorTest, TemplatesAreSavedBackInTheEncodingTheyCameIn) {
     std::string bytes;  // the file loaded, and saved back byte for byte
     TextForm form;
   } rows[] = {
-      {"real UTF-8 with the byte-order mark", ReadAll(Fixture("utf8_bom_template_crlf.txt")),
+      {"real UTF-8 with the byte-order mark",
+       ReadAll(Fixture("utf8_bom_template_crlf.txt")),
        {TextEncoding::Utf8, true}},
-      {"a real page of LF lines, as Linux editors save it", ReadAll(Fixture("utf8_gimp_help_page.html")),
+      {"a real page of LF lines, as Linux editors save it",
+       ReadAll(Fixture("utf8_gimp_help_page.html")),
        {TextEncoding::Utf8, false, true}},
       {"UTF-8", utf8, {TextEncoding::Utf8, false}},
       {"Windows-1251", W(utf8), {TextEncoding::Cp1251, false}},
@@ -864,8 +872,9 @@ TEST_F(TemplateEditorTest, AUtf8TemplateKeepsEveryCharacterAndOnlyAWindows1251Sa
   editor->bTextSaveAsClick();
   ASSERT_EQ(platform.errors.shown.size(), 1u);
   EXPECT_EQ(platform.errors.shown[0].toStdString(),
-            "Файл «" + cp + "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
-            "Первый из них — «→» (U+2192) в строке 44.");
+            "Файл «" + cp +
+                "» записан в Windows-1251; знаков, которых нет в этой кодировке, заменено на «?»: 1. "
+                "Первый из них — «→» (U+2192) в строке 44.");
 }
 
 // Every sample, with and without the byte-order mark: loaded without a word, shown whole in

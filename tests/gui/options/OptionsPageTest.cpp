@@ -7,17 +7,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 #include <QTextLayout>
 
-#include "gui/editor/TemplateEditor.h"
 #include <QToolButton>
 #include <memory>
+#include "gui/editor/TemplateEditor.h"
 
 #include <QSpinBox>
 
@@ -61,7 +61,7 @@ struct CheckRow {
   const char* name;
   uint8_t TmyConfig::*field;
 };
-const CheckRow kChecks[] = {{"bHighlight", &TmyConfig::Highlight},   {"bSaveOne", &TmyConfig::SaveOneFile},
+const CheckRow kChecks[] = {{"bHighlight", &TmyConfig::Highlight},    {"bSaveOne", &TmyConfig::SaveOneFile},
                             {"bClearFiles", &TmyConfig::ClearFolder}, {"bOneLine", &TmyConfig::OneLine},
                             {"bSetHTML", &TmyConfig::SaveHtml},       {"bUnikCheck", &TmyConfig::UniqueCheck},
                             {"bCheckLemma", &TmyConfig::Lemmatize},   {"bUnikAll", &TmyConfig::AgainstAll}};
@@ -82,7 +82,8 @@ TEST_F(OptionsPageTest, ControlsCarryTheirNamesAndCaptions) {
       {"bApplyOptions", QStringLiteral("Применить")},
       {"bCancelOptions", QStringLiteral("Отменить")},
       {"Label4", QStringLiteral("Символ разделителя (перед макросом)")},
-      {"bHighlight", QStringLiteral("Подсвечивать макросы в тексте (может замедлить работу с текстами большого объема)")},
+      {"bHighlight",
+       QStringLiteral("Подсвечивать макросы в тексте (может замедлить работу с текстами большого объема)")},
       {"bSaveOne", QStringLiteral("Сохранять все варианты в один файл (для дальнейшего импорта пакетом напр.)")},
       {"bClearFiles", QStringLiteral("Перед сохранением текстов очищать каталог")},
       {"bOneLine", QStringLiteral("Сохранять текст статьи одной строчкой (для сабмиттера напр.)")},

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-#include <QApplication>
-#include <QHelpEvent>
 #include <QToolTip>
-#include <set>
 #include <algorithm>
 #include <future>
+#include <set>
 
 #include "core/macros/TagFile.h"
 #include "core/text/CodePage.h"
@@ -88,8 +88,8 @@ class ProgressPageTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProgressPageTest, PageHoldsItsControls) {
-  for (const char* name : {"GroupBox5", "sText1", "Progress", "sNum", "Label7", "sUnik", "sNumTexts", "Label3",
-                           "eSample", "bOK", "bStop"})
+  for (const char* name :
+       {"GroupBox5", "sText1", "Progress", "sNum", "Label7", "sUnik", "sNumTexts", "Label3", "eSample", "bOK", "bStop"})
     EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name;
   EXPECT_EQ(Caption("sText1"), QStringLiteral("Идет размножение статей.."));
   EXPECT_EQ(Caption("sNum"), QStringLiteral("0"));
@@ -239,7 +239,9 @@ TEST_F(ProgressPageTest, ThePageShowsTheTextTheRunIsWorkingOn) {
       std::shared_ptr<GateCheck> g;
       ProgressPage* page;
       void SetFirst(std::string_view first) override {
-        if (!first.empty()) QMetaObject::invokeMethod(page, [] {}, Qt::BlockingQueuedConnection);
+        if (!first.empty())
+          QMetaObject::invokeMethod(
+              page, [] {}, Qt::BlockingQueuedConnection);
       }
       int Compare(std::string_view t) override { return g->Compare(t); }
     };
@@ -310,31 +312,45 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     const char* what;
     bool html, oneFile, oneLine;
     std::vector<std::string> flags;
-    int limit = -1;            // the uniqueness check with this limit; off when negative
-    bool againstAll = false;   // measured against every accepted text
-    bool utf8 = false;         // UTF-8 inputs and output
+    int limit = -1;                 // the uniqueness check with this limit; off when negative
+    bool againstAll = false;        // measured against every accepted text
+    bool utf8 = false;              // UTF-8 inputs and output
     std::string input = "gen_cli";  // <input>_template.html, _tags.tag, _variants.txt
-    size_t files = 6;          // 0: not counted
-    int texts = 0;             // "Сколько текстов"; 0: the longest list
-    bool repeats = false;      // with texts: repeats allowed
+    size_t files = 6;               // 0: not counted
+    int texts = 0;                  // "Сколько текстов"; 0: the longest list
+    bool repeats = false;           // with texts: repeats allowed
   };
-  const Mode modes[] = {{"html pages", true, false, false, {"--html"}},
-                        {"text files", false, false, false, {}},
-                        {"one file, one line", false, true, true, {"--one-file", "--one-line"}, -1, false, false,
-                         "gen_cli", 1},
-                        // text 2 repeats text 1 in other words (60%), text 4 text 0 (80%)
-                        {"against every accepted text", false, false, false, {"--against-all"}, 50, true, false,
-                         "against_all_repeats", 4},
-                        {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, 50, false, true,
-                         "gen_cli", 0},
-                        {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, 50, false, true,
-                         "gen_cli", 0},
-                        {"a number of texts, no repeats", false, false, false, {"--texts", "40"}, -1, false, false,
-                         "gen_cli", 40, 40},
-                        {"a number of texts, checked ahead", false, false, false, {"--texts", "30"}, 50, false, false,
-                         "gen_cli", 0, 30},
-                        {"a number of texts with repeats", true, false, false, {"--html", "--texts", "25", "--repeats"},
-                         -1, false, false, "gen_cli", 25, 25, true}};
+  const Mode modes[] = {
+      {"html pages", true, false, false, {"--html"}},
+      {"text files", false, false, false, {}},
+      {"one file, one line", false, true, true, {"--one-file", "--one-line"}, -1, false, false, "gen_cli", 1},
+      // text 2 repeats text 1 in other words (60%), text 4 text 0 (80%)
+      {"against every accepted text",
+       false,
+       false,
+       false,
+       {"--against-all"},
+       50,
+       true,
+       false,
+       "against_all_repeats",
+       4},
+      {"UTF-8 html pages", true, false, false, {"--html", "--encoding", "utf-8"}, 50, false, true, "gen_cli", 0},
+      {"UTF-8 one file", false, true, false, {"--one-file", "--encoding", "utf-8"}, 50, false, true, "gen_cli", 0},
+      {"a number of texts, no repeats", false, false, false, {"--texts", "40"}, -1, false, false, "gen_cli", 40, 40},
+      {"a number of texts, checked ahead", false, false, false, {"--texts", "30"}, 50, false, false, "gen_cli", 0, 30},
+      {"a number of texts with repeats",
+       true,
+       false,
+       false,
+       {"--html", "--texts", "25", "--repeats"},
+       -1,
+       false,
+       false,
+       "gen_cli",
+       25,
+       25,
+       true}};
   const uint64_t seed = 20240611;
   TempDir inputs;
   // The same template and tags as a Linux editor saves them.
@@ -371,9 +387,17 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     platform.dialogs.answers.push_back(QString::fromStdString((winDir / "report").string()));
     Find<QPushButton>("bSaveReport")->click();
 
-    std::vector<std::string> args = {"multiply", "--template",    templ,        "--tags", tags,
-                                     "--program-dir", cliDir.Dir(), "--seed", std::to_string(seed),
-                                     "--report", (cliDir / "report.csv").string()};
+    std::vector<std::string> args = {"multiply",
+                                     "--template",
+                                     templ,
+                                     "--tags",
+                                     tags,
+                                     "--program-dir",
+                                     cliDir.Dir(),
+                                     "--seed",
+                                     std::to_string(seed),
+                                     "--report",
+                                     (cliDir / "report.csv").string()};
     if (m.limit >= 0) args.insert(args.end(), {"--unique-limit", std::to_string(m.limit)});
     else args.push_back("--no-unique");
     args.insert(args.end(), m.flags.begin(), m.flags.end());
@@ -435,9 +459,9 @@ TEST(MatchHistogram, BarsStandForTheFigures) {
   add(-1, -1, true, 1);  // the first text: never compared, not shown
   add(3, 12, true, 6);   // 10-14%
   add(4, 14, true, 2);
-  add(40, 45, true, 12);  // 45-49%
-  add(41, 50, true, 4);   // 50-54%, at the limit
-  add(42, 51, false, 8);  // 50-54%, above it
+  add(40, 45, true, 12);   // 45-49%
+  add(41, 50, true, 4);    // 50-54%, at the limit
+  add(42, 51, false, 8);   // 50-54%, above it
   add(90, 100, false, 3);  // 95-100%
   for (bool againstAll : {true, false}) {
     SCOPED_TRACE(againstAll);
@@ -462,8 +486,7 @@ TEST(MatchHistogram, BarsStandForTheFigures) {
     for (int b = 0; b < MatchHistogram::kBins; ++b) {
       SCOPED_TRACE(b);
       const int w = PixelsOf(image, h.Column(b), {MatchHistogram::WrittenColour()});
-      const int d =
-          PixelsOf(image, h.Column(b), {MatchHistogram::DroppedColour(), MatchHistogram::DroppedGround()});
+      const int d = PixelsOf(image, h.Column(b), {MatchHistogram::DroppedColour(), MatchHistogram::DroppedGround()});
       EXPECT_NEAR(w, written[b] * plot / most, 1);
       EXPECT_NEAR(d, dropped[b] * plot / most, 1);
       if (written[b] + dropped[b] == most) EXPECT_NEAR(w + d, plot, 1);
@@ -472,7 +495,8 @@ TEST(MatchHistogram, BarsStandForTheFigures) {
     auto limitPixelsAt = [&](int percent) {
       const int x = h.Plot().left() + h.Plot().width() * percent / 100;
       int n = 0;
-      for (int y = h.Plot().top(); y <= h.Plot().bottom(); ++y) n += image.pixelColor(x, y) == MatchHistogram::LimitColour();
+      for (int y = h.Plot().top(); y <= h.Plot().bottom(); ++y)
+        n += image.pixelColor(x, y) == MatchHistogram::LimitColour();
       return n;
     };
     EXPECT_EQ(h.LimitX(), h.Column(10).left());
@@ -539,7 +563,7 @@ TEST_F(ProgressPageTest, AgainstEveryAcceptedTextThePageSaysSoAndShowsTheRun) {
                                              "совпадений - 0%, максимум совпадений - 14%"));
   EXPECT_EQ(Caption("sNumTexts"), QStringLiteral("Сгенерировано вариантов - 6, прошло проверку на уникальность (не "
                                                  "более 50% совпадений со всеми принятыми) - 4"));
-  const std::vector<TextOutcome> want = {{0, -1, -1, true}, {1, 0, 0, true},  {2, 0, 60, false},
+  const std::vector<TextOutcome> want = {{0, -1, -1, true}, {1, 0, 0, true},    {2, 0, 60, false},
                                          {3, 0, 0, true},   {4, 80, 80, false}, {5, 0, 14, true}};
   EXPECT_EQ(Page()->Outcomes(), want);
   auto* histogram = Find<MatchHistogram>("MatchHistogram");

@@ -27,15 +27,14 @@ TEST(RunCaptions, EachEventIsWordedAsThePageShowsIt) {
     const char* what;
     QString caption, expected;
   };
-  const GenerationStats figures{.matchPercent = 40, .minMatch = 10, .maxMatch = 40, .acceptedCount = 4,
-                                .measuredAccepted = true};
+  const GenerationStats figures{
+      .matchPercent = 40, .minMatch = 10, .maxMatch = 40, .acceptedCount = 4, .measuredAccepted = true};
   const GenerationStats noneYet{.acceptedCount = 1};
   const TextOutcome second{.number = 1, .first = 40, .highest = 40, .written = true};
   const Row rows[] = {
       {"no check", captions::AfterText(GenerateOptions{}, TextOutcome{.number = 2}, {}),
        QStringLiteral("Сравнение уникальности текстов не производится.")},
-      {"against the first",
-       captions::AfterText(Checked(50, false), second, figures),
+      {"against the first", captions::AfterText(Checked(50, false), second, figures),
        QStringLiteral("Процент уникализации текстов (сравнение с первым вариантом): минимум совпадений - 10%, "
                       "максимум совпадений - 40%")},
       {"against all", captions::AfterText(Checked(50, true), second, figures),

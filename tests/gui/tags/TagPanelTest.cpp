@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <memory>
 
@@ -113,10 +113,8 @@ class TagPanelTest : public ::testing::Test {
   // keyClicks knows ASCII only; Cyrillic letters go as key events carrying their text.
   static void Type(QWidget* w, const QString& text) {
     for (QChar c : text) {
-      if (c.unicode() < 128)
-        QTest::keyClick(w, c.toLatin1());
-      else
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      if (c.unicode() < 128) QTest::keyClick(w, c.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
   }
   void Load(const std::string& path) {
@@ -167,9 +165,9 @@ TEST_F(TagPanelTest, ControlsCaptionsAndColours) {
   EXPECT_GT(Button("bDelTag")->y(), Key()->y());
 
   // After start-up: the sample's tags, the first one loaded, every command enabled.
-  EXPECT_EQ(Rows(), QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
-                                 Q("2|||0|||размножения&генерации"),
-                                 Q("3|||0|||текста&статей&информационных материалов")}));
+  EXPECT_EQ(Rows(),
+            QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
+                         Q("2|||0|||размножения&генерации"), Q("3|||0|||текста&статей&информационных материалов")}));
   EXPECT_EQ(Selected(), 1);
   ExpectFields(Q("h1"), Q("Статей&Текстов"), 0);
   EXPECT_EQ(State().project.SelectedTag(), 0);
@@ -541,13 +539,13 @@ TEST_F(TagPanelTest, TagFileButtonPutsThePathIntoTheSelectedTag) {
 
 TEST_F(TagPanelTest, CollectingAddsTheTemplatesNewMacros) {
   auto* collect = Find<QToolButton>("bGetTags");
-  form->SetTemplateText(std::string("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
+  form->SetTemplateText(
+      std::string("<h1>$Заголовок</h1>\r\n<p>$h1 и $цена-$x\t</p>\r\n5$ за $ЗАГОЛОВОК\r\n$end\t\r\n"));
   collect->click();
   EXPECT_EQ(Rows(), QStringList({Q("h1|||0|||Статей&Текстов"), Q("1|||0|||сделана&создана&предназначена"),
                                  Q("2|||0|||размножения&генерации"),
-                                 Q("3|||0|||текста&статей&информационных материалов"),
-                                 Q("заголовок|||0|||Заголовок"), Q("цена|||0|||цена"), Q("x\t|||0|||x\t"),
-                                 Q("end|||0|||end")}));
+                                 Q("3|||0|||текста&статей&информационных материалов"), Q("заголовок|||0|||Заголовок"),
+                                 Q("цена|||0|||цена"), Q("x\t|||0|||x\t"), Q("end|||0|||end")}));
   EXPECT_EQ(Selected(), 1);
   collect->click();
   EXPECT_EQ(Rows().size(), 8);
@@ -634,10 +632,8 @@ TEST_F(TagPanelTest, TagFilesAreSavedBackInTheirEncodingAndNewOnesInTheOutputEnc
   struct Row {
     std::string bytes;
     uint8_t output;
-  } rows[] = {{utf8, 0},
-              {"\xEF\xBB\xBF" + utf8, 0},
-              {W(utf8), 1},
-              {"h1|||0|||Шапка\nwho|||1|||мир&друг&читатель\n", 1}};
+  } rows[] = {
+      {utf8, 0}, {"\xEF\xBB\xBF" + utf8, 0}, {W(utf8), 1}, {"h1|||0|||Шапка\nwho|||1|||мир&друг&читатель\n", 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(int(r.output));
     State().config.FileEncoding = r.output;
