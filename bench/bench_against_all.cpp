@@ -62,8 +62,8 @@ GenerateOptions Options(bool check, bool againstAll) {
 
 GenerationStats Generate(const realistic::Project& p, const GenerateOptions& cfg, const std::string& out,
                          UniquenessCheck* check) {
-  RunRequest request{.templ = p.templ, .tags = p.tags, .options = cfg, .programDir = p.programDir,
-                     .outputDir = out, .rng = Random(7)};
+  RunRequest request{
+      .templ = p.templ, .tags = p.tags, .options = cfg, .programDir = p.programDir, .outputDir = out, .rng = Random(7)};
   return RunTexts(request, {.check = check}).stats;
 }
 
@@ -118,7 +118,7 @@ void RunWith(benchmark::State& state, const char* base, bool check, bool against
   GenerationStats stats;
   for (auto _ : state) {
     const std::string out = folders.Next();
-    std::unique_ptr<UniquenessCheck> c = !check ? nullptr
+    std::unique_ptr<UniquenessCheck> c = !check       ? nullptr
                                          : againstAll ? MakeAgainstAllCheck(true, kLimit)
                                                       : MakeShingleCheck(true, kLimit);
     stats = Generate(p, Options(check, againstAll), out, c.get());
@@ -138,18 +138,19 @@ void CheckOnly(benchmark::State& state, bool againstAll) {
   int accepted = 0;
   const double cpuBefore = CpuSeconds();
   for (auto _ : state) {
-    std::unique_ptr<UniquenessCheck> c = againstAll ? MakeAgainstAllCheck(true, kLimit) : MakeShingleCheck(true, kLimit);
+    std::unique_ptr<UniquenessCheck> c =
+        againstAll ? MakeAgainstAllCheck(true, kLimit) : MakeShingleCheck(true, kLimit);
     accepted = 0;
-    ForEachText(p, [&](int n, const std::string& text, const std::vector<FillSpan>& spans,
-                       const CompiledTemplate& compiled) {
-      if (n == 0) {
-        c->SetTemplate(compiled.Parts());
-        c->SetFirst(text);
-        ++accepted;
-        return;
-      }
-      if (c->Measure(text, spans).highest <= kLimit) ++accepted;
-    });
+    ForEachText(
+        p, [&](int n, const std::string& text, const std::vector<FillSpan>& spans, const CompiledTemplate& compiled) {
+          if (n == 0) {
+            c->SetTemplate(compiled.Parts());
+            c->SetFirst(text);
+            ++accepted;
+            return;
+          }
+          if (c->Measure(text, spans).highest <= kLimit) ++accepted;
+        });
   }
   state.counters["accepted"] = accepted;
   // With the texts' building: BM_RealBuildOnly gives that part.
@@ -163,7 +164,8 @@ void BM_RealBuildOnly(benchmark::State& state) {
   const realistic::Project& p = Sized(texts);
   const double cpuBefore = CpuSeconds();
   for (auto _ : state)
-    ForEachText(p, [&](int, const std::string& text, const auto&, const auto&) { benchmark::DoNotOptimize(text.data()); });
+    ForEachText(p,
+                [&](int, const std::string& text, const auto&, const auto&) { benchmark::DoNotOptimize(text.data()); });
   state.counters["cpu_us_per_text"] =
       (CpuSeconds() - cpuBefore) * 1e6 / static_cast<double>(state.iterations()) / static_cast<double>(texts);
 }

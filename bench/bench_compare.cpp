@@ -46,7 +46,7 @@ const Articles& Make() {
   static const Articles articles = [] {
     std::mt19937 rng(1251);
     const char* syllables[] = {"ка", "ро", "ми", "ст", "ле", "на", "во", "пра", "зе", "ды",
-                               "ль", "те", "бо", "гу", "ще", "ё", "жи", "ша", "ю", "ки"};
+                               "ль", "те", "бо", "гу", "ще", "ё",  "жи", "ша",  "ю",  "ки"};
     std::uniform_int_distribution<int> count(1, 5), syl(0, 19);
     std::vector<std::string> vocabulary;
     for (int i = 0; i < 600; ++i) {

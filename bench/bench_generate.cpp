@@ -150,8 +150,8 @@ struct InStep : UniquenessCheck {
 
 GenerationStats Generate(const Workload& w, const GenerateOptions& cfg, const stdfs::path& out,
                          UniquenessCheck* check = nullptr) {
-  RunRequest request{.templ = w.templ, .tags = w.tags, .options = cfg, .programDir = w.programDir,
-                     .outputDir = out, .rng = Random(7)};
+  RunRequest request{
+      .templ = w.templ, .tags = w.tags, .options = cfg, .programDir = w.programDir, .outputDir = out, .rng = Random(7)};
   return RunTexts(request, {.check = check}).stats;
 }
 
@@ -398,7 +398,10 @@ void BM_FloorWriteFilesOf(benchmark::State& state) {
       static_cast<size_t>(state.range(0)));
 }
 BENCHMARK(BM_FloorWriteFilesOf)
-    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_FloorWriteFilesOf)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -424,7 +427,10 @@ void BM_GenerateAgainstAll(benchmark::State& state) {
   RunAgainstAll(state, "against-all", [] { return MakeAgainstAllCheck(true, kAgainstAllLimit); });
 }
 BENCHMARK(BM_GenerateAgainstAll)
-    ->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 // The sizes of the realistic project's runs (bench_against_all), once each.
@@ -439,7 +445,10 @@ void BM_GenerateNoCheckOf(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * texts);
 }
 BENCHMARK(BM_GenerateNoCheckOf)
-    ->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -478,9 +487,10 @@ int main(int argc, char** argv) {
       Generate(w, againstAll ? AgainstAll() : Settings(check), w.programDir + "rss/", shingles.get());
       long runPeak = PeakRssKb();
       if (againstAll) check = true;
-      std::printf("texts=%d check=%d against_all=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld "
-                  "run_minus_lists_kb=%ld\n",
-                  texts, check ? 1 : 0, againstAll ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
+      std::printf(
+          "texts=%d check=%d against_all=%d peak_rss_kb_lists=%ld peak_rss_kb_run=%ld "
+          "run_minus_lists_kb=%ld\n",
+          texts, check ? 1 : 0, againstAll ? 1 : 0, listsPeak, runPeak, runPeak - listsPeak);
       stdfs::remove_all(w.programDir);
       return 0;
     }

@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
-#include <sys/resource.h>
 
 #include "baseline/LiteralSynonyms.h"
 #include "core/dictionary/Dictionary.h"
@@ -221,8 +221,7 @@ class Recorder : public benchmark::ConsoleReporter {
       const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       if (r.run_type == Run::RT_Aggregate && !median) continue;
       std::string name = r.run_name.function_name;
-      if (median || !times.count(name))
-        times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      if (median || !times.count(name)) times[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -245,9 +244,13 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->Iterations(1);
   benchmark::RegisterBenchmark("Dictionary/load", BM_LoadDictionary)->Unit(benchmark::kMillisecond)->Repetitions(5);
-  benchmark::RegisterBenchmark("Dictionary/read_same_bytes", BM_ReadBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  benchmark::RegisterBenchmark("Dictionary/read_same_bytes", BM_ReadBytes)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
   benchmark::RegisterBenchmark("Dictionary/save", BM_SaveDictionary)->Unit(benchmark::kMillisecond)->Repetitions(5);
-  benchmark::RegisterBenchmark("Dictionary/write_same_bytes", BM_WriteBytes)->Unit(benchmark::kMillisecond)->Repetitions(5);
+  benchmark::RegisterBenchmark("Dictionary/write_same_bytes", BM_WriteBytes)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5);
   morphologyFolder = Morphology::FindData(Locations::Portable("/nonexistent/").MorphologyFolders());
   realPages = RealPages(100 * 1024);
   if (!morphologyFolder.empty() && realPages.size() == 100 * 1024) {

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   const double longSmall = at("BM_ImportOneLongLine/20000"), longBig = at("BM_ImportOneLongLine/320000");
   const double shortBig = at("BM_ImportManyShortLines/320000");
   if (longSmall > 0 && longBig > 0 && shortBig > 0) {
-    std::printf("one line of 320k synonyms against 20k, time per synonym: %.2fx\n", (longBig / 320000) / (longSmall / 20000));
+    std::printf("one line of 320k synonyms against 20k, time per synonym: %.2fx\n",
+                (longBig / 320000) / (longSmall / 20000));
     std::printf("one line of 320k synonyms against 320k short lines: %.2fx\n", longBig / shortBig);
   }
   benchmark::Shutdown();

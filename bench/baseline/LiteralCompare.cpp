@@ -7,14 +7,16 @@
 namespace literal {
 
 namespace {
-const char* const kStopWordsUtf8[] = {"в", "и", "для", "с", "о", "или", "на", "об", "по", "над", "где", "как", "под", "у"};
+const char* const kStopWordsUtf8[] = {"в",  "и",  "для", "с",   "о",   "или", "на",
+                                      "об", "по", "над", "где", "как", "под", "у"};
 }
 
 Strings SplitWords(std::string text) {
   // Replace every CR LF with nothing, scanning left to right without going back.
   std::string joined;
   size_t from = 0;
-  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2) joined += text.substr(from, at - from);
+  for (size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
+    joined += text.substr(from, at - from);
   joined += text.substr(from);
 
   Strings words;

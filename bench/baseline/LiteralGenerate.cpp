@@ -7,9 +7,7 @@
 #include "core/text/CodePage.h"
 #include "core/text/Unicode.h"
 
-void CapitaliseVariant(std::string& variant) {
-  utf8::CapitaliseVariant(variant, 0);
-}
+void CapitaliseVariant(std::string& variant) { utf8::CapitaliseVariant(variant, 0); }
 
 std::string ChooseVariant(const VariantLists& lists, size_t index, int n, bool capitalise, Random& rng) {
   std::string variant(PickVariant(lists, index, n, rng));

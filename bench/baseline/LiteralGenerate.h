@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/generator/Generate.h"
 #include "core/generator/Variants.h"
 #include "core/macros/TagStore.h"
-#include "core/generator/Generate.h"
 #include "core/text/FileIo.h"
 #include "core/text/Random.h"
 

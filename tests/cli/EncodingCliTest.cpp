@@ -152,10 +152,12 @@ TEST(EncodingCli, ATagFileIsNeverRewrittenInAFormThatLosesItsCharacters) {
         EXPECT_EQ(o.exitCode, 0) << o.output;
         // collect prints the tags in Windows-1251 (standard output is no terminal), which lacks
         // those characters, and says so; synonyms prints the template, which has none.
-        if (std::string(command) == "collect")
+        if (std::string(command) == "collect") {
           EXPECT_NE(o.err.find("«стандартный вывод» записан в Windows-1251"), std::string::npos) << o.err;
-        if (std::string(command) == "collect") EXPECT_NE(o.err.find(r.told), std::string::npos) << o.err;
-        else EXPECT_EQ(o.err, "");
+          EXPECT_NE(o.err.find(r.told), std::string::npos) << o.err;
+        } else {
+          EXPECT_EQ(o.err, "");
+        }
         const std::string after = ReadAll(tags);
         EXPECT_TRUE(after.starts_with(bytes)) << "every byte kept";
         if (std::string(command) == "collect") EXPECT_TRUE(after.ends_with("new|||0|||new\r\n"));

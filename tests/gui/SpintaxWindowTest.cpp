@@ -50,7 +50,7 @@ class SpintaxWindowTest : public ::testing::Test {
   // The count under the tag table, once it has followed the last change.
   QString CountShown(const QString& expected) {
     auto* label = form.findChild<QLabel*>("sPossible");
-    QTest::qWaitFor([&] { return label->text() == expected; }, 3000);
+    (void)QTest::qWaitFor([&] { return label->text() == expected; }, 3000);  // the text tells what came
     return label->text();
   }
   QString Answer(const std::filesystem::path& path) {

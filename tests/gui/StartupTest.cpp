@@ -63,7 +63,9 @@ class StartupTest : public ::testing::Test {
     ASSERT_NE(pages, nullptr);
     EXPECT_EQ(pages->currentIndex(), 0);
     for (const char* name : {"bGo", "bTempClear", "bTempLoad", "bTempSave"})
-      if (auto* b = form->findChild<QPushButton*>(name)) EXPECT_TRUE(b->isEnabled()) << name;
+      if (auto* b = form->findChild<QPushButton*>(name)) {
+        EXPECT_TRUE(b->isEnabled()) << name;
+      }
     EXPECT_NE(form->findChild<QPushButton*>("bGo"), nullptr);
   }
   // The wrong-file rejection belongs to the tag table; without it there is nothing to check.
@@ -256,7 +258,9 @@ TEST_F(StartupTest, TagPanelWidthIsAppliedAndRemembered) {
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   EXPECT_EQ(panel->width(), 500);
-  if (auto* eValue = form->findChild<QLineEdit*>("eValue")) EXPECT_EQ(eValue->width(), 483);
+  if (auto* eValue = form->findChild<QLineEdit*>("eValue")) {
+    EXPECT_EQ(eValue->width(), 483);
+  }
   Close();
   EXPECT_NE(Profile().find("10#500\r\n11#0\r\n12#140\r\n"), std::string::npos);
 }

@@ -62,7 +62,9 @@ TEST(Regression, TemplateWithAReferencePastThirtyTwoBitsReadsAsTheParserReadsIt)
     SCOPED_TRACE(std::string(fill));
     std::string displayed, parsed;
     ParseHtmlToText(before + std::string(fill) + after, parsed);
-    if (t.Displayed(std::vector<std::string_view>{fill}, displayed)) EXPECT_EQ(displayed, parsed);
+    if (t.Displayed(std::vector<std::string_view>{fill}, displayed)) {
+      EXPECT_EQ(displayed, parsed);
+    }
     EXPECT_NE(parsed.find(std::string(fill) + " tail"), std::string::npos) << parsed;
   }
 }

@@ -10,9 +10,7 @@
 
 // ---- TudWord ----
 
-void TudWord::SetText(std::string_view text) {
-  text_.assign(text.substr(0, std::min(text.size(), kMaxText)));
-}
+void TudWord::SetText(std::string_view text) { text_.assign(text.substr(0, std::min(text.size(), kMaxText))); }
 
 int32_t TudWord::AddSynonym(int32_t id) {
   synonyms_.Add(id);
@@ -47,7 +45,8 @@ int32_t TudDictionary::Add(TudWord word, bool newId) {
 void TudDictionary::CheckIdsLeft(int64_t wanted, const std::string& what) const {
   if (IdsLeft() >= wanted) return;
   throw AppError(what + " не добавлена: в словаре не осталось свободных номеров записей (следующий номер — " +
-                 std::to_string(nextId_) + ", а наибольший возможный 2147483647 не выдаётся). Новая запись "
+                 std::to_string(nextId_) +
+                 ", а наибольший возможный 2147483647 не выдаётся). Новая запись "
                  "получила бы номер, который уже есть, и ссылки на синонимы указывали бы не на то слово.");
 }
 

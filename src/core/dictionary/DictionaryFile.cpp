@@ -218,11 +218,11 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
   // "No entries" with bytes behind it is not an empty dictionary: some other file, or one
   // whose header was overwritten. Read as empty, the next save would replace it.
   if (count <= 0 && source.Left() > 0)
-    Damaged(name, "в заголовке записей " + std::to_string(count) + ", а за ним ещё " +
-                      std::to_string(source.Left()) + " байт");
+    Damaged(name, "в заголовке записей " + std::to_string(count) + ", а за ним ещё " + std::to_string(source.Left()) +
+                      " байт");
   if (count > 0)
-    words_.reserve(words_.size() + static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count),
-                                                                           source.Left() / kRecordSize)));
+    words_.reserve(words_.size() +
+                   static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(count), source.Left() / kRecordSize)));
   for (int32_t i = 0; i < count; ++i) {
     const char* r = source.Take(kRecordSize);
     if (!r) Damaged(name, "запись " + std::to_string(i + 1) + " обрывается");

@@ -49,7 +49,8 @@ bool MarkOccurrences(std::string& text, std::string& lower, std::string_view low
       if (questions) {
         const size_t before = static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(p), '?'));
         for (size_t i = p; i < p + L; ++i)
-          if (text[i] == '?' && before < questions->size()) questions->erase(questions->begin() + static_cast<long>(before));
+          if (text[i] == '?' && before < questions->size())
+            questions->erase(questions->begin() + static_cast<long>(before));
       }
       WriteNameForm(text, p, L);
       WriteNameForm(lower, p, L);
@@ -70,8 +71,7 @@ std::string TudDictionary::MarkInText(int32_t position, std::string& text, char 
   const TudWord& word = GetWord(position);
   if (word.Synonyms().Count() < 1 || word.Text().empty()) return {};
   std::string lower = cp1251::Lower(text);
-  if (!MarkOccurrences(text, lower, cp1251::Lower(word.Text()), delimiter, "_" + std::to_string(position)))
-    return {};
+  if (!MarkOccurrences(text, lower, cp1251::Lower(word.Text()), delimiter, "_" + std::to_string(position))) return {};
   return Variants(word);
 }
 

@@ -10,9 +10,9 @@
 #include "core/dictionary/Marking.h"
 #include "core/morphology/Agreement.h"
 #include "core/text/CodePage.h"
+#include "core/text/Lines.h"
 #include "core/text/Unicode.h"
 #include "core/text/Utf8.h"
-#include "core/text/Lines.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ class Marker {
   std::string lower_;
   const std::string originalLower_;  // holds the words of words_ that came from the text
   const char delimiter_;
-  std::deque<std::string> owned_;    // holds the words of words_ that came from markers
+  std::deque<std::string> owned_;  // holds the words of words_ that came from markers
   std::unordered_set<std::string_view> words_;
   std::unordered_map<std::string_view, std::vector<size_t>> index_;  // views into lower_
   std::vector<uint8_t> marked_;
@@ -192,8 +192,8 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
     // short when saved; it is left out, unmarked. The name is made of word characters alone.
     if (!TagStore::VariantsFitLine(dictionary.Variants(word))) continue;
     const std::string name = SynonymTagName(word.Text(), i);
-    const bool marked = wholeWords && AllWordChars(lowerWord) ? marker.MarkWord(lowerWord, i)
-                                                              : marker.MarkAny(lowerWord, i);
+    const bool marked =
+        wholeWords && AllWordChars(lowerWord) ? marker.MarkWord(lowerWord, i) : marker.MarkAny(lowerWord, i);
     if (!marked) continue;
     if (names.count(cp1251::Lower(name))) continue;
     AddTag1251(tags, name, dictionary.Variants(word), kRandomOrder);
@@ -239,8 +239,8 @@ int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
                  const Morphology& morphology, std::vector<uint32_t>* questions) {
   if (dictionary.Count() == 0 || text.empty()) return 0;
   // Expressions and apostrophe entries first, as the plain command marks them.
-  int added = FindSynonymsOf(text, tags, dictionary, delimiter, questions,
-                             [](const TudWord& w) { return !IsWordEntry(w); });
+  int added =
+      FindSynonymsOf(text, tags, dictionary, delimiter, questions, [](const TudWord& w) { return !IsWordEntry(w); });
 
   // The entries by their text as a lemma, first position first; only those that can be marked.
   std::unordered_map<std::string, int32_t> byLemma;
@@ -413,7 +413,7 @@ class InDictionaryForm {
  private:
   std::string text_;
   std::vector<std::string_view> questions_;  // every "?" of the form, as the text has it: views into it
-  std::vector<uint32_t> left_;                // those no marker took
+  std::vector<uint32_t> left_;               // those no marker took
   bool hasLost_ = false;
   TagStore tags_;
   size_t before_ = 0;

@@ -51,8 +51,7 @@ Encoding ParseEncoding(std::string_view line) {
   if (name == "KOI8-R" || name == "KOI8R") return Encoding::Koi8r;
   if (name == "CP1251" || name == "WINDOWS-1251" || name == "WINDOWS1251" || name == "MICROSOFT-CP1251")
     return Encoding::Cp1251;
-  throw AppError("Кодировка тезауруса " + QuoteText(name) +
-                 " не поддерживается (нужна UTF-8, KOI8-R или CP1251)");
+  throw AppError("Кодировка тезауруса " + QuoteText(name) + " не поддерживается (нужна UTF-8, KOI8-R или CP1251)");
 }
 
 // Converts one field to Windows-1251; nullopt when a character has no Windows-1251 form or
@@ -95,9 +94,9 @@ std::vector<std::string_view> SplitBars(std::string_view line) {
 
 // The labels of register and usage the Russian thesaurus writes after a synonym.
 bool IsUsageLabel(std::string_view lowerLabel) {
-  static const char* const kLabels[] = {"прост.", "простор.", "разг.", "устар.", "бран.", "бранн.", "ирон.",
-                                        "шуточн.", "шутл.", "груб.", "вульг.", "жарг.", "презр.", "пренебр.",
-                                        "неодобр.", "фам.", "обл.", "уничиж.", "арго"};
+  static const char* const kLabels[] = {"прост.",   "простор.", "разг.", "устар.",  "бран.", "бранн.", "ирон.",
+                                        "шуточн.",  "шутл.",    "груб.", "вульг.",  "жарг.", "презр.", "пренебр.",
+                                        "неодобр.", "фам.",     "обл.",  "уничиж.", "арго"};
   for (const char* l : kLabels)
     if (lowerLabel == W(l)) return true;
   return false;

@@ -12,9 +12,9 @@
 #include "core/dictionary/Dictionary.h"
 
 struct ThesaurusImport {
-  int added = 0;    // new entries
-  int linked = 0;   // links added from headwords to their synonyms
-  int skipped = 0;  // texts left out: a character without a Windows-1251 form, or longer than 255
+  int added = 0;     // new entries
+  int linked = 0;    // links added from headwords to their synonyms
+  int skipped = 0;   // texts left out: a character without a Windows-1251 form, or longer than 255
   int labelled = 0;  // synonyms left out for a register or usage label: (прост.), (разг.), (устар.) …
   bool cancelled = false;
 };

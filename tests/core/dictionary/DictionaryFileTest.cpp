@@ -265,7 +265,7 @@ TEST(DictionaryFile, NoEntryIsAddedOnceTheIdsRunOut) {
 TEST(DictionaryFile, AFileThatDidNotLoadWholeIsKeptBeforeTheFirstSaveOverIt) {
   struct Row {
     const char* file;
-    bool link;  // base.dic is a link to the damaged file
+    bool link;           // base.dic is a link to the damaged file
     bool damagedExists;  // a base.dic.damaged from before is there
   } rows[] = {
       {"dict_cut_in_third_record.dic", false, false},

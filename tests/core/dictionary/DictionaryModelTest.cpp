@@ -98,10 +98,8 @@ TEST(DictionaryModel, RemoveSynonymMovesTheLastLinkIntoPlace) {
     int32_t index;
     std::vector<int32_t> after;
   };
-  for (const Row& r : std::vector<Row>{{{5, 7, 9}, 0, {9, 7}},
-                                       {{5, 7, 9}, 1, {5, 9}},
-                                       {{5, 7, 9}, 2, {5, 7}},
-                                       {{5}, 0, {}}}) {
+  for (const Row& r :
+       std::vector<Row>{{{5, 7, 9}, 0, {9, 7}}, {{5, 7, 9}, 1, {5, 9}}, {{5, 7, 9}, 2, {5, 7}}, {{5}, 0, {}}}) {
     TudWord w("x");
     w.SetSynonyms(r.before);
     w.RemoveSynonym(r.index);

@@ -52,15 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"хлеб", "Свежий хлеб и Хлеб.", '$', "Свежий $хлеб_5 и $Хлеб_5.", true},
         Case{"хлеб", "хлебный хлебхлеб ххлеб", '$', "хлебный хлебхлеб ххлеб", false},
         Case{"хлеб", "$хлеб и $хлеб_5", '$', "$хлеб и $хлеб_5", false},
-        Case{"хлеб", "свежий хлеб", '$', "свежий $хлеб_5", true},
-        Case{"хлеб", "хлеб-соль", '$', "$хлеб_5-соль", true},
-        Case{"хлеб", "хлеб", '$', "$хлеб_5", true},
-        Case{"хлеб", "ХЛЕБ!", '$', "$ХЛЕБ_5!", true},
+        Case{"хлеб", "свежий хлеб", '$', "свежий $хлеб_5", true}, Case{"хлеб", "хлеб-соль", '$', "$хлеб_5-соль", true},
+        Case{"хлеб", "хлеб", '$', "$хлеб_5", true}, Case{"хлеб", "ХЛЕБ!", '$', "$ХЛЕБ_5!", true},
         Case{"хлеб", "хлеб\r\nхлеб\r\n", '$', "$хлеб_5\r\n$хлеб_5\r\n", true},
-        Case{"хлеб", "хлеб", '%', "%хлеб_5", true},
-        Case{"хлеб", "$хлеб", '%', "$%хлеб_5", true},
-        Case{"хлеб", "%хлеб", '%', "%хлеб", false},
-        Case{"лопат'а", "лопата", '$', "лопата", false},
+        Case{"хлеб", "хлеб", '%', "%хлеб_5", true}, Case{"хлеб", "$хлеб", '%', "$%хлеб_5", true},
+        Case{"хлеб", "%хлеб", '%', "%хлеб", false}, Case{"лопат'а", "лопата", '$', "лопата", false},
         Case{"лопат'а", "лопат'а", '$', "$лопат_а_5", true},
         // A character that would end the macro name is written as "_", so the macro reads whole;
         // the occurrence keeps its letter case.
@@ -68,19 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"может быть", "Может быть, да", '$', "$Может_быть_5, да", true},
         Case{"тем не менее", "а тем не  менее тем не менее", '%', "а тем не  менее %тем_не_менее_5", true},
         // The search resumes one character after an occurrence's start, so overlapping ones count.
-        Case{"ха-ха", "xха-ха-ха", '$', "xха-$ха_ха_5", true},
-        Case{"ха-ха", "ха-ха-ха", '$', "$ха_ха_5-ха", true},
+        Case{"ха-ха", "xха-ха-ха", '$', "xха-$ха_ха_5", true}, Case{"ха-ха", "ха-ха-ха", '$', "$ха_ха_5-ха", true},
         Case{"-то", "кто-то кто -то", '$', "кто-то кто $_то_5", true},
         Case{"хлеб.", "хлеб.хлеб.", '$', "хлеб.$хлеб__5", true},
         // A marker must end where the occurrence ends: after a character that is no word
         // character but ends no macro name either (a no-break space, "»", a tab) the name would
         // read on into the text, so that occurrence stays unmarked.
-        Case{"глава", "см. Глава\xC2\xA0" "7, глава.", '$', "см. Глава\xC2\xA0" "7, $глава_5.", true},
+        Case{"глава",
+             "см. Глава\xC2\xA0"
+             "7, глава.",
+             '$',
+             "см. Глава\xC2\xA0"
+             "7, $глава_5.",
+             true},
         Case{"связь", "«Обратная связь» и связь", '$', "«Обратная связь» и $связь_5", true},
-        Case{"хлеб", "хлеб\tхлеб", '$', "хлеб\t$хлеб_5", true},
-        Case{"хлеб", "хлеб»", '$', "хлеб»", false},
-        Case{"белый хлеб", "белый хлеб№", '$', "белый хлеб№", false},
-        Case{"", "что угодно", '$', "что угодно", false},
+        Case{"хлеб", "хлеб\tхлеб", '$', "хлеб\t$хлеб_5", true}, Case{"хлеб", "хлеб»", '$', "хлеб»", false},
+        Case{"белый хлеб", "белый хлеб№", '$', "белый хлеб№", false}, Case{"", "что угодно", '$', "что угодно", false},
         Case{"хлеб", "", '$', "", false}));
 
 TEST(MarkInText, AnEntryWithoutLinksIsNeverMarked) {

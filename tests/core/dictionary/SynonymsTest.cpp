@@ -12,7 +12,8 @@ namespace {
 // Entries at positions 0-7: fillers up to 4, хлеб at 5 linked to батон and булка.
 TudDictionary Bread() {
   TudDictionary d;
-  for (const char* t : {"один", "два", "три", "белый хлеб", "четыре", "хлеб", "батон", "булка"}) d.Add(TudWord(W(t)), true);
+  for (const char* t : {"один", "два", "три", "белый хлеб", "четыре", "хлеб", "батон", "булка"})
+    d.Add(TudWord(W(t)), true);
   d.GetWord(5).AddSynonym(6);
   d.GetWord(5).AddSynonym(7);
   return d;
@@ -138,10 +139,10 @@ struct Generator {
 
   // Windows-1251, as the dictionary holds its entries; the command gets the text in UTF-8.
   const std::vector<std::string> words = {
-      W("хлеб"), W("Хлеб"), W("ХЛЕБ"), W("белый"), W("батон"), W("ёж"), W("Ёж"), W("а"), W("и"), "abc", "ABC",
-      "x1",      "5",       "_5",      W("хлеб_0"), W("хлеб_1"), W("лопат'а"), W("ха"), "q",  "qq", W("ж")};
-  const std::vector<std::string> separators = {" ", "  ", ",", ".", "-", "'", "\r\n", "$", "%", "*",
-                                               "+", "_", "!", "\t", "$" + W("хлеб") + "_1", " & "};
+      W("хлеб"), W("Хлеб"), W("ХЛЕБ"), W("белый"),  W("батон"),  W("ёж"),      W("Ёж"), W("а"), W("и"), "abc", "ABC",
+      "x1",      "5",       "_5",      W("хлеб_0"), W("хлеб_1"), W("лопат'а"), W("ха"), "q",    "qq",   W("ж")};
+  const std::vector<std::string> separators = {
+      " ", "  ", ",", ".", "-", "'", "\r\n", "$", "%", "*", "+", "_", "!", "\t", "$" + W("хлеб") + "_1", " & "};
 
   std::string Text(size_t tokens) {
     std::string t;

@@ -21,8 +21,8 @@ std::vector<std::string> Describe(const TudDictionary& d) {
 }
 
 const std::vector<std::string> kSmall = {
-    "хлеб: батон,булка,каравай", "батон: хлеб,булка", "булка: ",       "каравай: ",
-    "белый: светлый",            "светлый: ",         "пример: образец", "образец: ",
+    "хлеб: батон,булка,каравай", "батон: хлеб,булка", "булка: ", "каравай: ", "белый: светлый", "светлый: ",
+    "пример: образец",           "образец: ",
 };
 
 }  // namespace
@@ -32,7 +32,8 @@ TEST(Thesaurus, ImportsTheSameFromEveryEncoding) {
     const char* file;
     int skipped;
   };
-  for (const Row& r : std::vector<Row>{{"thes_small.dat", 1}, {"thes_small_koi8r.dat", 1}, {"thes_small_cp1251.dat", 0}}) {
+  for (const Row& r :
+       std::vector<Row>{{"thes_small.dat", 1}, {"thes_small_koi8r.dat", 1}, {"thes_small_cp1251.dat", 0}}) {
     TudDictionary d;
     ThesaurusImport result = ImportThesaurus(d, ReadAll(kData / r.file));
     EXPECT_EQ(Describe(d), kSmall) << r.file;
@@ -65,7 +66,8 @@ TEST(Thesaurus, ReusesEntriesOfTheSameTextIgnoringCaseAndAddsNoLinkTwice) {
 
 TEST(Thesaurus, AHeadwordMetAgainAfterOthersKeepsEachLinkOnce) {
   TudDictionary d;
-  const std::string bytes = W("UTF-8\nхлеб|1\n(с)|батон|батон\nбатон|1\n(с)|хлеб\nхлеб|2\n(с)|булка|батон\n(с)|Батон|булка\n");
+  const std::string bytes =
+      W("UTF-8\nхлеб|1\n(с)|батон|батон\nбатон|1\n(с)|хлеб\nхлеб|2\n(с)|булка|батон\n(с)|Батон|булка\n");
   ThesaurusImport result = ImportThesaurus(d, cp1251::ToUtf8(bytes));
   EXPECT_EQ(result.linked, 3);
   EXPECT_EQ(Describe(d)[0], "хлеб: батон,булка");
@@ -80,7 +82,9 @@ TEST(Thesaurus, LabelledSensesAreLeftOutByDefaultAndNotesNeverReachTheText) {
     int labelled;
   };
   for (const Row& r : std::vector<Row>{
-           {false, {"напиток: питье,сусло,жидкость", "питье: ", "сусло: ", "жидкость: ", "почитай: почти", "почти: "}, 3},
+           {false,
+            {"напиток: питье,сусло,жидкость", "питье: ", "сусло: ", "жидкость: ", "почитай: почти", "почти: "},
+            3},
            {true,
             {"напиток: питье,пойло,сусло,жидкость,квасок", "питье: ", "пойло: ", "сусло: ", "жидкость: ", "квасок: ",
              "почитай: почти,почитай что", "почти: ", "почитай что: "},

@@ -155,11 +155,6 @@ struct Outcomes : RunObserver {
   void RunFinished(const GenerationResult& r) override { finished = r; }
 };
 
-std::ostream& operator<<(std::ostream& os, const TextOutcome& o) {
-  return os << "{" << o.number << ", first " << int(o.first) << ", highest " << int(o.highest) << ", "
-            << (o.written ? "written" : "dropped") << "}";
-}
-
 // Generated templates with holes in headings, attributes, the title, at the edges of blocks and
 // inside words; variants with markup, empty ones, and templates whose texts have fewer than
 // ShingleSize words.

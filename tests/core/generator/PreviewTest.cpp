@@ -67,8 +67,12 @@ TEST(PreviewText, EqualsTextNOfTheRunWithTheSameGenerator) {
     const GenerationResult result = RunTexts(request, {.observer = &seen});
     ASSERT_GT(result.textCount, 1);
     ASSERT_EQ(seen.built.size(), static_cast<size_t>(result.textCount));
-    if (r.options.uniqueCheck) EXPECT_LT(result.stats.acceptedCount, result.textCount) << "a text must be dropped";
-    if (r.options.texts > 0) EXPECT_GT(result.textCount, 3) << "more than the longest list";
+    if (r.options.uniqueCheck) {
+      EXPECT_LT(result.stats.acceptedCount, result.textCount) << "a text must be dropped";
+    }
+    if (r.options.texts > 0) {
+      EXPECT_GT(result.textCount, 3) << "more than the longest list";
+    }
     std::filesystem::remove_all(dir / "articles");
     for (int n = 0; n < result.textCount; ++n) {
       const SampleText sample = PreviewText(preview, n);
@@ -93,6 +97,7 @@ TEST(PreviewText, TheSpansHoldTheVariantsAndATextPastTheRunIsEmpty) {
   tags.SetLines({std::string("a|||0|||один&два"), "b|||0|||x"});
   RunRequest request{.templ = "$A. $zz $b.\r\n",
                      .tags = tags,
+                     .options = {},
                      .programDir = dir.Dir(),
                      .outputDir = dir / "articles/",
                      .rng = Random(1)};

@@ -88,7 +88,7 @@ TEST(BuildVariantLists, DoubledBackslashStaysInTheProgramDir) {
 TEST(BuildVariantLists, ABackslashNameThatIsNoFileStopsTheRun) {
   TempDir dir;
   std::filesystem::create_directory(dir / "folder");
-  for (const std::string variants :
+  for (const std::string& variants :
        {std::string("\\missing.txt&other"), std::string("\\folder"), std::string("\\Москва&Питер")}) {
     SCOPED_TRACE(variants);
     try {

@@ -219,6 +219,8 @@ TEST(CombinedFile, AppendsInTheEncodingTheFileHolds) {
     EXPECT_EQ(toldLost, r.appended.find('?') != std::string::npos);
     if (toldLost && !r.existing.empty())  // the line the text starts on in the whole file
       for (const std::string& n : notices)
-        if (n.find("заменено") != std::string::npos) EXPECT_NE(n.find("в строке 2."), std::string::npos) << n;
+        if (n.find("заменено") != std::string::npos) {
+          EXPECT_NE(n.find("в строке 2."), std::string::npos) << n;
+        }
   }
 }

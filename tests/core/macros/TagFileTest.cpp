@@ -118,7 +118,9 @@ TEST(TagFile, Utf8TagFilesAreReadAndWrittenBackInTheirForm) {
     EXPECT_EQ(notes.form, r.form);
     EXPECT_FALSE(notes.Any());  // nothing is lost in reading
     EXPECT_NO_THROW(CheckRewritable(notes, dir / "t.tag"));
-    if (r.lost > 0) EXPECT_EQ(lines.back(), std::string("b|||0|||снег ☃"));
+    if (r.lost > 0) {
+      EXPECT_EQ(lines.back(), std::string("b|||0|||снег ☃"));
+    }
     TextLoss loss;
     WriteTagFile(dir / "copy.tag", lines, notes.form, &loss);
     EXPECT_EQ(loss.count, 0u);

@@ -23,8 +23,12 @@ void ExpectCrLfText(const std::string& bytes, const char* what) {
   ASSERT_FALSE(bytes.empty()) << what;
   EXPECT_TRUE(bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n") << what;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << what << " at " << i;
-    if (bytes[i] == '\n') EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << what << " at " << i;
+    if (bytes[i] == '\r') {
+      EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << what << " at " << i;
+    }
+    if (bytes[i] == '\n') {
+      EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << what << " at " << i;
+    }
   }
   // Windows-1251 text: it round-trips through Unicode unchanged and holds Russian letters.
   EXPECT_EQ(cp1251::FromUtf8(cp1251::ToUtf8(bytes)), bytes) << what;

@@ -77,7 +77,9 @@ TEST_F(OptionsPageTest, ControlsCarryTheirNamesAndCaptions) {
                         {"GroupBox7", QStringLiteral(" HTML ")},
                         {"GroupBox14", QStringLiteral(" Проверка уникальности ")}};
   for (const Row& r : groups)
-    if (auto* g = Find<QGroupBox>(r.name)) EXPECT_EQ(g->title(), r.caption) << r.name;
+    if (auto* g = Find<QGroupBox>(r.name)) {
+      EXPECT_EQ(g->title(), r.caption) << r.name;
+    }
   const Row texts[] = {
       {"bApplyOptions", QStringLiteral("Применить")},
       {"bCancelOptions", QStringLiteral("Отменить")},

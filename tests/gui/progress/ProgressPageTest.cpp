@@ -410,7 +410,9 @@ TEST_F(ProgressPageTest, WindowAndCommandLineWriteTheSameFiles) {
     for (const auto& e : std::filesystem::directory_iterator(winDir / "articles")) winFiles.insert(e.path().filename());
     for (const auto& e : std::filesystem::directory_iterator(cliDir / "articles")) cliFiles.insert(e.path().filename());
     EXPECT_EQ(winFiles, cliFiles);
-    if (m.files) EXPECT_EQ(winFiles.size(), m.files);
+    if (m.files) {
+      EXPECT_EQ(winFiles.size(), m.files);
+    }
     EXPECT_FALSE(winFiles.empty());
     for (const std::string& name : winFiles)
       EXPECT_EQ(ReadAll(winDir / "articles" / name), ReadAll(cliDir / "articles" / name)) << name;
@@ -489,7 +491,9 @@ TEST(MatchHistogram, BarsStandForTheFigures) {
       const int d = PixelsOf(image, h.Column(b), {MatchHistogram::DroppedColour(), MatchHistogram::DroppedGround()});
       EXPECT_NEAR(w, written[b] * plot / most, 1);
       EXPECT_NEAR(d, dropped[b] * plot / most, 1);
-      if (written[b] + dropped[b] == most) EXPECT_NEAR(w + d, plot, 1);
+      if (written[b] + dropped[b] == most) {
+        EXPECT_NEAR(w + d, plot, 1);
+      }
     }
     // The limit stands at 50% on the axis, where the bin of 50-54% begins, and nowhere near 51%.
     auto limitPixelsAt = [&](int percent) {
