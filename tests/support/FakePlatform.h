@@ -28,8 +28,11 @@ class FakeDialogs : public FileDialogs {
   std::optional<QString> Next(std::vector<int>& log, int filterIndex) {
     log.push_back(filterIndex);
     if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
+    const bool cancel = !answers.front();
+    // A plain QString, not an optional copy: GCC 12 takes the latter for uninitialised.
+    const QString a = cancel ? QString() : *answers.front();
     answers.pop_front();
+    if (cancel) return std::nullopt;
     return a;
   }
 };
