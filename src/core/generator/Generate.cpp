@@ -15,16 +15,6 @@
 #include "core/text/Errors.h"
 #include "core/text/Unicode.h"
 
-TagLookup::TagLookup(const TagStore& tags) {
-  first_.reserve(tags.Count());
-  for (size_t i = 0; i < tags.Count(); ++i) first_.emplace(TagStore::NameField(tags.Line(i)), static_cast<int>(i));
-}
-
-int TagLookup::Find(std::string_view name) const {
-  auto it = first_.find(utf8::Lower(name));
-  return it == first_.end() ? -1 : it->second;
-}
-
 CompiledTemplate::CompiledTemplate(std::string templ, char delimiter, const TagStore& tags) : text_(std::move(templ)) {
   ForEachTaggedMacro(text_, delimiter, TagLookup(tags), [&](const MacroHit& hit, int tag) {
     slots_.push_back(Slot{hit.pos, hit.pos + 1 + hit.name.size(), static_cast<uint32_t>(tag), StartsUpper(hit.name)});

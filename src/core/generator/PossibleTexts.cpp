@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "core/generator/Generate.h"
+#include "core/generator/TaggedMacros.h"
 
 namespace {
 

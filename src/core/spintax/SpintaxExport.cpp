@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
-#include "core/generator/Generate.h"
+#include "core/generator/TaggedMacros.h"
 #include "core/spintax/Spintax.h"
 #include "core/template/TemplateFile.h"
 #include "core/text/Unicode.h"
