@@ -53,30 +53,27 @@ bool SaveTagFile(AppState& state, Platform& platform, Workspace& ws, bool ask) {
 
 bool MayReplace(AppState& state, Platform& platform, Workspace& ws, int parts) {
   ProjectModel& p = state.project;
+  // Asked first; false when the user cancels or the save does not happen.
+  auto keep = [&](const QString& what, bool (*save)(AppState&, Platform&, Workspace&, bool)) {
+    switch (platform.questions.AskToSave(what)) {
+      case SaveAnswer::Cancel: return false;
+      case SaveAnswer::Save: return save(state, platform, ws, false);
+      case SaveAnswer::Discard: return true;
+    }
+    return false;
+  };
   if ((parts & kTemplatePart) && p.TemplateModified()) {
     const QString what =
         p.TemplateFile().empty()
             ? QStringLiteral("Текст шаблона не сохранён. Сохранить его?")
             : QStringLiteral("Текст шаблона «%1» изменён. Сохранить изменения?").arg(FileName(p.TemplateFile()));
-    switch (platform.questions.AskToSave(what)) {
-      case SaveAnswer::Cancel: return false;
-      case SaveAnswer::Save:
-        if (!SaveTemplateFile(state, platform, ws, false)) return false;
-        break;
-      case SaveAnswer::Discard: break;
-    }
+    if (!keep(what, &SaveTemplateFile)) return false;
   }
   if ((parts & kTagsPart) && p.TagsModified()) {
     const QString what = p.TagFile().empty()
                              ? QStringLiteral("Метки не сохранены в файл. Сохранить их?")
                              : QStringLiteral("Метки «%1» изменены. Сохранить изменения?").arg(FileName(p.TagFile()));
-    switch (platform.questions.AskToSave(what)) {
-      case SaveAnswer::Cancel: return false;
-      case SaveAnswer::Save:
-        if (!SaveTagFile(state, platform, ws, false)) return false;
-        break;
-      case SaveAnswer::Discard: break;
-    }
+    if (!keep(what, &SaveTagFile)) return false;
   }
   return true;
 }
