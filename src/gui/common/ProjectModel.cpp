@@ -43,7 +43,13 @@ std::string ProjectModel::TemplateText() const {
 void ProjectModel::SetTemplateText(std::string_view text) {
   StopLoading();
   // Setting the same text again is no change to save.
-  const bool changed = document_->isModified() || TemplateText() != editor_text::CrLfLines(text);
+  // CrLfLines never shortens a text: a shorter current text differs without the copy, which
+  // for a file of megabytes is a pass of its own.
+  bool changed = document_->isModified();
+  if (!changed) {
+    const std::string current = TemplateText();
+    changed = current.size() < text.size() || current != editor_text::CrLfLines(text);
+  }
   emit TemplateAboutToBeReplaced();
   const size_t first = text.size() <= kTakenAtOnce ? text.size() : PieceEnd(text, 0);
   document_->setPlainText(editor_text::FromTextLines(text.substr(0, first)));
