@@ -5,7 +5,13 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SCRIPTORIX_WIDE_COUNTING 1
+#endif
 
 #include "core/similarity/ShingleHash.h"
 #include "core/text/Errors.h"
@@ -46,7 +52,77 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
+// A class counted from its bits costs about a 32nd of the texts, from its list its length.
+constexpr size_t kTextsPerWideStep = 32;
+
+#ifdef SCRIPTORIX_WIDE_COUNTING
+bool ProcessorCountsWide() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512bw");
+}
+
+// count[t] += w for every bit t set in `words` words of bits; count holds 64 per word.
+__attribute__((target("avx512bw"))) void AddWhereSet(uint16_t* count, const uint64_t* bits, size_t words,
+                                                     uint16_t w) {
+  const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t b = bits[i];
+    uint16_t* c = count + 64 * i;
+    const __m512i lo = _mm512_loadu_si512(c);
+    const __m512i hi = _mm512_loadu_si512(c + 32);
+    _mm512_storeu_si512(c, _mm512_mask_add_epi16(lo, static_cast<__mmask32>(b), lo, add));
+    _mm512_storeu_si512(c + 32, _mm512_mask_add_epi16(hi, static_cast<__mmask32>(b >> 32), hi, add));
+  }
+}
+
+// Writes every t < n with count[t] > need to kept; returns how many.
+__attribute__((target("avx512bw"))) size_t AboveWide(const uint16_t* count, size_t n, uint16_t need,
+                                                   uint32_t* kept) {
+  const __m512i limit = _mm512_set1_epi16(static_cast<short>(need));
+  size_t m = 0, t = 0;
+  for (; t + 32 <= n; t += 32) {
+    uint32_t k = _mm512_cmpgt_epu16_mask(_mm512_loadu_si512(count + t), limit);
+    for (; k; k &= k - 1) kept[m++] = static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(k)));
+  }
+  for (; t < n; ++t)
+    if (count[t] > need) kept[m++] = static_cast<uint32_t>(t);
+  return m;
+}
+
+// A t < n with the highest count[t].
+__attribute__((target("avx512bw"))) uint32_t HighestWide(const uint16_t* count, size_t n) {
+  __m512i high = _mm512_setzero_si512();
+  size_t t = 0;
+  for (; t + 32 <= n; t += 32) high = _mm512_max_epu16(high, _mm512_loadu_si512(count + t));
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(lanes, high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  for (size_t k = t; k < n; ++k) top = std::max(top, count[k]);
+  const __m512i want = _mm512_set1_epi16(static_cast<short>(top));
+  for (size_t k = 0; k + 32 <= n; k += 32)
+    if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + k), want))
+      return static_cast<uint32_t>(k + static_cast<size_t>(std::countr_zero(hit)));
+  for (size_t k = t; k < n; ++k)
+    if (count[k] == top) return static_cast<uint32_t>(k);
+  return 0;
+}
+#else
+bool ProcessorCountsWide() { return false; }
+void AddWhereSet(uint16_t*, const uint64_t*, size_t, uint16_t) {}
+size_t AboveWide(const uint16_t*, size_t, uint16_t, uint32_t*) { return 0; }
+uint32_t HighestWide(const uint16_t*, size_t) { return 0; }
+#endif
+
+bool& WideSwitch() {
+  static bool on = ProcessorCountsWide();
+  return on;
+}
+
 }  // namespace
+
+bool ShingleIndex::WideCounting() { return WideSwitch(); }
+void ShingleIndex::SetWideCounting(bool on) { WideSwitch() = on && ProcessorCountsWide(); }
 
 ShingleIndex::ShingleIndex(size_t memoryBudget) : budget_(memoryBudget) { Clear(); }
 ShingleIndex::~ShingleIndex() = default;
@@ -64,6 +140,7 @@ void ShingleIndex::Clear() {
   wordChars_.clear();
   wordStart_.assign(1, 0);
   count_.clear();
+  count16_.clear();
   order_.clear();
   heavy_.clear();
   kept_.clear();
@@ -77,7 +154,7 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) + CapacityBytes(heavy_) +
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) + CapacityBytes(heavy_) +
          CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) + CapacityBytes(mark_);
 }
 
@@ -251,6 +328,11 @@ void ShingleIndex::Measure(const TextWords& a) {
     listGrowth_ = 1;
     bitsGrowth_ = 0;
     order_.clear();
+    size_t total = 0;
+    for (uint32_t c : touched_) total += perClass_[c];
+    // Wide counting takes 16-bit counts.
+    const bool wide = WideCounting() && total <= UINT16_MAX;
+    const uint32_t wideCost = static_cast<uint32_t>(texts_ / kTextsPerWideStep + 1);
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
       const size_t n = classes_[c].texts.size();
@@ -259,12 +341,20 @@ void ShingleIndex::Measure(const TextWords& a) {
       if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1))
         bitsGrowth_ += 3 * (texts_ / 64 + 1);
       // A class every text has, the template's fixed text above all, is counted once.
-      if (n == texts_) constant_ += weight;
-      else order_.push_back(Weighted{c, weight});
+      if (n == texts_) {
+        constant_ += weight;
+        continue;
+      }
+      Weighted w{c, weight, static_cast<uint32_t>(n), false};
+      if (wide && !classes_[c].bits.empty() && wideCost < w.cost) {
+        w.cost = wideCost;
+        w.wide = true;
+      }
+      order_.push_back(w);
     }
     std::sort(order_.begin(), order_.end(), [&](const Weighted& x, const Weighted& y) {
-      const uint64_t costX = uint64_t{classes_[x.cls].texts.size()} * y.weight;
-      const uint64_t costY = uint64_t{classes_[y.cls].texts.size()} * x.weight;
+      const uint64_t costX = uint64_t{x.cost} * y.weight;
+      const uint64_t costY = uint64_t{y.cost} * x.weight;
       return costX != costY ? costX < costY : x.cls < y.cls;
     });
     FindHighest();
@@ -321,8 +411,20 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;
-  if (count_.size() < texts_) count_.resize(texts_, 0);
-  uint32_t* const count = count_.data();
+  const bool wide = !order_.empty() && std::any_of(order_.begin(), order_.end(), [](const Weighted& w) { return w.wide; });
+  if (wide) {
+    // Padded to whole words of bits, so that the wide steps need no tail.
+    const size_t padded = (texts_ + 63) / 64 * 64;
+    if (count16_.size() < padded) count16_.resize(padded, 0);
+    FindHighestIn(count16_.data(), true);
+  } else {
+    if (count_.size() < texts_) count_.resize(texts_, 0);
+    FindHighestIn(count_.data(), false);
+  }
+}
+
+template <class Count>
+void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t left = 0;
   for (const Weighted& w : order_) left += w.weight;
   const size_t total = left;
@@ -333,23 +435,37 @@ void ShingleIndex::FindHighest() {
   size_t next = total * 5 / 8;
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
-  std::fill(count_.begin(), count_.begin() + static_cast<std::ptrdiff_t>(texts_), 0u);
+  std::fill(count, count + texts_, Count{0});
   // Counted on while the weight left is over half the best: past that, few texts can still
   // pass it, and they are followed class by class.
   for (; i < order_.size() && left * 2 > best; ++i) {
-    const uint32_t weight = order_[i].weight;
-    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
-    for (uint32_t t : texts) count[t] += weight;
+    const Count weight = static_cast<Count>(order_[i].weight);
+    const Class& c = classes_[order_[i].cls];
+    uint32_t top;
+    if constexpr (std::is_same_v<Count, uint16_t>) {
+      if (order_[i].wide) AddWhereSet(count, c.bits.data(), c.bits.size(), weight);
+      else
+        for (uint32_t t : c.texts) count[t] += weight;
+    } else {
+      for (uint32_t t : c.texts) count[t] += weight;
+    }
     left -= weight;
     if (left <= next && left > 0) {
-      uint32_t top = texts.front();
-      for (uint32_t t : texts) top = count[t] > count[top] ? t : top;
+      if constexpr (std::is_same_v<Count, uint16_t>) {
+        // The highest of all counts costs less than a walk along a long list.
+        top = wide ? HighestWide(count, texts_) : c.texts.front();
+        if (!wide)
+          for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
+      } else {
+        top = c.texts.front();
+        for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
+      }
       best = std::max(best, count[top] + CountFrom(i + 1, top));
       next = left - std::min(left, total / 16);
     }
   }
   if (left == 0) {
-    uint32_t high = 0;
+    Count high = 0;
     for (size_t t = 0; t < texts_; ++t) high = std::max(high, count[t]);
     best_ = std::max<size_t>(best, high);
     return;
@@ -363,12 +479,15 @@ void ShingleIndex::FindHighest() {
   if (kept_.size() < texts_) kept_.resize(texts_);
   uint32_t* const kept = kept_.data();
   size_t n = 0;
-  {
+  const Count need = static_cast<Count>(best - left);
+  if constexpr (std::is_same_v<Count, uint16_t>) {
+    if (wide) n = AboveWide(count, texts_, need, kept);
+  }
+  if (!wide) {
     // Few pass: blocks with none are told by a pass that needs no branch.
-    const uint32_t need = static_cast<uint32_t>(best - left);
     uint32_t t = 0;
     for (; t + 16 <= texts_; t += 16) {
-      uint32_t high = 0;  // a maximum, which the compiler makes one vector operation
+      Count high = 0;  // a maximum, which the compiler makes one vector operation
       for (uint32_t k = 0; k < 16; ++k) high = std::max(high, count[t + k]);
       if (high <= need) continue;
       for (uint32_t k = t; k < t + 16; ++k) {
@@ -385,6 +504,7 @@ void ShingleIndex::FindHighest() {
     if (n == 0) break;
     const Class& c = classes_[w.cls];
     left -= w.weight;
+    const Count weight = static_cast<Count>(w.weight);
     size_t m = 0;
     if (!c.bits.empty()) {
       const uint64_t* const bits = c.bits.data();
@@ -392,13 +512,13 @@ void ShingleIndex::FindHighest() {
       for (size_t k = 0; k < n; ++k) {
         const uint32_t t = kept[k];
         const bool in = t / 64 < words && (bits[t / 64] >> (t % 64) & 1);
-        const uint32_t sum = count[t] += in ? w.weight : 0;
+        const size_t sum = count[t] += in ? weight : Count{0};
         kept[m] = t;
         m += sum + left > best;
       }
     } else {
       // A small class: its texts counted, whether still followed or not.
-      for (uint32_t t : c.texts) count[t] += w.weight;
+      for (uint32_t t : c.texts) count[t] += weight;
       for (size_t k = 0; k < n; ++k) {
         const uint32_t t = kept[k];
         kept[m] = t;

@@ -50,6 +50,12 @@ class ShingleIndex {
   // Adds the text measured last.
   void AddMeasured();
 
+  // Whether classes kept as bits are counted 32 texts at a time with the processor's wide
+  // registers, where it has them (AVX-512BW); on by default there. The counts are the same
+  // either way; tests turn it off to reach the other path.
+  static bool WideCounting();
+  static void SetWideCounting(bool on);
+
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   // The first number of a short text's one shingle: this bit and the number of its words.
@@ -73,8 +79,11 @@ class ShingleIndex {
   // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
   // touched_ and perClass_.
   void Gather(const TextWords& a);
-  // The highest count of A's classes' weights over the texts added: best_.
+  // The highest count of A's classes' weights over the texts added: best_. Counts of 16 bits
+  // where the weights' sum fits them, so that wide registers take twice the texts.
   void FindHighest();
+  template <class Count>
+  void FindHighestIn(Count* count, bool wide);
   // Text t's count over the classes of order_ from `from` on.
   size_t CountFrom(size_t from, uint32_t t) const;
   bool Has(const Class& c, uint32_t t) const;
@@ -122,11 +131,14 @@ class ShingleIndex {
   struct Weighted {
     uint32_t cls;
     uint32_t weight;
+    uint32_t cost = 0;  // of counting the class for every text: its list's length, or its bits'
+    bool wide = false;  // counted from its bits
   };
   std::vector<Weighted> order_;
   std::vector<Weighted> heavy_;  // order_ past the first pass, heaviest first
   std::vector<uint32_t> kept_;   // scratch for FindHighest
   std::vector<uint32_t> count_;  // per text, scratch for FindHighest
+  std::vector<uint16_t> count16_;  // the same, when 16 bits hold every count
   size_t best_ = 0;              // the highest count over the texts added
   size_t unseen_ = 0;            // A's shingles not in the index
   size_t listGrowth_ = 0;        // list entries that adding A may add

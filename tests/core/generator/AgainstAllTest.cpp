@@ -33,7 +33,24 @@ std::string RandomText(std::mt19937& rng) {
   return s;
 }
 
-TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
+// Both ways of counting a class kept as bits: 32 texts at a time where the processor can, one
+// text at a time otherwise.
+class ShingleIndexCounting : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    ShingleIndex::SetWideCounting(GetParam());
+    if (GetParam() && !ShingleIndex::WideCounting()) GTEST_SKIP() << "the processor has no AVX-512BW";
+  }
+  void TearDown() override { ShingleIndex::SetWideCounting(was_); }
+
+ private:
+  bool was_ = ShingleIndex::WideCounting();
+};
+
+INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "OneByOne"; });
+
+TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
   std::mt19937 rng(2718);
   for (bool lemmatize : {false, true}) {
     SCOPED_TRACE(lemmatize);
@@ -66,7 +83,7 @@ TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
 // Many texts of one template, so that its variants' classes hold hundreds of texts each and
 // are kept as sets of bits too, and the highest is found by following few texts: the counts
 // and the highest are still what comparing the pairs gives.
-TEST(ShingleIndex, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
+TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
   std::mt19937 rng(31415);
   constexpr int kSlots = 14, kTexts = 700;
   std::vector<std::vector<std::string>> variants(kSlots);
