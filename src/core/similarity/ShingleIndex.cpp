@@ -16,6 +16,15 @@
 #include "core/similarity/ShingleHash.h"
 #include "core/text/Errors.h"
 
+// The vector steps of one kind, and what a class counted with them costs against its list's
+// length: a class's bits cost about a `textsPerStep`th of the texts.
+struct ShingleVectorSteps {
+  void (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
+  size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
+  uint32_t (*highest)(const uint16_t*, size_t);
+  size_t textsPerStep;
+};
+
 namespace {
 
 // A text of up to ShingleSize words has one shingle of another form, which equals only the
@@ -52,18 +61,10 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
-// A class counted from its bits costs about a 32nd of the texts, from its list its length.
-constexpr size_t kTextsPerWideStep = 32;
-
 #ifdef SCRIPTORIX_WIDE_COUNTING
-bool ProcessorCountsWide() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512bw");
-}
-
 // count[t] += w for every bit t set in `words` words of bits; count holds 64 per word.
-__attribute__((target("avx512bw"))) void AddWhereSet(uint16_t* count, const uint64_t* bits, size_t words,
-                                                     uint16_t w) {
+__attribute__((target("avx512bw"))) void AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
+                                                        uint16_t w) {
   const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
   for (size_t i = 0; i < words; ++i) {
     const uint64_t b = bits[i];
@@ -76,8 +77,8 @@ __attribute__((target("avx512bw"))) void AddWhereSet(uint16_t* count, const uint
 }
 
 // Writes every t < n with count[t] > need to kept; returns how many.
-__attribute__((target("avx512bw"))) size_t AboveWide(const uint16_t* count, size_t n, uint16_t need,
-                                                   uint32_t* kept) {
+__attribute__((target("avx512bw"))) size_t Above512(const uint16_t* count, size_t n, uint16_t need,
+                                                  uint32_t* kept) {
   const __m512i limit = _mm512_set1_epi16(static_cast<short>(need));
   size_t m = 0, t = 0;
   for (; t + 32 <= n; t += 32) {
@@ -90,7 +91,7 @@ __attribute__((target("avx512bw"))) size_t AboveWide(const uint16_t* count, size
 }
 
 // A t < n with the highest count[t].
-__attribute__((target("avx512bw"))) uint32_t HighestWide(const uint16_t* count, size_t n) {
+__attribute__((target("avx512bw"))) uint32_t Highest512(const uint16_t* count, size_t n) {
   __m512i high = _mm512_setzero_si512();
   size_t t = 0;
   for (; t + 32 <= n; t += 32) high = _mm512_max_epu16(high, _mm512_loadu_si512(count + t));
@@ -103,26 +104,103 @@ __attribute__((target("avx512bw"))) uint32_t HighestWide(const uint16_t* count, 
   for (size_t k = 0; k + 32 <= n; k += 32)
     if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + k), want))
       return static_cast<uint32_t>(k + static_cast<size_t>(std::countr_zero(hit)));
-  for (size_t k = t; k < n; ++k)
-    if (count[k] == top) return static_cast<uint32_t>(k);
-  return 0;
+  return static_cast<uint32_t>(std::find(count + t, count + n, top) - count);
 }
-#else
-bool ProcessorCountsWide() { return false; }
-void AddWhereSet(uint16_t*, const uint64_t*, size_t, uint16_t) {}
-size_t AboveWide(const uint16_t*, size_t, uint16_t, uint32_t*) { return 0; }
-uint32_t HighestWide(const uint16_t*, size_t) { return 0; }
+
+// The same with AVX2: a lane's mask made from its bit of a 16-bit broadcast.
+__attribute__((target("avx2"))) void AddWhereSet256(uint16_t* count, const uint64_t* bits, size_t words,
+                                                    uint16_t w) {
+  const __m256i add = _mm256_set1_epi16(static_cast<short>(w));
+  const __m256i select = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t b = bits[i];
+    if (b == 0) continue;
+    for (size_t q = 0; q < 4; ++q) {
+      uint16_t* c = count + 64 * i + 16 * q;
+      const __m256i lanes = _mm256_set1_epi16(static_cast<short>(b >> (16 * q)));
+      const __m256i in = _mm256_cmpeq_epi16(_mm256_and_si256(lanes, select), select);
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_add_epi16(v, _mm256_and_si256(in, add)));
+    }
+  }
+}
+
+__attribute__((target("avx2"))) size_t Above256(const uint16_t* count, size_t n, uint16_t need, uint32_t* kept) {
+  size_t m = 0, t = 0;
+  if (need < UINT16_MAX) {
+    // x > need when max(x, need + 1) is x: AVX2 compares 16-bit lanes only as signed.
+    const __m256i floor = _mm256_set1_epi16(static_cast<short>(need + 1));
+    for (; t + 16 <= n; t += 16) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t));
+      // Two bits a lane; the even ones kept.
+      uint32_t k = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(v, floor), v))) &
+                   0x55555555u;
+      for (; k; k &= k - 1) kept[m++] = static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(k)) / 2);
+    }
+  }
+  for (; t < n; ++t)
+    if (count[t] > need) kept[m++] = static_cast<uint32_t>(t);
+  return m;
+}
+
+__attribute__((target("avx2"))) uint32_t Highest256(const uint16_t* count, size_t n) {
+  __m256i high = _mm256_setzero_si256();
+  size_t t = 0;
+  for (; t + 16 <= n; t += 16)
+    high = _mm256_max_epu16(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t)));
+  alignas(32) uint16_t lanes[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  for (size_t k = t; k < n; ++k) top = std::max(top, count[k]);
+  const __m256i want = _mm256_set1_epi16(static_cast<short>(top));
+  for (size_t k = 0; k + 16 <= n; k += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + k));
+    if (const uint32_t hit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, want))))
+      return static_cast<uint32_t>(k + static_cast<size_t>(std::countr_zero(hit)) / 2);
+  }
+  return static_cast<uint32_t>(std::find(count + t, count + n, top) - count);
+}
 #endif
 
-bool& WideSwitch() {
-  static bool on = ProcessorCountsWide();
-  return on;
+
+#ifdef SCRIPTORIX_WIDE_COUNTING
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, Above512, Highest512, 32};
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, Above256, Highest256, 12};
+#endif
+
+bool Supported(ShingleIndex::Counting c) {
+#ifdef SCRIPTORIX_WIDE_COUNTING
+  __builtin_cpu_init();
+  if (c == ShingleIndex::Counting::Avx512) return __builtin_cpu_supports("avx512bw");
+  if (c == ShingleIndex::Counting::Avx2) return __builtin_cpu_supports("avx2");
+#endif
+  return c == ShingleIndex::Counting::ByText;
+}
+
+ShingleIndex::Counting& CountingSwitch() {
+  static ShingleIndex::Counting c = Supported(ShingleIndex::Counting::Avx512) ? ShingleIndex::Counting::Avx512
+                                    : Supported(ShingleIndex::Counting::Avx2) ? ShingleIndex::Counting::Avx2
+                                                                              : ShingleIndex::Counting::ByText;
+  return c;
+}
+
+const ShingleVectorSteps* StepsUsed() {
+#ifdef SCRIPTORIX_WIDE_COUNTING
+  switch (CountingSwitch()) {
+    case ShingleIndex::Counting::Avx512: return &kSteps512;
+    case ShingleIndex::Counting::Avx2: return &kSteps256;
+    case ShingleIndex::Counting::ByText: break;
+  }
+#endif
+  return nullptr;
 }
 
 }  // namespace
 
-bool ShingleIndex::WideCounting() { return WideSwitch(); }
-void ShingleIndex::SetWideCounting(bool on) { WideSwitch() = on && ProcessorCountsWide(); }
+ShingleIndex::Counting ShingleIndex::CountingUsed() { return CountingSwitch(); }
+void ShingleIndex::UseCounting(Counting c) { CountingSwitch() = Supported(c) ? c : Counting::ByText; }
 
 ShingleIndex::ShingleIndex(size_t memoryBudget) : budget_(memoryBudget) { Clear(); }
 ShingleIndex::~ShingleIndex() = default;
@@ -330,9 +408,10 @@ void ShingleIndex::Measure(const TextWords& a) {
     order_.clear();
     size_t total = 0;
     for (uint32_t c : touched_) total += perClass_[c];
-    // Wide counting takes 16-bit counts.
-    const bool wide = WideCounting() && total <= UINT16_MAX;
-    const uint32_t wideCost = static_cast<uint32_t>(texts_ / kTextsPerWideStep + 1);
+    // Vector steps take 16-bit counts.
+    steps_ = total <= UINT16_MAX ? StepsUsed() : nullptr;
+    const bool wide = steps_ != nullptr;
+    const uint32_t wideCost = wide ? static_cast<uint32_t>(texts_ / steps_->textsPerStep + 1) : 0;
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
       const size_t n = classes_[c].texts.size();
@@ -443,7 +522,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
     const Class& c = classes_[order_[i].cls];
     uint32_t top;
     if constexpr (std::is_same_v<Count, uint16_t>) {
-      if (order_[i].wide) AddWhereSet(count, c.bits.data(), c.bits.size(), weight);
+      if (order_[i].wide) steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
       else
         for (uint32_t t : c.texts) count[t] += weight;
     } else {
@@ -453,9 +532,12 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
     if (left <= next && left > 0) {
       if constexpr (std::is_same_v<Count, uint16_t>) {
         // The highest of all counts costs less than a walk along a long list.
-        top = wide ? HighestWide(count, texts_) : c.texts.front();
-        if (!wide)
+        top = c.texts.front();
+        if (wide) {
+          top = steps_->highest(count, texts_);
+        } else {
           for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
+        }
       } else {
         top = c.texts.front();
         for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
@@ -481,7 +563,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t n = 0;
   const Count need = static_cast<Count>(best - left);
   if constexpr (std::is_same_v<Count, uint16_t>) {
-    if (wide) n = AboveWide(count, texts_, need, kept);
+    if (wide) n = steps_->above(count, texts_, need, kept);
   }
   if (!wide) {
     // Few pass: blocks with none are told by a pass that needs no branch.

@@ -10,6 +10,8 @@
 #include "core/similarity/ShingleSet.h"
 #include "core/similarity/TextWords.h"
 
+struct ShingleVectorSteps;
+
 // Texts added one by one, each given by its words (as ReadTextWords reads them); Measure
 // finds A's highest M of CompareTexts against the texts added, and With gives its M against
 // any one of them, exactly: shingles are told apart by their words, never by a hash alone.
@@ -50,11 +52,13 @@ class ShingleIndex {
   // Adds the text measured last.
   void AddMeasured();
 
-  // Whether classes kept as bits are counted 32 texts at a time with the processor's wide
-  // registers, where it has them (AVX-512BW); on by default there. The counts are the same
-  // either way; tests turn it off to reach the other path.
-  static bool WideCounting();
-  static void SetWideCounting(bool on);
+  // How classes kept as bits are counted: text by text along their lists, or from the bits
+  // with the processor's vector registers, 32 texts at a time (AVX-512BW) or 16 (AVX2). The
+  // widest the processor has is used; the counts are the same every way, and tests choose
+  // each in turn. Choosing one the processor lacks chooses ByText.
+  enum class Counting { ByText, Avx2, Avx512 };
+  static Counting CountingUsed();
+  static void UseCounting(Counting c);
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -139,6 +143,7 @@ class ShingleIndex {
   std::vector<uint32_t> kept_;   // scratch for FindHighest
   std::vector<uint32_t> count_;  // per text, scratch for FindHighest
   std::vector<uint16_t> count16_;  // the same, when 16 bits hold every count
+  const ShingleVectorSteps* steps_ = nullptr;  // for A, when its classes are counted with vectors
   size_t best_ = 0;              // the highest count over the texts added
   size_t unseen_ = 0;            // A's shingles not in the index
   size_t listGrowth_ = 0;        // list entries that adding A may add

@@ -33,22 +33,27 @@ std::string RandomText(std::mt19937& rng) {
   return s;
 }
 
-// Both ways of counting a class kept as bits: 32 texts at a time where the processor can, one
-// text at a time otherwise.
-class ShingleIndexCounting : public testing::TestWithParam<bool> {
+// Every way of counting a class kept as bits that the processor has.
+class ShingleIndexCounting : public testing::TestWithParam<ShingleIndex::Counting> {
  protected:
   void SetUp() override {
-    ShingleIndex::SetWideCounting(GetParam());
-    if (GetParam() && !ShingleIndex::WideCounting()) GTEST_SKIP() << "the processor has no AVX-512BW";
+    ShingleIndex::UseCounting(GetParam());
+    if (ShingleIndex::CountingUsed() != GetParam()) GTEST_SKIP() << "the processor lacks these vector steps";
   }
-  void TearDown() override { ShingleIndex::SetWideCounting(was_); }
+  void TearDown() override { ShingleIndex::UseCounting(was_); }
 
  private:
-  bool was_ = ShingleIndex::WideCounting();
+  ShingleIndex::Counting was_ = ShingleIndex::CountingUsed();
 };
 
-INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Wide" : "OneByOne"; });
+INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting,
+                         testing::Values(ShingleIndex::Counting::ByText, ShingleIndex::Counting::Avx2,
+                                         ShingleIndex::Counting::Avx512),
+                         [](const testing::TestParamInfo<ShingleIndex::Counting>& i) {
+                           return std::string(i.param == ShingleIndex::Counting::ByText ? "ByText"
+                                              : i.param == ShingleIndex::Counting::Avx2 ? "Avx2"
+                                                                                       : "Avx512");
+                         });
 
 TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
   std::mt19937 rng(2718);
