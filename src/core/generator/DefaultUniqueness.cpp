@@ -2,6 +2,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generator/Uniqueness.h"
@@ -112,7 +113,7 @@ class AgainstAllCheck : public UniquenessCheck {
   TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
     if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_, stretches_);
     else ReadTextWords(text, true, lemmatize_, words_, scratch_);
-    index_.Measure(words_);
+    index_.Measure(std::move(words_));
     // The first text counts among the accepted ones only when the run accepts it, and then
     // no other is accepted.
     TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};

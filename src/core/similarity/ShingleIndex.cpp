@@ -377,10 +377,7 @@ void ShingleIndex::Grow() {
   }
 }
 
-void ShingleIndex::Gather(const TextWords& a) {
-  a_.chars = a.chars;
-  a_.start = a.start;
-  a_.hash = a.hash;
+void ShingleIndex::Gather() {
   shingles_ = a_.Count() <= ShingleSize ? 1 : a_.Count() - ShingleSize;
   constant_ = 0;
   unseen_ = 0;
@@ -402,7 +399,26 @@ void ShingleIndex::Gather(const TextWords& a) {
 
 void ShingleIndex::Measure(const TextWords& a) {
   try {
-    Gather(a);
+    a_.chars = a.chars;
+    a_.start = a.start;
+    a_.hash = a.hash;
+  } catch (const std::bad_alloc&) {
+    throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
+                    std::to_string(texts_) + ")");
+  }
+  MeasureKept();
+}
+
+void ShingleIndex::Measure(TextWords&& a) {
+  std::swap(a_.chars, a.chars);
+  std::swap(a_.start, a.start);
+  std::swap(a_.hash, a.hash);
+  MeasureKept();
+}
+
+void ShingleIndex::MeasureKept() {
+  try {
+    Gather();
     listGrowth_ = 1;
     bitsGrowth_ = 0;
     order_.clear();

@@ -45,6 +45,9 @@ class ShingleIndex {
 
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
+  // The same, taking A's words without a copy: `a` is left with the buffers of the text
+  // measured before, for the caller to read the next text into.
+  void Measure(TextWords&& a);
   // A's match with text k (counted from 0, in the order added).
   ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
@@ -80,9 +83,10 @@ class ShingleIndex {
     std::vector<uint64_t> bits;
   };
 
-  // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
-  // touched_ and perClass_.
-  void Gather(const TextWords& a);
+  void MeasureKept();
+  // Numbers the words of the kept A and gathers the classes of its shingles with their
+  // weights: touched_ and perClass_.
+  void Gather();
   // The highest count of A's classes' weights over the texts added: best_. Counts of 16 bits
   // where the weights' sum fits them, so that wide registers take twice the texts.
   void FindHighest();
