@@ -19,9 +19,9 @@
 // The vector steps of one kind, and what a class counted with them costs against its list's
 // length: a class's bits cost about a `textsPerStep`th of the texts.
 struct ShingleVectorSteps {
-  void (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
+  uint16_t (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
   size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
-  uint32_t (*highest)(const uint16_t*, size_t);
+  uint32_t (*find)(const uint16_t*, size_t, uint16_t);
   size_t textsPerStep;
 };
 
@@ -62,18 +62,28 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
 #ifdef SCRIPTORIX_WIDE_COUNTING
-// count[t] += w for every bit t set in `words` words of bits; count holds 64 per word.
-__attribute__((target("avx512bw"))) void AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
-                                                        uint16_t w) {
+// count[t] += w for every bit t set in `words` words of bits (count holds 64 per word); returns
+// the highest count of those texts.
+__attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
+                                                            uint16_t w) {
   const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
+  __m512i high = _mm512_setzero_si512();
   for (size_t i = 0; i < words; ++i) {
     const uint64_t b = bits[i];
     uint16_t* c = count + 64 * i;
-    const __m512i lo = _mm512_loadu_si512(c);
-    const __m512i hi = _mm512_loadu_si512(c + 32);
-    _mm512_storeu_si512(c, _mm512_mask_add_epi16(lo, static_cast<__mmask32>(b), lo, add));
-    _mm512_storeu_si512(c + 32, _mm512_mask_add_epi16(hi, static_cast<__mmask32>(b >> 32), hi, add));
+    const __mmask32 inLo = static_cast<__mmask32>(b), inHi = static_cast<__mmask32>(b >> 32);
+    const __m512i lo = _mm512_mask_add_epi16(_mm512_loadu_si512(c), inLo, _mm512_loadu_si512(c), add);
+    const __m512i hi = _mm512_mask_add_epi16(_mm512_loadu_si512(c + 32), inHi, _mm512_loadu_si512(c + 32), add);
+    _mm512_storeu_si512(c, lo);
+    _mm512_storeu_si512(c + 32, hi);
+    high = _mm512_mask_max_epu16(high, inLo, high, lo);
+    high = _mm512_mask_max_epu16(high, inHi, high, hi);
   }
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(lanes, high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  return top;
 }
 
 // Writes every t < n with count[t] > need to kept; returns how many.
@@ -90,27 +100,21 @@ __attribute__((target("avx512bw"))) size_t Above512(const uint16_t* count, size_
   return m;
 }
 
-// A t < n with the highest count[t].
-__attribute__((target("avx512bw"))) uint32_t Highest512(const uint16_t* count, size_t n) {
-  __m512i high = _mm512_setzero_si512();
+// The first t < n with count[t] == value.
+__attribute__((target("avx512bw"))) uint32_t Find512(const uint16_t* count, size_t n, uint16_t value) {
+  const __m512i want = _mm512_set1_epi16(static_cast<short>(value));
   size_t t = 0;
-  for (; t + 32 <= n; t += 32) high = _mm512_max_epu16(high, _mm512_loadu_si512(count + t));
-  alignas(64) uint16_t lanes[32];
-  _mm512_store_si512(lanes, high);
-  uint16_t top = 0;
-  for (uint16_t v : lanes) top = std::max(top, v);
-  for (size_t k = t; k < n; ++k) top = std::max(top, count[k]);
-  const __m512i want = _mm512_set1_epi16(static_cast<short>(top));
-  for (size_t k = 0; k + 32 <= n; k += 32)
-    if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + k), want))
-      return static_cast<uint32_t>(k + static_cast<size_t>(std::countr_zero(hit)));
-  return static_cast<uint32_t>(std::find(count + t, count + n, top) - count);
+  for (; t + 32 <= n; t += 32)
+    if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + t), want))
+      return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)));
+  return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
 
 // The same with AVX2: a lane's mask made from its bit of a 16-bit broadcast.
-__attribute__((target("avx2"))) void AddWhereSet256(uint16_t* count, const uint64_t* bits, size_t words,
-                                                    uint16_t w) {
+__attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const uint64_t* bits, size_t words,
+                                                        uint16_t w) {
   const __m256i add = _mm256_set1_epi16(static_cast<short>(w));
+  __m256i high = _mm256_setzero_si256();
   const __m256i select = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
                                            static_cast<short>(0x8000));
   for (size_t i = 0; i < words; ++i) {
@@ -120,10 +124,16 @@ __attribute__((target("avx2"))) void AddWhereSet256(uint16_t* count, const uint6
       uint16_t* c = count + 64 * i + 16 * q;
       const __m256i lanes = _mm256_set1_epi16(static_cast<short>(b >> (16 * q)));
       const __m256i in = _mm256_cmpeq_epi16(_mm256_and_si256(lanes, select), select);
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), _mm256_add_epi16(v, _mm256_and_si256(in, add)));
+      const __m256i v = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_and_si256(in, add));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), v);
+      high = _mm256_max_epu16(high, _mm256_and_si256(in, v));
     }
   }
+  alignas(32) uint16_t lanes[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  return top;
 }
 
 __attribute__((target("avx2"))) size_t Above256(const uint16_t* count, size_t n, uint16_t need, uint32_t* kept) {
@@ -144,30 +154,19 @@ __attribute__((target("avx2"))) size_t Above256(const uint16_t* count, size_t n,
   return m;
 }
 
-__attribute__((target("avx2"))) uint32_t Highest256(const uint16_t* count, size_t n) {
-  __m256i high = _mm256_setzero_si256();
+__attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n, uint16_t value) {
+  const __m256i want = _mm256_set1_epi16(static_cast<short>(value));
   size_t t = 0;
-  for (; t + 16 <= n; t += 16)
-    high = _mm256_max_epu16(high, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t)));
-  alignas(32) uint16_t lanes[16];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), high);
-  uint16_t top = 0;
-  for (uint16_t v : lanes) top = std::max(top, v);
-  for (size_t k = t; k < n; ++k) top = std::max(top, count[k]);
-  const __m256i want = _mm256_set1_epi16(static_cast<short>(top));
-  for (size_t k = 0; k + 16 <= n; k += 16) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + k));
+  for (; t + 16 <= n; t += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t));
     if (const uint32_t hit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, want))))
-      return static_cast<uint32_t>(k + static_cast<size_t>(std::countr_zero(hit)) / 2);
+      return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)) / 2);
   }
-  return static_cast<uint32_t>(std::find(count + t, count + n, top) - count);
+  return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
-#endif
 
-
-#ifdef SCRIPTORIX_WIDE_COUNTING
-constexpr ShingleVectorSteps kSteps512{AddWhereSet512, Above512, Highest512, 32};
-constexpr ShingleVectorSteps kSteps256{AddWhereSet256, Above256, Highest256, 12};
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, Above512, Find512, 32};
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, Above256, Find256, 12};
 #endif
 
 bool Supported(ShingleIndex::Counting c) {
@@ -531,33 +530,32 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
   std::fill(count, count + texts_, Count{0});
-  // Counted on while the weight left is over half the best: past that, few texts can still
-  // pass it, and they are followed class by class.
-  for (; i < order_.size() && left * 2 > best; ++i) {
+  // Counted on while the weight left is over half the best (a third with vector steps, which
+  // count a class for a fraction of its list's cost): past that, few texts can still pass it,
+  // and they are followed class by class.
+  const size_t share = wide ? 3 : 2;
+  for (; i < order_.size() && left * share > best; ++i) {
     const Count weight = static_cast<Count>(order_[i].weight);
     const Class& c = classes_[order_[i].cls];
-    uint32_t top;
+    Count high = 0;  // with vector steps, the highest count of the class's texts
+    bool stepped = false;
     if constexpr (std::is_same_v<Count, uint16_t>) {
-      if (order_[i].wide) steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
-      else
-        for (uint32_t t : c.texts) count[t] += weight;
-    } else {
-      for (uint32_t t : c.texts) count[t] += weight;
+      if (order_[i].wide) {
+        high = steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
+        stepped = true;
+      }
     }
+    if (!stepped)
+      for (uint32_t t : c.texts) count[t] += weight;
     left -= weight;
     if (left <= next && left > 0) {
+      uint32_t top = c.texts.front();
       if constexpr (std::is_same_v<Count, uint16_t>) {
-        // The highest of all counts costs less than a walk along a long list.
-        top = c.texts.front();
-        if (wide) {
-          top = steps_->highest(count, texts_);
-        } else {
-          for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
-        }
-      } else {
-        top = c.texts.front();
-        for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
+        // A text with that count, found by a vector pass that stops at the first.
+        if (stepped) top = steps_->find(count, texts_, high);
       }
+      if (!stepped)
+        for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
       best = std::max(best, count[top] + CountFrom(i + 1, top));
       next = left - std::min(left, total / 16);
     }
