@@ -20,6 +20,8 @@
 // length: a class's bits cost about a `textsPerStep`th of the texts.
 struct ShingleVectorSteps {
   uint16_t (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
+  // Two classes at once; nullptr where that gains nothing.
+  uint16_t (*addWhereSetTwo)(uint16_t*, const uint64_t*, size_t, uint16_t, const uint64_t*, size_t, uint16_t);
   size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
   uint32_t (*find)(const uint16_t*, size_t, uint16_t);
   size_t textsPerStep;
@@ -84,6 +86,41 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
   uint16_t top = 0;
   for (uint16_t v : lanes) top = std::max(top, v);
   return top;
+}
+
+// The same for two classes in one pass over the counts, which the pass's loads and stores
+// bound more than its adds.
+__attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, const uint64_t* bitsA,
+                                                               size_t wordsA, uint16_t wA, const uint64_t* bitsB,
+                                                               size_t wordsB, uint16_t wB) {
+  const __m512i addA = _mm512_set1_epi16(static_cast<short>(wA));
+  const __m512i addB = _mm512_set1_epi16(static_cast<short>(wB));
+  __m512i high = _mm512_setzero_si512();
+  const size_t both = std::min(wordsA, wordsB);
+  for (size_t i = 0; i < both; ++i) {
+    const uint64_t a = bitsA[i], b = bitsB[i];
+    uint16_t* c = count + 64 * i;
+    __m512i lo = _mm512_loadu_si512(c);
+    __m512i hi = _mm512_loadu_si512(c + 32);
+    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(a), lo, addA);
+    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(a >> 32), hi, addA);
+    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(b), lo, addB);
+    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(b >> 32), hi, addB);
+    _mm512_storeu_si512(c, lo);
+    _mm512_storeu_si512(c + 32, hi);
+    const uint64_t in = a | b;
+    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in), high, lo);
+    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in >> 32), high, hi);
+  }
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(lanes, high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  // The longer set of bits goes on alone.
+  const uint16_t rest = wordsA > both   ? AddWhereSet512(count + 64 * both, bitsA + both, wordsA - both, wA)
+                        : wordsB > both ? AddWhereSet512(count + 64 * both, bitsB + both, wordsB - both, wB)
+                                        : 0;
+  return std::max(top, rest);
 }
 
 // Writes every t < n with count[t] > need to kept; returns how many.
@@ -165,8 +202,8 @@ __attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n
   return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
 
-constexpr ShingleVectorSteps kSteps512{AddWhereSet512, Above512, Find512, 32};
-constexpr ShingleVectorSteps kSteps256{AddWhereSet256, Above256, Find256, 12};
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, AddWhereSetTwo512, Above512, Find512, 32};
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, nullptr, Above256, Find256, 12};
 #endif
 
 bool Supported(ShingleIndex::Counting c) {
@@ -535,13 +572,27 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   // and they are followed class by class.
   const size_t share = wide ? 3 : 2;
   for (; i < order_.size() && left * share > best; ++i) {
-    const Count weight = static_cast<Count>(order_[i].weight);
+    Count weight = static_cast<Count>(order_[i].weight);
     const Class& c = classes_[order_[i].cls];
     Count high = 0;  // with vector steps, the highest count of the class's texts
     bool stepped = false;
     if constexpr (std::is_same_v<Count, uint16_t>) {
       if (order_[i].wide) {
-        high = steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
+        // Two classes in one pass where the next is counted in full too and no best is due
+        // between them.
+        const size_t after = left - weight;
+        if (steps_->addWhereSetTwo && i + 1 < order_.size() && order_[i + 1].wide && after * share > best &&
+            (after > next || after == 0)) {
+          const Class& d = classes_[order_[i + 1].cls];
+          const Count dWeight = static_cast<Count>(order_[i + 1].weight);
+          high = steps_->addWhereSetTwo(count, c.bits.data(), c.bits.size(), weight, d.bits.data(), d.bits.size(),
+                                        dWeight);
+          left = after;
+          weight = dWeight;
+          ++i;
+        } else {
+          high = steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
+        }
         stepped = true;
       }
     }
