@@ -55,6 +55,9 @@ class TemplateReading {
     return template_->Displayed(fills_, displayed, cuts, seen_);
   }
 
+  // The numbers of the fills of the text last read, as they show (HtmlTemplate::Seen::Shown).
+  std::span<const int32_t> Shown() const { return seen_.Shown(); }
+
   std::optional<TemplateWords> words;  // the words of the template's fixed runs
   std::string displayed;
   std::vector<HtmlTemplate::Cut> cuts;
@@ -76,7 +79,8 @@ class ShingleCheck : public UniquenessCheck {
   int Compare(std::string_view text) override { return first_->MatchPercent(text); }
   int CompareFilled(std::string_view text, std::span<const FillSpan> spans) override {
     if (reading_.Read(text, spans))
-      return first_->MatchDisplayed(reading_.displayed, reading_.cuts, *reading_.words, scratch_).Percent();
+      return first_->MatchDisplayed(reading_.displayed, reading_.cuts, *reading_.words, scratch_, reading_.Shown())
+          .Percent();
     return Compare(text);
   }
   bool MayRunAhead() const override { return true; }
