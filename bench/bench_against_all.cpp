@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
                                 : way == "avx2" ? ShingleIndex::Counting::Avx2
                                                 : ShingleIndex::Counting::ByText);
       std::printf("counting: %s\n", ShingleIndex::CountingUsed() == ShingleIndex::Counting::Avx512 ? "avx512"
-                                    : ShingleIndex::CountingUsed() == ShingleIndex::Counting::Avx2  ? "avx2"
-                                                                                                    : "bytext");
+                                    : ShingleIndex::CountingUsed() == ShingleIndex::Counting::Avx2 ? "avx2"
+                                                                                                   : "bytext");
       continue;
     }
     argv[kept++] = argv[i];

@@ -90,9 +90,9 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
 
 // The same for two classes in one pass over the counts, which the pass's loads and stores
 // bound more than its adds.
-__attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, const uint64_t* bitsA,
-                                                               size_t wordsA, uint16_t wA, const uint64_t* bitsB,
-                                                               size_t wordsB, uint16_t wB) {
+__attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, const uint64_t* bitsA, size_t wordsA,
+                                                               uint16_t wA, const uint64_t* bitsB, size_t wordsB,
+                                                               uint16_t wB) {
   const __m512i addA = _mm512_set1_epi16(static_cast<short>(wA));
   const __m512i addB = _mm512_set1_epi16(static_cast<short>(wB));
   __m512i high = _mm512_setzero_si512();
@@ -124,8 +124,7 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, 
 }
 
 // Writes every t < n with count[t] > need to kept; returns how many.
-__attribute__((target("avx512bw"))) size_t Above512(const uint16_t* count, size_t n, uint16_t need,
-                                                  uint32_t* kept) {
+__attribute__((target("avx512bw"))) size_t Above512(const uint16_t* count, size_t n, uint16_t need, uint32_t* kept) {
   const __m512i limit = _mm512_set1_epi16(static_cast<short>(need));
   size_t m = 0, t = 0;
   for (; t + 32 <= n; t += 32) {
@@ -161,7 +160,8 @@ __attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const u
       uint16_t* c = count + 64 * i + 16 * q;
       const __m256i lanes = _mm256_set1_epi16(static_cast<short>(b >> (16 * q)));
       const __m256i in = _mm256_cmpeq_epi16(_mm256_and_si256(lanes, select), select);
-      const __m256i v = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_and_si256(in, add));
+      const __m256i v =
+          _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_and_si256(in, add));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), v);
       high = _mm256_max_epu16(high, _mm256_and_si256(in, v));
     }
@@ -181,8 +181,8 @@ __attribute__((target("avx2"))) size_t Above256(const uint16_t* count, size_t n,
     for (; t + 16 <= n; t += 16) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t));
       // Two bits a lane; the even ones kept.
-      uint32_t k = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(v, floor), v))) &
-                   0x55555555u;
+      uint32_t k =
+          static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(v, floor), v))) & 0x55555555u;
       for (; k; k &= k - 1) kept[m++] = static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(k)) / 2);
     }
   }
@@ -268,8 +268,9 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) + CapacityBytes(heavy_) +
-         CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) + CapacityBytes(mark_);
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
+         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
+         CapacityBytes(mark_);
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -534,15 +535,17 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 }
 
 // A text's count is the weights of the classes it is in. The classes are counted cheapest
-// first, for all their texts, while the weight left is over half the best found so far (the
-// full count of the text highest in the class just counted, taken at a few points). From
+// first, for all their texts, while the weight left is over half the best found so far (a
+// third with vector steps; the best is the full count of a text highest in the class just
+// counted, taken at a few points). From
 // there only the texts that could still pass the best are followed, through the classes left
 // heaviest first, each dropped once the weight it missed leaves it at the best or below. The
 // highest is exact: every text left behind has at most the best.
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;
-  const bool wide = !order_.empty() && std::any_of(order_.begin(), order_.end(), [](const Weighted& w) { return w.wide; });
+  const bool wide =
+      !order_.empty() && std::any_of(order_.begin(), order_.end(), [](const Weighted& w) { return w.wide; });
   if (wide) {
     // Padded to whole words of bits, so that the wide steps need no tail.
     const size_t padded = (texts_ + 63) / 64 * 64;

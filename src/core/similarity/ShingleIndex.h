@@ -143,15 +143,15 @@ class ShingleIndex {
     bool wide = false;  // counted from its bits
   };
   std::vector<Weighted> order_;
-  std::vector<Weighted> heavy_;  // order_ past the first pass, heaviest first
-  std::vector<uint32_t> kept_;   // scratch for FindHighest
-  std::vector<uint32_t> count_;  // per text, scratch for FindHighest
-  std::vector<uint16_t> count16_;  // the same, when 16 bits hold every count
+  std::vector<Weighted> heavy_;                // order_ past the first pass, heaviest first
+  std::vector<uint32_t> kept_;                 // scratch for FindHighest
+  std::vector<uint32_t> count_;                // per text, scratch for FindHighest
+  std::vector<uint16_t> count16_;              // the same, when 16 bits hold every count
   const ShingleVectorSteps* steps_ = nullptr;  // for A, when its classes are counted with vectors
-  size_t best_ = 0;              // the highest count over the texts added
-  size_t unseen_ = 0;            // A's shingles not in the index
-  size_t listGrowth_ = 0;        // list entries that adding A may add
-  size_t bitsGrowth_ = 0;        // and words of bits
+  size_t best_ = 0;                            // the highest count over the texts added
+  size_t unseen_ = 0;                          // A's shingles not in the index
+  size_t listGrowth_ = 0;                      // list entries that adding A may add
+  size_t bitsGrowth_ = 0;                      // and words of bits
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting,
                          [](const testing::TestParamInfo<ShingleIndex::Counting>& i) {
                            return std::string(i.param == ShingleIndex::Counting::ByText ? "ByText"
                                               : i.param == ShingleIndex::Counting::Avx2 ? "Avx2"
-                                                                                       : "Avx512");
+                                                                                        : "Avx512");
                          });
 
 TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
