@@ -477,7 +477,14 @@ void ShingleIndex::MeasureKept() {
         constant_ += weight;
         continue;
       }
-      Weighted w{c, weight, static_cast<uint32_t>(n), false};
+      const Class& cls = classes_[c];
+      Weighted w{c,
+                 weight,
+                 static_cast<uint32_t>(n),
+                 false,
+                 cls.texts.front() == 0,
+                 cls.bits.empty() ? nullptr : cls.bits.data(),
+                 cls.bits.size()};
       if (wide && !classes_[c].bits.empty() && wideCost < w.cost) {
         w.cost = wideCost;
         w.wide = true;
@@ -526,7 +533,7 @@ void ShingleIndex::Join(Class& c, uint32_t t) {
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
   size_t sum = 0;
   for (size_t i = from; i < order_.size(); ++i)
-    if (Has(classes_[order_[i].cls], t)) sum += order_[i].weight;
+    if (Has(order_[i], t)) sum += order_[i].weight;
   return sum;
 }
 
@@ -718,6 +725,9 @@ void ShingleIndex::TrackList(const std::vector<uint32_t>& list, size_t capacityB
 
 void ShingleIndex::AddMeasured() {
   CheckBudget();
+  // A's classes are about to split and their bits to move: what it was measured by goes.
+  order_.clear();
+  heavy_.clear();
   try {
     const uint32_t text = static_cast<uint32_t>(texts_++);
     Number(true);

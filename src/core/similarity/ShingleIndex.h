@@ -48,7 +48,7 @@ class ShingleIndex {
   // The same, taking A's words without a copy: `a` is left with the buffers of the text
   // measured before, for the caller to read the next text into.
   void Measure(TextWords&& a);
-  // A's match with text k (counted from 0, in the order added).
+  // A's match with text k (counted from 0, in the order added), until A is added.
   ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
   ShingleMatch Highest() const { return {texts_ ? constant_ + best_ : 0, shingles_}; }
@@ -136,12 +136,21 @@ class ShingleIndex {
   size_t constant_ = 0;  // matches with every text added
   // The classes A takes part of that not every text has, with A's positions in each, cheapest
   // first: the fewest texts for the weight.
+  // A class as A's count reads it, with what a look-up of one text needs, so that one costs no
+  // visit to the class itself.
   struct Weighted {
     uint32_t cls;
     uint32_t weight;
-    uint32_t cost = 0;  // of counting the class for every text: its list's length, or its bits'
-    bool wide = false;  // counted from its bits
+    uint32_t cost = 0;               // of counting the class for every text: its list's length, or its bits'
+    bool wide = false;               // counted from its bits
+    bool first = false;              // text 0 is in it
+    const uint64_t* bits = nullptr;  // the class's bits, when kept
+    size_t words = 0;
   };
+  bool Has(const Weighted& w, uint32_t t) const {
+    if (w.bits) return t / 64 < w.words && (w.bits[t / 64] >> (t % 64) & 1);
+    return t == 0 ? w.first : Has(classes_[w.cls], t);
+  }
   std::vector<Weighted> order_;
   std::vector<Weighted> heavy_;                // order_ past the first pass, heaviest first
   std::vector<uint32_t> kept_;                 // scratch for FindHighest
