@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
 #include "support/TempDir.h"
+
+// Test names and failures say the counting way by its name.
+inline const char* CountingName(ShingleIndex::Counting c) {
+  return c == ShingleIndex::Counting::ByText ? "ByText" : c == ShingleIndex::Counting::Avx2 ? "Avx2" : "Avx512";
+}
+void PrintTo(ShingleIndex::Counting c, std::ostream* os) { *os << CountingName(c); }
 
 namespace {
 
@@ -50,9 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting,
                          testing::Values(ShingleIndex::Counting::ByText, ShingleIndex::Counting::Avx2,
                                          ShingleIndex::Counting::Avx512),
                          [](const testing::TestParamInfo<ShingleIndex::Counting>& i) {
-                           return std::string(i.param == ShingleIndex::Counting::ByText ? "ByText"
-                                              : i.param == ShingleIndex::Counting::Avx2 ? "Avx2"
-                                                                                        : "Avx512");
+                           return std::string(CountingName(i.param));
                          });
 
 TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
