@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +28,11 @@ class TudIntList {
 };
 
 // One dictionary entry. The id is given by the dictionary (or by the file) and never changes.
+// An entry loaded from a file views its text and links in the dictionary's blocks; one made
+// here, or changed after loading, holds its own (the first change copies what it changes).
+// A copy always holds its own bytes, so it may outlive the dictionary it came from; an entry
+// moved out of its dictionary keeps viewing the blocks and lasts only as long as the
+// dictionary does.
 class TudWord {
  public:
   static constexpr size_t kMaxText = 255;
@@ -35,6 +42,11 @@ class TudWord {
   explicit TudWord(std::string_view text, int32_t morphology = kNoMorphology) : Morphology(morphology) {
     SetText(text);
   }
+  TudWord(const TudWord& other);
+  TudWord(TudWord&& other) noexcept;
+  TudWord& operator=(const TudWord& other);
+  TudWord& operator=(TudWord&& other) noexcept;
+  ~TudWord();
 
   // An entry carrying its id already, as the file reader makes them.
   static TudWord WithId(int32_t id, std::string_view text, int32_t morphology = kNoMorphology) {
@@ -44,7 +56,7 @@ class TudWord {
   }
 
   int32_t Id() const { return id_; }
-  const std::string& Text() const { return text_; }
+  std::string_view Text() const { return {text_, textSize_}; }
   // Keeps the first 255 characters of a longer text.
   void SetText(std::string_view text);
 
@@ -52,8 +64,10 @@ class TudWord {
   int32_t AddSynonym(int32_t id);
   // Moves the last link into the index and shortens the list, so the order is not kept.
   void RemoveSynonym(int32_t index);
-  const TudIntList& Synonyms() const { return synonyms_; }
-  void SetSynonyms(std::vector<int32_t> ids) { synonyms_.Items = std::move(ids); }
+  // The ids of the linked entries; valid until the entry's links change.
+  std::span<const int32_t> Synonyms() const { return {links_, linkCount_}; }
+  int32_t SynonymCount() const { return static_cast<int32_t>(linkCount_); }
+  void SetSynonyms(std::span<const int32_t> ids);
 
   // The text up to its first apostrophe (the whole text when it has none).
   std::string_view Root() const;
@@ -62,9 +76,51 @@ class TudWord {
 
  private:
   friend class TudDictionary;
+  // A copy that views what `other` views and holds its own copy of what `other` holds.
+  static TudWord Sharing(const TudWord& other);
+  void FreeText();
+  void FreeLinks();
+  // Owned links are an int32 array whose first element is the capacity; links_ points behind it.
+  void OwnLinks(size_t capacity);
+
   int32_t id_ = 0;
-  std::string text_;
-  TudIntList synonyms_;
+  const char* text_ = nullptr;
+  int32_t* links_ = nullptr;
+  uint32_t linkCount_ = 0;
+  uint8_t textSize_ = 0;
+  bool ownsText_ = false;
+  bool ownsLinks_ = false;
+};
+
+// Bytes that never move once handed out, in blocks shared by a dictionary and its copies:
+// loaded entries view their texts and links here. Only the owner that wrote a block writes
+// behind what it handed out, so a copy starts with no free space of its own.
+class TudBlocks {
+ public:
+  TudBlocks() = default;
+  TudBlocks(const TudBlocks& other) : blocks_(other.blocks_) {}
+  TudBlocks& operator=(const TudBlocks& other);
+  TudBlocks(TudBlocks&& other) noexcept;
+  TudBlocks& operator=(TudBlocks&& other) noexcept;
+
+  // n bytes aligned to `align` (a power of two, at most 16), with `slack` more behind them
+  // that may be written over until the next Take (so a copy may move whole pieces).
+  // `expected` bounds how many bytes more may be asked for soon, sizing a new block.
+  char* Take(size_t n, size_t align, size_t slack, uint64_t expected) {
+    const size_t pad = (0 - reinterpret_cast<uintptr_t>(at_)) & (align - 1);
+    if (left_ < pad + n + slack) return TakeNew(n, slack, expected);
+    char* p = at_ + pad;
+    at_ = p + n;
+    left_ -= pad + n;
+    return p;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;
+  char* TakeNew(size_t n, size_t slack, uint64_t expected);
+  std::vector<std::shared_ptr<char[]>> blocks_;
+  char* at_ = nullptr;
+  size_t left_ = 0;
 };
 
 // The dictionary: an ordered list of entries; an entry's position is its index in the list.
@@ -72,6 +128,13 @@ class TudDictionary {
  public:
   static constexpr size_t kHeaderSize = 12;
   static constexpr size_t kRecordSize = 268;  // before the link ids
+
+  TudDictionary() = default;
+  // A copy shares the loaded entries' blocks: their bytes never change.
+  TudDictionary(const TudDictionary& other);
+  TudDictionary& operator=(const TudDictionary& other);
+  TudDictionary(TudDictionary&&) = default;
+  TudDictionary& operator=(TudDictionary&&) = default;
 
   int32_t Version() const { return 1; }
   int32_t NextId() const { return nextId_; }
@@ -145,6 +208,8 @@ class TudDictionary {
   static int32_t WholeRecordsLeft(Source& source);
 
   int32_t nextId_ = 0;
+  // Before the entries, which view it: they are destroyed first.
+  TudBlocks blocks_;
   std::vector<TudWord> words_;
   std::optional<fs::path> unreadFile_;
   // id -> first position holding it, kept in step with Add; rebuilt on the next lookup after

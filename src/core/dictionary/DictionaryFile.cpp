@@ -36,21 +36,22 @@ int32_t GetInt(std::string_view bytes, size_t at) {
 
 std::string TudDictionary::ToBytes() const {
   size_t size = kHeaderSize;
-  for (const TudWord& w : words_) size += kRecordSize + 4 * w.synonyms_.Items.size();
+  for (const TudWord& w : words_) size += kRecordSize + 4 * w.Synonyms().size();
   std::string out;
   out.reserve(size);
   PutInt(out, Version());
   PutInt(out, nextId_);
   PutInt(out, Count());
   for (const TudWord& w : words_) {
+    const std::string_view text = w.Text();
     PutInt(out, w.id_);
-    out += static_cast<char>(static_cast<unsigned char>(w.text_.size()));
-    out += w.text_;
+    out += static_cast<char>(static_cast<unsigned char>(text.size()));
+    out += text;
     // The unused rest of the text block is written as zeros.
-    out.append(TudWord::kMaxText - w.text_.size(), '\0');
+    out.append(TudWord::kMaxText - text.size(), '\0');
     PutInt(out, w.Morphology);
-    PutInt(out, w.synonyms_.Count());
-    for (int32_t id : w.synonyms_.Items) PutInt(out, id);
+    PutInt(out, w.SynonymCount());
+    for (int32_t id : w.Synonyms()) PutInt(out, id);
   }
   return out;
 }
@@ -229,28 +230,39 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
     const std::string_view record(r, kRecordSize);
     const size_t length = static_cast<unsigned char>(record[4]);
     const int32_t links = GetInt(record, 264);
-    std::vector<int32_t> ids;
+    int32_t* ids = nullptr;
     if (links > 0) {
       // Checked before anything is allocated: a count the file cannot hold is damage.
       if (source.Left() / 4 < static_cast<uint64_t>(links))
         Damaged(name, "в записи " + std::to_string(i + 1) + " синонимов больше, чем помещается в файле");
-      ids.resize(static_cast<size_t>(links));
-      if (!source.CopyTo(reinterpret_cast<char*>(ids.data()), ids.size() * 4))
+      const size_t bytes = static_cast<size_t>(links) * 4;
+      ids = reinterpret_cast<int32_t*>(blocks_.Take(bytes, alignof(int32_t), 0, source.Left()));
+      if (!source.CopyTo(reinterpret_cast<char*>(ids), bytes))
         Damaged(name, "запись " + std::to_string(i + 1) + " обрывается");
       if constexpr (std::endian::native != std::endian::little) {
-        for (auto& v : ids) {
+        for (int32_t* v = ids; v != ids + links; ++v) {
           char b[4];
-          std::memcpy(b, &v, 4);
-          v = GetInt({b, 4}, 0);
+          std::memcpy(b, v, 4);
+          *v = GetInt({b, 4}, 0);
         }
       }
     }
-    // Made in place: the entry as the file holds it (Add without a new id).
+    // The text goes to the blocks too: the record's bytes are the source's, not the entry's.
+    // It is moved in whole pieces of 16 bytes, which the record's text block always holds.
+    char* text = nullptr;
+    if (length > 0) {
+      constexpr size_t kPiece = 16;
+      text = blocks_.Take(length, 1, kPiece - 1, source.Left() + kPiece);
+      for (size_t k = 0; k < length; k += kPiece) std::memcpy(text + k, r + 5 + k, kPiece);
+    }
+    // Made in place: the entry as the file holds it (Add without a new id), viewing the blocks.
     TudWord& word = words_.emplace_back();
     word.id_ = GetInt(record, 0);
-    word.text_.assign(record.substr(5, length));
+    word.text_ = text;
+    word.textSize_ = static_cast<uint8_t>(length);
     word.Morphology = GetInt(record, 260);
-    word.synonyms_.Items = std::move(ids);
+    word.links_ = ids;
+    word.linkCount_ = static_cast<uint32_t>(std::max(links, 0));
   }
   // Whole records behind the counted ones mean a count that was lowered, not padding: loaded
   // as the count says, the next save would drop them.
