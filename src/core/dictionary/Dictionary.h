@@ -199,7 +199,9 @@ class TudDictionary {
 
  private:
   void IndexId(int32_t id, int32_t position) const;
-  void RaiseNextIdPastIds();
+  int32_t LargestId() const;
+  // Raises NextId above `largest`, the largest id of the entries, when there are any.
+  void RaiseNextIdPast(int32_t largest);
   template <typename Source>
   void Parse(Source& source, const fs::path& name);
   // How many whole records the rest of the source holds, reading it to its end; 0 when the

@@ -56,9 +56,13 @@ std::string TudDictionary::ToBytes() const {
   return out;
 }
 
-void TudDictionary::RaiseNextIdPastIds() {
+int32_t TudDictionary::LargestId() const {
   int32_t largest = INT32_MIN;
   for (const TudWord& w : words_) largest = std::max(largest, w.id_);
+  return largest;
+}
+
+void TudDictionary::RaiseNextIdPast(int32_t largest) {
   if (!words_.empty() && largest >= nextId_) nextId_ = largest < INT32_MAX ? largest + 1 : INT32_MAX;
 }
 
@@ -206,10 +210,12 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
   byIdStale_ = true;
   // Ids given out after a load must be new whatever NextId the file holds, also when the
   // load stops at damage.
+  // The largest id is followed entry by entry: no second pass over the entries.
   struct PastLoadedIds {
     TudDictionary& d;
-    ~PastLoadedIds() { d.RaiseNextIdPastIds(); }
-  } pastLoadedIds{*this};
+    int32_t largest;
+    ~PastLoadedIds() { d.RaiseNextIdPast(largest); }
+  } pastLoadedIds{*this, LargestId()};
   const char* p = source.Take(4);  // the format number: any value is accepted
   if (!p) Damaged(name, "файл короче заголовка");
   if (!(p = source.Take(4))) Damaged(name, "файл короче заголовка");
@@ -258,6 +264,7 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
     // Made in place: the entry as the file holds it (Add without a new id), viewing the blocks.
     TudWord& word = words_.emplace_back();
     word.id_ = GetInt(record, 0);
+    pastLoadedIds.largest = std::max(pastLoadedIds.largest, word.id_);
     word.text_ = text;
     word.textSize_ = static_cast<uint8_t>(length);
     word.Morphology = GetInt(record, 260);
