@@ -46,7 +46,7 @@ TudWord& TudWord::operator=(TudWord&& other) noexcept {
   return *this;
 }
 
-TudWord::~TudWord() {
+void TudWord::FreeOwned() {
   FreeText();
   FreeLinks();
 }

@@ -46,7 +46,10 @@ class TudWord {
   TudWord(TudWord&& other) noexcept;
   TudWord& operator=(const TudWord& other);
   TudWord& operator=(TudWord&& other) noexcept;
-  ~TudWord();
+  // Inline: a loaded entry owns nothing, and a dictionary's entries go by the thousand.
+  ~TudWord() {
+    if (ownsText_ || ownsLinks_) FreeOwned();
+  }
 
   // An entry carrying its id already, as the file reader makes them.
   static TudWord WithId(int32_t id, std::string_view text, int32_t morphology = kNoMorphology) {
@@ -80,6 +83,7 @@ class TudWord {
   static TudWord Sharing(const TudWord& other);
   void FreeText();
   void FreeLinks();
+  void FreeOwned();
   // Owned links are an int32 array whose first element is the capacity; links_ points behind it.
   void OwnLinks(size_t capacity);
 
@@ -116,7 +120,7 @@ class TudBlocks {
   }
 
  private:
-  static constexpr size_t kBlock = size_t{1} << 20;
+  static constexpr size_t kBlock = size_t{1} << 18;
   char* TakeNew(size_t n, size_t slack, uint64_t expected);
   std::vector<std::shared_ptr<char[]>> blocks_;
   char* at_ = nullptr;

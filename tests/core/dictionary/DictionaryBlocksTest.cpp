@@ -182,19 +182,24 @@ TEST_F(LoadedDictionary, CopiesOutliveTheDictionaryTheyCameFrom) {
   const int32_t p = Linked();
   std::optional<TudWord> entry;
   std::vector<TudWord> entries;
-  std::optional<TudDictionary> whole;
   {
     TudDictionary d = Load();
     entry = d.GetWord(p);
     TudWord assigned;
     assigned = d.GetWord(0);
     entries = {assigned, d.GetWord(1), d.GetWord(d.Count() - 1)};
-    whole = d;
   }
   EXPECT_EQ(Take(*entry), (*entries_)[static_cast<size_t>(p)]);
   EXPECT_EQ(Take(entries[0]), entries_->front());
   EXPECT_EQ(Take(entries[1]), (*entries_)[1]);
   EXPECT_EQ(Take(entries[2]), entries_->back());
+
+  // A copy of the whole dictionary shares the blocks and keeps them.
+  std::optional<TudDictionary> whole;
+  {
+    TudDictionary d = Load();
+    whole = d;
+  }
   EXPECT_EQ(Entries(*whole), *entries_);
   EXPECT_EQ(whole->ToBytes(), *bytes_);
   // The copy changes and grows on its own.
