@@ -59,6 +59,7 @@ class TudWord {
   }
 
   int32_t Id() const { return id_; }
+  // Valid until the text is set again.
   std::string_view Text() const { return {text_, textSize_}; }
   // Keeps the first 255 characters of a longer text.
   void SetText(std::string_view text);
@@ -146,6 +147,7 @@ class TudDictionary {
 
   // Appends the entry and returns its position. With newId the entry's links are emptied and
   // it receives NextId, which then grows by one; without it the entry is taken as it is.
+  // An entry moved here from another dictionary still views that one's blocks: pass a copy.
   // Throws AppError, adding nothing, when no new id is left (IdsLeft() is 0).
   int32_t Add(TudWord word, bool newId);
   // How many entries may still get a new id. The last int32 value is never given out, so a
