@@ -16,12 +16,15 @@
 
 namespace {
 
-void PutInt(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF), static_cast<char>((u >> 16) & 0xFF),
-               static_cast<char>((u >> 24) & 0xFF)};
-  out.append(b, 4);
+// Little-endian, whatever the machine's order.
+void PutInt(char* out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
 }
+
+// Out of line: inlined with the length known to be below 256, the compiler makes it a string
+// instruction that costs more than the library's copy for the short texts of a dictionary.
+[[gnu::noinline]] void CopyBytes(char* out, const char* from, size_t n) { std::memcpy(out, from, n); }
 
 int32_t GetInt(std::string_view bytes, size_t at) {
   auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
@@ -37,21 +40,31 @@ int32_t GetInt(std::string_view bytes, size_t at) {
 std::string TudDictionary::ToBytes() const {
   size_t size = kHeaderSize;
   for (const TudWord& w : words_) size += kRecordSize + 4 * w.Synonyms().size();
-  std::string out;
-  out.reserve(size);
-  PutInt(out, Version());
-  PutInt(out, nextId_);
-  PutInt(out, Count());
+  // Made of zeros in one go: the unused rest of every text block is written as zeros.
+  std::string out(size, '\0');
+  char* o = out.data();
+  PutInt(o, Version());
+  PutInt(o + 4, nextId_);
+  PutInt(o + 8, Count());
+  o += kHeaderSize;
   for (const TudWord& w : words_) {
     const std::string_view text = w.Text();
-    PutInt(out, w.id_);
-    out += static_cast<char>(static_cast<unsigned char>(text.size()));
-    out += text;
-    // The unused rest of the text block is written as zeros.
-    out.append(TudWord::kMaxText - text.size(), '\0');
-    PutInt(out, w.Morphology);
-    PutInt(out, w.SynonymCount());
-    for (int32_t id : w.Synonyms()) PutInt(out, id);
+    const std::span<const int32_t> links = w.Synonyms();
+    PutInt(o, w.id_);
+    o[4] = static_cast<char>(static_cast<unsigned char>(text.size()));
+    if (!text.empty()) CopyBytes(o + 5, text.data(), text.size());
+    PutInt(o + 260, w.Morphology);
+    PutInt(o + 264, w.SynonymCount());
+    o += kRecordSize;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!links.empty()) std::memcpy(o, links.data(), links.size_bytes());
+      o += links.size_bytes();
+    } else {
+      for (int32_t id : links) {
+        PutInt(o, id);
+        o += 4;
+      }
+    }
   }
   return out;
 }
