@@ -222,8 +222,8 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
   // The id index is rebuilt on the next lookup rather than entry by entry.
   byIdStale_ = true;
   // Ids given out after a load must be new whatever NextId the file holds, also when the
-  // load stops at damage.
-  // The largest id is followed entry by entry: no second pass over the entries.
+  // load stops at damage. The largest id is followed entry by entry, not found by a second
+  // pass over the entries.
   struct PastLoadedIds {
     TudDictionary& d;
     int32_t largest;
