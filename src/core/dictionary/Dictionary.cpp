@@ -19,12 +19,13 @@ TudWord::TudWord(const TudWord& other) : Morphology(other.Morphology), id_(other
 TudWord::TudWord(TudWord&& other) noexcept
     : Morphology(other.Morphology),
       id_(other.id_),
-      text_(std::exchange(other.text_, nullptr)),
       links_(std::exchange(other.links_, nullptr)),
       linkCount_(std::exchange(other.linkCount_, 0)),
       textSize_(std::exchange(other.textSize_, 0)),
       ownsText_(std::exchange(other.ownsText_, false)),
-      ownsLinks_(std::exchange(other.ownsLinks_, false)) {}
+      ownsLinks_(std::exchange(other.ownsLinks_, false)) {
+  std::memcpy(text_, other.text_, sizeof text_);
+}
 
 TudWord& TudWord::operator=(const TudWord& other) {
   if (this != &other) *this = TudWord(other);
@@ -37,7 +38,7 @@ TudWord& TudWord::operator=(TudWord&& other) noexcept {
   FreeLinks();
   Morphology = other.Morphology;
   id_ = other.id_;
-  text_ = std::exchange(other.text_, nullptr);
+  std::memcpy(text_, other.text_, sizeof text_);
   links_ = std::exchange(other.links_, nullptr);
   linkCount_ = std::exchange(other.linkCount_, 0);
   textSize_ = std::exchange(other.textSize_, 0);
@@ -58,7 +59,7 @@ TudWord TudWord::Sharing(const TudWord& other) {
   if (other.ownsText_) {
     w.SetText(other.Text());
   } else {
-    w.text_ = other.text_;
+    std::memcpy(w.text_, other.text_, sizeof text_);
     w.textSize_ = other.textSize_;
   }
   if (other.ownsLinks_) {
@@ -71,8 +72,7 @@ TudWord TudWord::Sharing(const TudWord& other) {
 }
 
 void TudWord::FreeText() {
-  if (ownsText_) delete[] text_;
-  text_ = nullptr;
+  if (ownsText_) delete[] FarText();
   textSize_ = 0;
   ownsText_ = false;
 }
@@ -86,13 +86,20 @@ void TudWord::FreeLinks() {
 
 void TudWord::SetText(std::string_view text) {
   text = text.substr(0, std::min(text.size(), kMaxText));
-  // Copied before the old text is freed: the new one may be part of it.
-  char* own = text.empty() ? nullptr : new char[text.size()];
-  if (own) std::memcpy(own, text.data(), text.size());
-  FreeText();
-  text_ = own;
+  // Copied before the old text is freed or overwritten: the new one may be part of it.
+  if (text.size() <= kInlineText) {
+    char near[kInlineText];
+    std::memcpy(near, text.data(), text.size());
+    FreeText();
+    std::memcpy(text_, near, text.size());
+  } else {
+    char* own = new char[text.size()];
+    std::memcpy(own, text.data(), text.size());
+    FreeText();
+    SetFarText(own);
+    ownsText_ = true;
+  }
   textSize_ = static_cast<uint8_t>(text.size());
-  ownsText_ = own != nullptr;
 }
 
 void TudWord::OwnLinks(size_t capacity) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,14 +29,16 @@ class TudIntList {
 };
 
 // One dictionary entry. The id is given by the dictionary (or by the file) and never changes.
-// An entry loaded from a file views its text and links in the dictionary's blocks; one made
-// here, or changed after loading, holds its own (the first change copies what it changes).
+// A text of up to 16 bytes, most words, is held in the entry itself. An entry loaded from a
+// file views a longer text and its links in the dictionary's blocks; one made here, or changed
+// after loading, holds its own (the first change copies what it changes).
 // A copy always holds its own bytes, so it may outlive the dictionary it came from; an entry
 // moved out of its dictionary keeps viewing the blocks and lasts only as long as the
 // dictionary does.
 class TudWord {
  public:
   static constexpr size_t kMaxText = 255;
+  static constexpr size_t kInlineText = 16;
   static constexpr int32_t kNoMorphology = 0;
 
   TudWord() = default;
@@ -59,8 +62,11 @@ class TudWord {
   }
 
   int32_t Id() const { return id_; }
-  // Valid until the text is set again.
-  std::string_view Text() const { return {text_, textSize_}; }
+  // Valid until the text is set again, or the entry is moved.
+  std::string_view Text() const {
+    if (textSize_ <= kInlineText) return {text_, textSize_};
+    return {FarText(), textSize_};
+  }
   // Keeps the first 255 characters of a longer text.
   void SetText(std::string_view text);
 
@@ -82,6 +88,13 @@ class TudWord {
   friend class TudDictionary;
   // A copy that views what `other` views and holds its own copy of what `other` holds.
   static TudWord Sharing(const TudWord& other);
+  // A longer text's address, kept in text_'s bytes.
+  const char* FarText() const {
+    const char* p;
+    std::memcpy(&p, text_, sizeof p);
+    return p;
+  }
+  void SetFarText(const char* p) { std::memcpy(text_, &p, sizeof p); }
   void FreeText();
   void FreeLinks();
   void FreeOwned();
@@ -89,12 +102,13 @@ class TudWord {
   void OwnLinks(size_t capacity);
 
   int32_t id_ = 0;
-  const char* text_ = nullptr;
   int32_t* links_ = nullptr;
   uint32_t linkCount_ = 0;
   uint8_t textSize_ = 0;
-  bool ownsText_ = false;
+  bool ownsText_ = false;  // a longer text of its own
   bool ownsLinks_ = false;
+  // The text itself when it fits, else the address of a longer one.
+  alignas(8) char text_[kInlineText] = {};
 };
 
 // Bytes that never move once handed out, in blocks shared by a dictionary and its copies:

@@ -266,19 +266,21 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
         }
       }
     }
-    // The text goes to the blocks too: the record's bytes are the source's, not the entry's.
-    // It is moved in whole pieces of 16 bytes, which the record's text block always holds.
-    char* text = nullptr;
-    if (length > 0) {
-      constexpr size_t kPiece = 16;
-      text = blocks_.Take(length, 1, kPiece - 1, source.Left() + kPiece);
-      for (size_t k = 0; k < length; k += kPiece) std::memcpy(text + k, r + 5 + k, kPiece);
-    }
     // Made in place: the entry as the file holds it (Add without a new id), viewing the blocks.
     TudWord& word = words_.emplace_back();
     word.id_ = GetInt(record, 0);
     pastLoadedIds.largest = std::max(pastLoadedIds.largest, word.id_);
-    word.text_ = text;
+    // Texts move in whole pieces of 16 bytes, which the record's text block always holds. A
+    // longer one goes to the blocks: the record's bytes are the source's, not the entry's.
+    static_assert(TudWord::kInlineText == 16);
+    constexpr size_t kPiece = 16;
+    if (length <= TudWord::kInlineText) {
+      std::memcpy(word.text_, r + 5, kPiece);
+    } else {
+      char* text = blocks_.Take(length, 1, kPiece - 1, source.Left() + kPiece);
+      for (size_t k = 0; k < length; k += kPiece) std::memcpy(text + k, r + 5 + k, kPiece);
+      word.SetFarText(text);
+    }
     word.textSize_ = static_cast<uint8_t>(length);
     word.Morphology = GetInt(record, 260);
     word.links_ = ids;

@@ -77,10 +77,12 @@ class LoadedDictionary : public ::testing::Test {
     return d;
   }
 
-  // An entry with at least three links, somewhere in the middle.
-  static int32_t Linked() {
+  // An entry with at least three links, somewhere in the middle; with a text longer than the
+  // entry holds in itself, when `longText`.
+  static int32_t Linked(bool longText = false) {
     for (size_t p = entries_->size() / 2; p < entries_->size(); ++p)
-      if ((*entries_)[p].links.size() >= 3) return static_cast<int32_t>(p);
+      if ((*entries_)[p].links.size() >= 3 && (!longText || (*entries_)[p].text.size() > TudWord::kInlineText))
+        return static_cast<int32_t>(p);
     return -1;
   }
 
@@ -108,88 +110,98 @@ TEST_F(LoadedDictionary, LoadsWhatWasSavedFromMemoryAndFromAFile) {
 // Each change to one loaded entry: the others keep their texts and links, and the saved file
 // differs from the loaded one in that record alone, as the layout says it must.
 TEST_F(LoadedDictionary, AChangedEntryLeavesTheOthersAndSavesAsExpected) {
-  const int32_t p = Linked();
-  ASSERT_GE(p, 0);
-  const Snapshot before = (*entries_)[static_cast<size_t>(p)];
-  const size_t at = RecordAt(*bytes_, p);
-  const size_t n = before.links.size();
-  struct Row {
-    const char* what;
-    void (*change)(TudWord&);
-    // The loaded file's bytes turned into the expected ones.
-    std::function<void(std::string&)> expect;
-  };
-  const std::vector<Row> rows = {
-      {"SetText", [](TudWord& w) { w.SetText(W("новый текст")); },
-       [&](std::string& b) {
-         const std::string t = W("новый текст");
-         b[at + 4] = static_cast<char>(t.size());
-         b.replace(at + 5, 255, t + std::string(255 - t.size(), '\0'));
-       }},
-      {"SetText to a part of its own text", [](TudWord& w) { w.SetText(w.Text().substr(1)); },
-       [&](std::string& b) {
-         const std::string t = before.text.substr(1);
-         b[at + 4] = static_cast<char>(t.size());
-         b.replace(at + 5, 255, t + std::string(255 - t.size(), '\0'));
-       }},
-      {"AddSynonym", [](TudWord& w) { w.AddSynonym(123456); },
-       [&](std::string& b) {
-         PutInt(b, at + 264, static_cast<int32_t>(n + 1));
-         std::string id(4, '\0');
-         PutInt(id, 0, 123456);
-         b.insert(at + 268 + 4 * n, id);
-       }},
-      {"RemoveSynonym of the first link", [](TudWord& w) { w.RemoveSynonym(0); },
-       [&](std::string& b) {
-         PutInt(b, at + 264, static_cast<int32_t>(n - 1));
-         PutInt(b, at + 268, before.links.back());
-         b.erase(at + 268 + 4 * (n - 1), 4);
-       }},
-      {"SetSynonyms to a part of its own links", [](TudWord& w) { w.SetSynonyms(w.Synonyms().subspan(1)); },
-       [&](std::string& b) {
-         PutInt(b, at + 264, static_cast<int32_t>(n - 1));
-         b.erase(at + 268, 4);
-       }},
-      {"SetSynonyms to its own links reversed",
-       [](TudWord& w) {
-         std::vector<int32_t> ids(w.Synonyms().rbegin(), w.Synonyms().rend());
-         w.SetSynonyms(ids);
-       },
-       [&](std::string& b) {
-         for (size_t k = 0; k < n; ++k) PutInt(b, at + 268 + 4 * k, before.links[n - 1 - k]);
-       }},
-  };
-  for (const Row& r : rows) {
-    TudDictionary d = Load();
-    r.change(d.GetWord(p));
-    std::string expected = *bytes_;
-    r.expect(expected);
-    EXPECT_EQ(d.ToBytes(), expected) << r.what;
-    std::vector<Snapshot> others = Entries(d);
-    others.erase(others.begin() + p);
-    std::vector<Snapshot> loaded = *entries_;
-    loaded.erase(loaded.begin() + p);
-    EXPECT_EQ(others, loaded) << r.what;
-    // Changed twice: the second change works on the entry's own copy.
-    r.change(d.GetWord(p));
-    TudDictionary reread;
-    reread.LoadFromBytes(d.ToBytes(), "base.dic");
-    EXPECT_EQ(Entries(reread), Entries(d)) << r.what;
+  // A text held in the entry and one viewed in the blocks.
+  for (const int32_t p : {Linked(), Linked(true)}) {
+    ASSERT_GE(p, 0);
+    SCOPED_TRACE(std::to_string(p) + ": " + (*entries_)[static_cast<size_t>(p)].text);
+    const Snapshot before = (*entries_)[static_cast<size_t>(p)];
+    const size_t at = RecordAt(*bytes_, p);
+    const size_t n = before.links.size();
+    struct Row {
+      const char* what;
+      void (*change)(TudWord&);
+      // The loaded file's bytes turned into the expected ones.
+      std::function<void(std::string&)> expect;
+    };
+    const std::vector<Row> rows = {
+        {"SetText", [](TudWord& w) { w.SetText(W("новый текст")); },
+         [&](std::string& b) {
+           const std::string t = W("новый текст");
+           b[at + 4] = static_cast<char>(t.size());
+           b.replace(at + 5, 255, t + std::string(255 - t.size(), '\0'));
+         }},
+        {"SetText to a long text", [](TudWord& w) { w.SetText(std::string(40, 'x')); },
+         [&](std::string& b) {
+           b[at + 4] = 40;
+           b.replace(at + 5, 255, std::string(40, 'x') + std::string(215, '\0'));
+         }},
+        {"SetText to a part of its own text", [](TudWord& w) { w.SetText(w.Text().substr(1)); },
+         [&](std::string& b) {
+           const std::string t = before.text.substr(1);
+           b[at + 4] = static_cast<char>(t.size());
+           b.replace(at + 5, 255, t + std::string(255 - t.size(), '\0'));
+         }},
+        {"AddSynonym", [](TudWord& w) { w.AddSynonym(123456); },
+         [&](std::string& b) {
+           PutInt(b, at + 264, static_cast<int32_t>(n + 1));
+           std::string id(4, '\0');
+           PutInt(id, 0, 123456);
+           b.insert(at + 268 + 4 * n, id);
+         }},
+        {"RemoveSynonym of the first link", [](TudWord& w) { w.RemoveSynonym(0); },
+         [&](std::string& b) {
+           PutInt(b, at + 264, static_cast<int32_t>(n - 1));
+           PutInt(b, at + 268, before.links.back());
+           b.erase(at + 268 + 4 * (n - 1), 4);
+         }},
+        {"SetSynonyms to a part of its own links", [](TudWord& w) { w.SetSynonyms(w.Synonyms().subspan(1)); },
+         [&](std::string& b) {
+           PutInt(b, at + 264, static_cast<int32_t>(n - 1));
+           b.erase(at + 268, 4);
+         }},
+        {"SetSynonyms to its own links reversed",
+         [](TudWord& w) {
+           std::vector<int32_t> ids(w.Synonyms().rbegin(), w.Synonyms().rend());
+           w.SetSynonyms(ids);
+         },
+         [&](std::string& b) {
+           for (size_t k = 0; k < n; ++k) PutInt(b, at + 268 + 4 * k, before.links[n - 1 - k]);
+         }},
+    };
+    for (const Row& r : rows) {
+      TudDictionary d = Load();
+      r.change(d.GetWord(p));
+      std::string expected = *bytes_;
+      r.expect(expected);
+      EXPECT_EQ(d.ToBytes(), expected) << r.what;
+      std::vector<Snapshot> others = Entries(d);
+      others.erase(others.begin() + p);
+      std::vector<Snapshot> loaded = *entries_;
+      loaded.erase(loaded.begin() + p);
+      EXPECT_EQ(others, loaded) << r.what;
+      // Changed twice: the second change works on the entry's own copy.
+      r.change(d.GetWord(p));
+      TudDictionary reread;
+      reread.LoadFromBytes(d.ToBytes(), "base.dic");
+      EXPECT_EQ(Entries(reread), Entries(d)) << r.what;
+    }
   }
 }
 
 TEST_F(LoadedDictionary, CopiesOutliveTheDictionaryTheyCameFrom) {
   const int32_t p = Linked();
-  std::optional<TudWord> entry;
+  std::optional<TudWord> entry, longEntry;
   std::vector<TudWord> entries;
   {
     TudDictionary d = Load();
     entry = d.GetWord(p);
+    longEntry = d.GetWord(Linked(true));
     TudWord assigned;
     assigned = d.GetWord(0);
     entries = {assigned, d.GetWord(1), d.GetWord(d.Count() - 1)};
   }
   EXPECT_EQ(Take(*entry), (*entries_)[static_cast<size_t>(p)]);
+  EXPECT_EQ(Take(*longEntry), (*entries_)[static_cast<size_t>(Linked(true))]);
   EXPECT_EQ(Take(entries[0]), entries_->front());
   EXPECT_EQ(Take(entries[1]), (*entries_)[1]);
   EXPECT_EQ(Take(entries[2]), entries_->back());
