@@ -7,6 +7,9 @@
 //                                         accepted text, and each check alone (CPU time)
 //   bench_against_all --rss-texts=N [--check | --against-all]  one run of N texts, then its
 //                                         peak resident size
+//   --counting=bytext|avx2|avx512         how the check against every accepted text counts a
+//                                         class kept as bits (default: the widest the
+//                                         processor has)
 //
 // The floor writes files of the run's sizes with a bare loop. The checks alone build the texts
 // and measure them without writing anything, on one thread, timed in CPU time, so what they
@@ -29,6 +32,7 @@
 #include "FreshFolders.h"
 #include "RealisticProject.h"
 #include "core/generator/Generate.h"
+#include "core/similarity/ShingleIndex.h"
 
 namespace {
 
@@ -191,10 +195,23 @@ long PeakRssKb() {
 
 int main(int argc, char** argv) {
   bool check = false, againstAll = false;
+  int kept = 1;
   for (int i = 1; i < argc; ++i) {
     check = check || std::strcmp(argv[i], "--check") == 0;
     againstAll = againstAll || std::strcmp(argv[i], "--against-all") == 0;
+    if (std::strncmp(argv[i], "--counting=", 11) == 0) {
+      const std::string way = argv[i] + 11;
+      ShingleIndex::UseCounting(way == "avx512" ? ShingleIndex::Counting::Avx512
+                                : way == "avx2" ? ShingleIndex::Counting::Avx2
+                                                : ShingleIndex::Counting::ByText);
+      std::printf("counting: %s\n", ShingleIndex::CountingUsed() == ShingleIndex::Counting::Avx512 ? "avx512"
+                                    : ShingleIndex::CountingUsed() == ShingleIndex::Counting::Avx2 ? "avx2"
+                                                                                                   : "bytext");
+      continue;
+    }
+    argv[kept++] = argv[i];
   }
+  argc = kept;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--rss-texts=", 12) != 0) continue;
     const int texts = std::atoi(argv[i] + 12);

@@ -2,6 +2,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/generator/Uniqueness.h"
@@ -54,6 +55,9 @@ class TemplateReading {
     return template_->Displayed(fills_, displayed, cuts, seen_);
   }
 
+  // The numbers of the fills of the text last read, as they show (HtmlTemplate::Seen::Shown).
+  std::span<const int32_t> Shown() const { return seen_.Shown(); }
+
   std::optional<TemplateWords> words;  // the words of the template's fixed runs
   std::string displayed;
   std::vector<HtmlTemplate::Cut> cuts;
@@ -75,7 +79,8 @@ class ShingleCheck : public UniquenessCheck {
   int Compare(std::string_view text) override { return first_->MatchPercent(text); }
   int CompareFilled(std::string_view text, std::span<const FillSpan> spans) override {
     if (reading_.Read(text, spans))
-      return first_->MatchDisplayed(reading_.displayed, reading_.cuts, *reading_.words, scratch_).Percent();
+      return first_->MatchDisplayed(reading_.displayed, reading_.cuts, *reading_.words, scratch_, reading_.Shown())
+          .Percent();
     return Compare(text);
   }
   bool MayRunAhead() const override { return true; }
@@ -112,7 +117,7 @@ class AgainstAllCheck : public UniquenessCheck {
   TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
     if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_, stretches_);
     else ReadTextWords(text, true, lemmatize_, words_, scratch_);
-    index_.Measure(words_);
+    index_.Measure(std::move(words_));
     // The first text counts among the accepted ones only when the run accepts it, and then
     // no other is accepted.
     TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/generator/Generate.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -218,6 +220,15 @@ class RepeatGuard {
   std::unordered_set<size_t> seen_;
 };
 
+// Whether the calling thread may run on more than one processor: on one, a second thread would
+// only take turns with the run, and handing each text over costs more than it saves.
+bool SeveralCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return true;
+  return CPU_COUNT(&set) > 1;
+}
+
 // The longest list's length, or the texts asked for up to the count of possible texts.
 int CountToWrite(const RunRequest& request, const ListShape& shape) {
   const GenerateOptions& opt = request.options;
@@ -360,8 +371,8 @@ GenerationResult Run(RunRequest& request, const RunControl& control, SampleText*
 
   // Comparing ahead needs every draw of a text to come before its comparison is known; page
   // fields drawn for written texts only would tie the next text's draws to it.
-  const bool ahead =
-      check && check->MayRunAhead() && count > 2 && !(opt.format == OutputFormat::Html && pageFields.Draws(lists));
+  const bool ahead = check && check->MayRunAhead() && count > 2 &&
+                     !(opt.format == OutputFormat::Html && pageFields.Draws(lists)) && SeveralCpus();
 
   std::string text, compare;  // reused: nothing per text outlives its write
   std::vector<FillSpan> spans;

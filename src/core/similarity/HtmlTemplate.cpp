@@ -314,11 +314,17 @@ HtmlTemplate::Seen::~Seen() = default;
 bool HtmlTemplate::Accepts(size_t hole, std::string_view fill, Seen& seen) const {
   if (seen.fills_.size() < holes_.size()) seen.fills_.resize(holes_.size());
   std::vector<std::string>& kept = seen.fills_[hole];
-  for (const std::string& s : kept)
-    if (s.size() == fill.size() && std::memcmp(s.data(), fill.data(), fill.size()) == 0) return true;
+  int32_t& number = seen.holes_[hole];
+  for (size_t k = 0; k < kept.size(); ++k)
+    if (kept[k].size() == fill.size() && std::memcmp(kept[k].data(), fill.data(), fill.size()) == 0) {
+      number = static_cast<int32_t>(k);
+      return true;
+    }
   if (!Accepts(holes_[hole], fill)) return false;
   constexpr size_t kMaxPerHole = 16, kMaxBytes = size_t{1} << 20;
+  number = -1;
   if (kept.size() < kMaxPerHole && seen.bytes_ + fill.size() <= kMaxBytes) {
+    number = static_cast<int32_t>(kept.size());
     kept.emplace_back(fill);
     seen.bytes_ += fill.size();
   }
@@ -344,6 +350,10 @@ bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string
                             Seen* seen) const {
   if (!usable_ || fills.size() != holes_.size()) return false;
   size_t size = displayed_.size();
+  if (seen) {
+    seen->holes_.resize(holes_.size());
+    seen->shown_.clear();
+  }
   for (size_t i = 0; i < holes_.size(); ++i) {
     if (!(seen ? Accepts(i, fills[i], *seen) : Accepts(holes_[i], fills[i]))) return false;
     size += fills[i].size();
@@ -369,7 +379,7 @@ bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string
     if (cuts && fixedOf_[k]) {
       const Span& run = fixed_[fixedOf_[k] - 1];
       append(shown.substr(begin, run.begin - begin));
-      cuts->push_back(Cut{out.size(), fixedOf_[k] - 1});
+      cuts->push_back(Cut{out.size(), fixedOf_[k] - 1, k});
       begin = run.end;
     }
     append(shown.substr(begin, end - begin));
@@ -378,6 +388,7 @@ bool HtmlTemplate::Assemble(std::span<const std::string_view> fills, std::string
   for (size_t k = 0; k < marks_.size(); ++k) {
     const Mark& m = marks_[k];
     stretch(k, pos, m.at);
+    if (seen) seen->shown_.push_back(seen->holes_[m.hole]);
     const std::string_view fill = fills[m.hole];
     if (!fill.empty()) append(fill);
     else if (!m.pre && !out.empty() && out.back() == ' ') spaceOnHold = true;

@@ -41,8 +41,9 @@ class HtmlTemplate {
   }
   // Where a fixed run was left out of `out`.
   struct Cut {
-    size_t at;   // offset in out
-    size_t run;  // index of the run
+    size_t at;     // offset in out
+    size_t run;    // index of the run
+    size_t marks;  // the holes shown before it, counted as often as they show
   };
   // The same as Displayed, but the fixed runs are left out and their places noted in `cuts`.
   bool Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts) const;
@@ -60,11 +61,17 @@ class HtmlTemplate {
       fills_.clear();
       bytes_ = 0;
     }
+    // For the text last read with it, each shown hole's fill, in the order they show, as its
+    // number among those kept for the hole, or -1 when it is not kept: two texts with the same
+    // numbers between two cuts have the same displayed text there.
+    std::span<const int32_t> Shown() const { return shown_; }
 
    private:
     friend class HtmlTemplate;
     std::vector<std::vector<std::string>> fills_;
     size_t bytes_ = 0;
+    std::vector<int32_t> holes_;  // per hole, the number of its fill in the text being read
+    std::vector<int32_t> shown_;
   };
   bool Displayed(std::span<const std::string_view> fills, std::string& out, std::vector<Cut>& cuts, Seen& seen) const;
 

@@ -5,10 +5,27 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define SCRIPTORIX_WIDE_COUNTING 1
+#endif
 
 #include "core/similarity/ShingleHash.h"
 #include "core/text/Errors.h"
+
+// The vector steps of one kind, and what a class counted with them costs against its list's
+// length: a class's bits cost about a `textsPerStep`th of the texts.
+struct ShingleVectorSteps {
+  uint16_t (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
+  // Two classes at once; nullptr where that gains nothing.
+  uint16_t (*addWhereSetTwo)(uint16_t*, const uint64_t*, size_t, uint16_t, const uint64_t*, size_t, uint16_t);
+  size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
+  uint32_t (*find)(const uint16_t*, size_t, uint16_t);
+  size_t textsPerStep;
+};
 
 namespace {
 
@@ -46,7 +63,180 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
+#ifdef SCRIPTORIX_WIDE_COUNTING
+// count[t] += w for every bit t set in `words` words of bits (count holds 64 per word); returns
+// the highest count of those texts.
+__attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
+                                                            uint16_t w) {
+  const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
+  __m512i high = _mm512_setzero_si512();
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t b = bits[i];
+    uint16_t* c = count + 64 * i;
+    const __mmask32 inLo = static_cast<__mmask32>(b), inHi = static_cast<__mmask32>(b >> 32);
+    const __m512i lo = _mm512_mask_add_epi16(_mm512_loadu_si512(c), inLo, _mm512_loadu_si512(c), add);
+    const __m512i hi = _mm512_mask_add_epi16(_mm512_loadu_si512(c + 32), inHi, _mm512_loadu_si512(c + 32), add);
+    _mm512_storeu_si512(c, lo);
+    _mm512_storeu_si512(c + 32, hi);
+    high = _mm512_mask_max_epu16(high, inLo, high, lo);
+    high = _mm512_mask_max_epu16(high, inHi, high, hi);
+  }
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(lanes, high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  return top;
+}
+
+// The same for two classes in one pass over the counts, which the pass's loads and stores
+// bound more than its adds.
+__attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, const uint64_t* bitsA, size_t wordsA,
+                                                               uint16_t wA, const uint64_t* bitsB, size_t wordsB,
+                                                               uint16_t wB) {
+  const __m512i addA = _mm512_set1_epi16(static_cast<short>(wA));
+  const __m512i addB = _mm512_set1_epi16(static_cast<short>(wB));
+  __m512i high = _mm512_setzero_si512();
+  const size_t both = std::min(wordsA, wordsB);
+  for (size_t i = 0; i < both; ++i) {
+    const uint64_t a = bitsA[i], b = bitsB[i];
+    uint16_t* c = count + 64 * i;
+    __m512i lo = _mm512_loadu_si512(c);
+    __m512i hi = _mm512_loadu_si512(c + 32);
+    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(a), lo, addA);
+    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(a >> 32), hi, addA);
+    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(b), lo, addB);
+    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(b >> 32), hi, addB);
+    _mm512_storeu_si512(c, lo);
+    _mm512_storeu_si512(c + 32, hi);
+    const uint64_t in = a | b;
+    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in), high, lo);
+    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in >> 32), high, hi);
+  }
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(lanes, high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  // The longer set of bits goes on alone.
+  const uint16_t rest = wordsA > both   ? AddWhereSet512(count + 64 * both, bitsA + both, wordsA - both, wA)
+                        : wordsB > both ? AddWhereSet512(count + 64 * both, bitsB + both, wordsB - both, wB)
+                                        : 0;
+  return std::max(top, rest);
+}
+
+// Writes every t < n with count[t] > need to kept; returns how many.
+__attribute__((target("avx512bw"))) size_t Above512(const uint16_t* count, size_t n, uint16_t need, uint32_t* kept) {
+  const __m512i limit = _mm512_set1_epi16(static_cast<short>(need));
+  size_t m = 0, t = 0;
+  for (; t + 32 <= n; t += 32) {
+    uint32_t k = _mm512_cmpgt_epu16_mask(_mm512_loadu_si512(count + t), limit);
+    for (; k; k &= k - 1) kept[m++] = static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(k)));
+  }
+  for (; t < n; ++t)
+    if (count[t] > need) kept[m++] = static_cast<uint32_t>(t);
+  return m;
+}
+
+// The first t < n with count[t] == value.
+__attribute__((target("avx512bw"))) uint32_t Find512(const uint16_t* count, size_t n, uint16_t value) {
+  const __m512i want = _mm512_set1_epi16(static_cast<short>(value));
+  size_t t = 0;
+  for (; t + 32 <= n; t += 32)
+    if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + t), want))
+      return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)));
+  return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
+}
+
+// The same with AVX2: a lane's mask made from its bit of a 16-bit broadcast.
+__attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const uint64_t* bits, size_t words,
+                                                        uint16_t w) {
+  const __m256i add = _mm256_set1_epi16(static_cast<short>(w));
+  __m256i high = _mm256_setzero_si256();
+  const __m256i select = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                           static_cast<short>(0x8000));
+  for (size_t i = 0; i < words; ++i) {
+    const uint64_t b = bits[i];
+    if (b == 0) continue;
+    for (size_t q = 0; q < 4; ++q) {
+      uint16_t* c = count + 64 * i + 16 * q;
+      const __m256i lanes = _mm256_set1_epi16(static_cast<short>(b >> (16 * q)));
+      const __m256i in = _mm256_cmpeq_epi16(_mm256_and_si256(lanes, select), select);
+      const __m256i v =
+          _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_and_si256(in, add));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(c), v);
+      high = _mm256_max_epu16(high, _mm256_and_si256(in, v));
+    }
+  }
+  alignas(32) uint16_t lanes[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), high);
+  uint16_t top = 0;
+  for (uint16_t v : lanes) top = std::max(top, v);
+  return top;
+}
+
+__attribute__((target("avx2"))) size_t Above256(const uint16_t* count, size_t n, uint16_t need, uint32_t* kept) {
+  size_t m = 0, t = 0;
+  if (need < UINT16_MAX) {
+    // x > need when max(x, need + 1) is x: AVX2 compares 16-bit lanes only as signed.
+    const __m256i floor = _mm256_set1_epi16(static_cast<short>(need + 1));
+    for (; t + 16 <= n; t += 16) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t));
+      // Two bits a lane; the even ones kept.
+      uint32_t k =
+          static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(v, floor), v))) & 0x55555555u;
+      for (; k; k &= k - 1) kept[m++] = static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(k)) / 2);
+    }
+  }
+  for (; t < n; ++t)
+    if (count[t] > need) kept[m++] = static_cast<uint32_t>(t);
+  return m;
+}
+
+__attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n, uint16_t value) {
+  const __m256i want = _mm256_set1_epi16(static_cast<short>(value));
+  size_t t = 0;
+  for (; t + 16 <= n; t += 16) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(count + t));
+    if (const uint32_t hit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, want))))
+      return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)) / 2);
+  }
+  return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
+}
+
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, AddWhereSetTwo512, Above512, Find512, 32};
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, nullptr, Above256, Find256, 12};
+#endif
+
+bool Supported(ShingleIndex::Counting c) {
+#ifdef SCRIPTORIX_WIDE_COUNTING
+  __builtin_cpu_init();
+  if (c == ShingleIndex::Counting::Avx512) return __builtin_cpu_supports("avx512bw");
+  if (c == ShingleIndex::Counting::Avx2) return __builtin_cpu_supports("avx2");
+#endif
+  return c == ShingleIndex::Counting::ByText;
+}
+
+ShingleIndex::Counting& CountingSwitch() {
+  static ShingleIndex::Counting c = Supported(ShingleIndex::Counting::Avx512) ? ShingleIndex::Counting::Avx512
+                                    : Supported(ShingleIndex::Counting::Avx2) ? ShingleIndex::Counting::Avx2
+                                                                              : ShingleIndex::Counting::ByText;
+  return c;
+}
+
+const ShingleVectorSteps* StepsUsed() {
+#ifdef SCRIPTORIX_WIDE_COUNTING
+  switch (CountingSwitch()) {
+    case ShingleIndex::Counting::Avx512: return &kSteps512;
+    case ShingleIndex::Counting::Avx2: return &kSteps256;
+    case ShingleIndex::Counting::ByText: break;
+  }
+#endif
+  return nullptr;
+}
+
 }  // namespace
+
+ShingleIndex::Counting ShingleIndex::CountingUsed() { return CountingSwitch(); }
+void ShingleIndex::UseCounting(Counting c) { CountingSwitch() = Supported(c) ? c : Counting::ByText; }
 
 ShingleIndex::ShingleIndex(size_t memoryBudget) : budget_(memoryBudget) { Clear(); }
 ShingleIndex::~ShingleIndex() = default;
@@ -64,6 +254,7 @@ void ShingleIndex::Clear() {
   wordChars_.clear();
   wordStart_.assign(1, 0);
   count_.clear();
+  count16_.clear();
   order_.clear();
   heavy_.clear();
   kept_.clear();
@@ -77,8 +268,9 @@ void ShingleIndex::Clear() {
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
-         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(order_) + CapacityBytes(heavy_) +
-         CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) + CapacityBytes(mark_);
+         CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
+         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
+         CapacityBytes(mark_);
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -222,10 +414,7 @@ void ShingleIndex::Grow() {
   }
 }
 
-void ShingleIndex::Gather(const TextWords& a) {
-  a_.chars = a.chars;
-  a_.start = a.start;
-  a_.hash = a.hash;
+void ShingleIndex::Gather() {
   shingles_ = a_.Count() <= ShingleSize ? 1 : a_.Count() - ShingleSize;
   constant_ = 0;
   unseen_ = 0;
@@ -247,10 +436,35 @@ void ShingleIndex::Gather(const TextWords& a) {
 
 void ShingleIndex::Measure(const TextWords& a) {
   try {
-    Gather(a);
+    a_.chars = a.chars;
+    a_.start = a.start;
+    a_.hash = a.hash;
+  } catch (const std::bad_alloc&) {
+    throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
+                    std::to_string(texts_) + ")");
+  }
+  MeasureKept();
+}
+
+void ShingleIndex::Measure(TextWords&& a) {
+  std::swap(a_.chars, a.chars);
+  std::swap(a_.start, a.start);
+  std::swap(a_.hash, a.hash);
+  MeasureKept();
+}
+
+void ShingleIndex::MeasureKept() {
+  try {
+    Gather();
     listGrowth_ = 1;
     bitsGrowth_ = 0;
     order_.clear();
+    size_t total = 0;
+    for (uint32_t c : touched_) total += perClass_[c];
+    // Vector steps take 16-bit counts.
+    steps_ = total <= UINT16_MAX ? StepsUsed() : nullptr;
+    const bool wide = steps_ != nullptr;
+    const uint32_t wideCost = wide ? static_cast<uint32_t>(texts_ / steps_->textsPerStep + 1) : 0;
     for (uint32_t c : touched_) {
       const uint32_t weight = std::exchange(perClass_[c], 0);
       const size_t n = classes_[c].texts.size();
@@ -259,12 +473,27 @@ void ShingleIndex::Measure(const TextWords& a) {
       if (!classes_[c].bits.empty() || (n + 1 >= 64 && (n + 1) * 32 >= texts_ + 1))
         bitsGrowth_ += 3 * (texts_ / 64 + 1);
       // A class every text has, the template's fixed text above all, is counted once.
-      if (n == texts_) constant_ += weight;
-      else order_.push_back(Weighted{c, weight});
+      if (n == texts_) {
+        constant_ += weight;
+        continue;
+      }
+      const Class& cls = classes_[c];
+      Weighted w{c,
+                 weight,
+                 static_cast<uint32_t>(n),
+                 false,
+                 cls.texts.front() == 0,
+                 cls.bits.empty() ? nullptr : cls.bits.data(),
+                 cls.bits.size()};
+      if (wide && !classes_[c].bits.empty() && wideCost < w.cost) {
+        w.cost = wideCost;
+        w.wide = true;
+      }
+      order_.push_back(w);
     }
     std::sort(order_.begin(), order_.end(), [&](const Weighted& x, const Weighted& y) {
-      const uint64_t costX = uint64_t{classes_[x.cls].texts.size()} * y.weight;
-      const uint64_t costY = uint64_t{classes_[y.cls].texts.size()} * x.weight;
+      const uint64_t costX = uint64_t{x.cost} * y.weight;
+      const uint64_t costY = uint64_t{y.cost} * x.weight;
       return costX != costY ? costX < costY : x.cls < y.cls;
     });
     FindHighest();
@@ -304,7 +533,7 @@ void ShingleIndex::Join(Class& c, uint32_t t) {
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
   size_t sum = 0;
   for (size_t i = from; i < order_.size(); ++i)
-    if (Has(classes_[order_[i].cls], t)) sum += order_[i].weight;
+    if (Has(order_[i], t)) sum += order_[i].weight;
   return sum;
 }
 
@@ -313,16 +542,30 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 }
 
 // A text's count is the weights of the classes it is in. The classes are counted cheapest
-// first, for all their texts, while the weight left is over half the best found so far (the
-// full count of the text highest in the class just counted, taken at a few points). From
+// first, for all their texts, while the weight left is over half the best found so far (a
+// third with vector steps; the best is the full count of a text highest in the class just
+// counted, taken at a few points). From
 // there only the texts that could still pass the best are followed, through the classes left
 // heaviest first, each dropped once the weight it missed leaves it at the best or below. The
 // highest is exact: every text left behind has at most the best.
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;
-  if (count_.size() < texts_) count_.resize(texts_, 0);
-  uint32_t* const count = count_.data();
+  const bool wide =
+      !order_.empty() && std::any_of(order_.begin(), order_.end(), [](const Weighted& w) { return w.wide; });
+  if (wide) {
+    // Padded to whole words of bits, so that the wide steps need no tail.
+    const size_t padded = (texts_ + 63) / 64 * 64;
+    if (count16_.size() < padded) count16_.resize(padded, 0);
+    FindHighestIn(count16_.data(), true);
+  } else {
+    if (count_.size() < texts_) count_.resize(texts_, 0);
+    FindHighestIn(count_.data(), false);
+  }
+}
+
+template <class Count>
+void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t left = 0;
   for (const Weighted& w : order_) left += w.weight;
   const size_t total = left;
@@ -333,23 +576,53 @@ void ShingleIndex::FindHighest() {
   size_t next = total * 5 / 8;
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
-  std::fill(count_.begin(), count_.begin() + static_cast<std::ptrdiff_t>(texts_), 0u);
-  // Counted on while the weight left is over half the best: past that, few texts can still
-  // pass it, and they are followed class by class.
-  for (; i < order_.size() && left * 2 > best; ++i) {
-    const uint32_t weight = order_[i].weight;
-    const std::vector<uint32_t>& texts = classes_[order_[i].cls].texts;
-    for (uint32_t t : texts) count[t] += weight;
+  std::fill(count, count + texts_, Count{0});
+  // Counted on while the weight left is over half the best (a third with vector steps, which
+  // count a class for a fraction of its list's cost): past that, few texts can still pass it,
+  // and they are followed class by class.
+  const size_t share = wide ? 3 : 2;
+  for (; i < order_.size() && left * share > best; ++i) {
+    Count weight = static_cast<Count>(order_[i].weight);
+    const Class& c = classes_[order_[i].cls];
+    Count high = 0;  // with vector steps, the highest count of the class's texts
+    bool stepped = false;
+    if constexpr (std::is_same_v<Count, uint16_t>) {
+      if (order_[i].wide) {
+        // Two classes in one pass where the next is counted in full too and no best is due
+        // between them.
+        const size_t after = left - weight;
+        if (steps_->addWhereSetTwo && i + 1 < order_.size() && order_[i + 1].wide && after * share > best &&
+            (after > next || after == 0)) {
+          const Class& d = classes_[order_[i + 1].cls];
+          const Count dWeight = static_cast<Count>(order_[i + 1].weight);
+          high = steps_->addWhereSetTwo(count, c.bits.data(), c.bits.size(), weight, d.bits.data(), d.bits.size(),
+                                        dWeight);
+          left = after;
+          weight = dWeight;
+          ++i;
+        } else {
+          high = steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
+        }
+        stepped = true;
+      }
+    }
+    if (!stepped)
+      for (uint32_t t : c.texts) count[t] += weight;
     left -= weight;
     if (left <= next && left > 0) {
-      uint32_t top = texts.front();
-      for (uint32_t t : texts) top = count[t] > count[top] ? t : top;
+      uint32_t top = c.texts.front();
+      if constexpr (std::is_same_v<Count, uint16_t>) {
+        // A text with that count, found by a vector pass that stops at the first.
+        if (stepped) top = steps_->find(count, texts_, high);
+      }
+      if (!stepped)
+        for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
       best = std::max(best, count[top] + CountFrom(i + 1, top));
       next = left - std::min(left, total / 16);
     }
   }
   if (left == 0) {
-    uint32_t high = 0;
+    Count high = 0;
     for (size_t t = 0; t < texts_; ++t) high = std::max(high, count[t]);
     best_ = std::max<size_t>(best, high);
     return;
@@ -363,12 +636,15 @@ void ShingleIndex::FindHighest() {
   if (kept_.size() < texts_) kept_.resize(texts_);
   uint32_t* const kept = kept_.data();
   size_t n = 0;
-  {
+  const Count need = static_cast<Count>(best - left);
+  if constexpr (std::is_same_v<Count, uint16_t>) {
+    if (wide) n = steps_->above(count, texts_, need, kept);
+  }
+  if (!wide) {
     // Few pass: blocks with none are told by a pass that needs no branch.
-    const uint32_t need = static_cast<uint32_t>(best - left);
     uint32_t t = 0;
     for (; t + 16 <= texts_; t += 16) {
-      uint32_t high = 0;  // a maximum, which the compiler makes one vector operation
+      Count high = 0;  // a maximum, which the compiler makes one vector operation
       for (uint32_t k = 0; k < 16; ++k) high = std::max(high, count[t + k]);
       if (high <= need) continue;
       for (uint32_t k = t; k < t + 16; ++k) {
@@ -385,6 +661,7 @@ void ShingleIndex::FindHighest() {
     if (n == 0) break;
     const Class& c = classes_[w.cls];
     left -= w.weight;
+    const Count weight = static_cast<Count>(w.weight);
     size_t m = 0;
     if (!c.bits.empty()) {
       const uint64_t* const bits = c.bits.data();
@@ -392,13 +669,13 @@ void ShingleIndex::FindHighest() {
       for (size_t k = 0; k < n; ++k) {
         const uint32_t t = kept[k];
         const bool in = t / 64 < words && (bits[t / 64] >> (t % 64) & 1);
-        const uint32_t sum = count[t] += in ? w.weight : 0;
+        const size_t sum = count[t] += in ? weight : Count{0};
         kept[m] = t;
         m += sum + left > best;
       }
     } else {
       // A small class: its texts counted, whether still followed or not.
-      for (uint32_t t : c.texts) count[t] += w.weight;
+      for (uint32_t t : c.texts) count[t] += weight;
       for (size_t k = 0; k < n; ++k) {
         const uint32_t t = kept[k];
         kept[m] = t;
@@ -448,6 +725,9 @@ void ShingleIndex::TrackList(const std::vector<uint32_t>& list, size_t capacityB
 
 void ShingleIndex::AddMeasured() {
   CheckBudget();
+  // A's classes are about to split and their bits to move: what it was measured by goes.
+  order_.clear();
+  heavy_.clear();
   try {
     const uint32_t text = static_cast<uint32_t>(texts_++);
     Number(true);

@@ -10,6 +10,8 @@
 #include "core/similarity/ShingleSet.h"
 #include "core/similarity/TextWords.h"
 
+struct ShingleVectorSteps;
+
 // Texts added one by one, each given by its words (as ReadTextWords reads them); Measure
 // finds A's highest M of CompareTexts against the texts added, and With gives its M against
 // any one of them, exactly: shingles are told apart by their words, never by a hash alone.
@@ -43,12 +45,23 @@ class ShingleIndex {
 
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
-  // A's match with text k (counted from 0, in the order added).
+  // The same, taking A's words without a copy: `a` is left with the buffers of the text
+  // measured before, for the caller to read the next text into.
+  void Measure(TextWords&& a);
+  // A's match with text k (counted from 0, in the order added), until A is added.
   ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
   ShingleMatch Highest() const { return {texts_ ? constant_ + best_ : 0, shingles_}; }
   // Adds the text measured last.
   void AddMeasured();
+
+  // How classes kept as bits are counted: text by text along their lists, or from the bits
+  // with the processor's vector registers, 32 texts at a time (AVX-512BW) or 16 (AVX2). The
+  // widest the processor has is used; the counts are the same every way, and tests choose
+  // each in turn. Choosing one the processor lacks chooses ByText.
+  enum class Counting { ByText, Avx2, Avx512 };
+  static Counting CountingUsed();
+  static void UseCounting(Counting c);
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -70,11 +83,15 @@ class ShingleIndex {
     std::vector<uint64_t> bits;
   };
 
-  // Keeps A, numbers its words and gathers the classes of its shingles with their weights:
-  // touched_ and perClass_.
-  void Gather(const TextWords& a);
-  // The highest count of A's classes' weights over the texts added: best_.
+  void MeasureKept();
+  // Numbers the words of the kept A and gathers the classes of its shingles with their
+  // weights: touched_ and perClass_.
+  void Gather();
+  // The highest count of A's classes' weights over the texts added: best_. Counts of 16 bits
+  // where the weights' sum fits them, so that wide registers take twice the texts.
   void FindHighest();
+  template <class Count>
+  void FindHighestIn(Count* count, bool wide);
   // Text t's count over the classes of order_ from `from` on.
   size_t CountFrom(size_t from, uint32_t t) const;
   bool Has(const Class& c, uint32_t t) const;
@@ -119,18 +136,31 @@ class ShingleIndex {
   size_t constant_ = 0;  // matches with every text added
   // The classes A takes part of that not every text has, with A's positions in each, cheapest
   // first: the fewest texts for the weight.
+  // A class as A's count reads it, with what a look-up of one text needs, so that one costs no
+  // visit to the class itself.
   struct Weighted {
     uint32_t cls;
     uint32_t weight;
+    uint32_t cost = 0;               // of counting the class for every text: its list's length, or its bits'
+    bool wide = false;               // counted from its bits
+    bool first = false;              // text 0 is in it
+    const uint64_t* bits = nullptr;  // the class's bits, when kept
+    size_t words = 0;
   };
+  bool Has(const Weighted& w, uint32_t t) const {
+    if (w.bits) return t / 64 < w.words && (w.bits[t / 64] >> (t % 64) & 1);
+    return t == 0 ? w.first : Has(classes_[w.cls], t);
+  }
   std::vector<Weighted> order_;
-  std::vector<Weighted> heavy_;  // order_ past the first pass, heaviest first
-  std::vector<uint32_t> kept_;   // scratch for FindHighest
-  std::vector<uint32_t> count_;  // per text, scratch for FindHighest
-  size_t best_ = 0;              // the highest count over the texts added
-  size_t unseen_ = 0;            // A's shingles not in the index
-  size_t listGrowth_ = 0;        // list entries that adding A may add
-  size_t bitsGrowth_ = 0;        // and words of bits
+  std::vector<Weighted> heavy_;                // order_ past the first pass, heaviest first
+  std::vector<uint32_t> kept_;                 // scratch for FindHighest
+  std::vector<uint32_t> count_;                // per text, scratch for FindHighest
+  std::vector<uint16_t> count16_;              // the same, when 16 bits hold every count
+  const ShingleVectorSteps* steps_ = nullptr;  // for A, when its classes are counted with vectors
+  size_t best_ = 0;                            // the highest count over the texts added
+  size_t unseen_ = 0;                          // A's shingles not in the index
+  size_t listGrowth_ = 0;                      // list entries that adding A may add
+  size_t bitsGrowth_ = 0;                      // and words of bits
   // Scratch, per class and per shingle id.
   std::vector<uint32_t> perClass_;
   std::vector<uint32_t> target_;

@@ -257,6 +257,7 @@ struct ShingleScratch::Groups {
     uint32_t key;     // where its key starts in keys
     uint32_t length;  // and its length
     Count count;
+    bool numbers;  // the key is the group's fills' numbers, not its text
   };
   // The counts kept for the group that starts at each stretch, in the order kept; a group
   // whose stretches seldom come back (a list that sets the count) stops being kept.
@@ -271,26 +272,64 @@ struct ShingleScratch::Groups {
   std::string key;
   TextWords local;
   std::vector<std::string_view> pieces;
+  // Every kept entry by its group and hash, so that finding one costs the same however many
+  // its group keeps: open addressing, at most half full.
+  struct Slot {
+    uint64_t hash;
+    uint32_t group;
+    uint32_t entry;  // kNone: empty
+  };
+  static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+  std::vector<Slot> table;
+  size_t kept = 0;
+
+  static uint64_t Mixed(size_t group, uint64_t hash) { return (hash + group * 0x9e3779b97f4a7c15ull) * kP; }
+  size_t Mask() const { return table.size() - 1; }
 
   void Clear() {
     groups.clear();
     keys.clear();
+    table.clear();
+    kept = 0;
   }
-  const Count* Find(size_t group, uint64_t hash) const {
-    if (group >= groups.size()) return nullptr;
-    for (const Entry& e : groups[group].entries)
-      if (e.hash == hash && e.length == key.size() && std::memcmp(keys.data() + e.key, key.data(), key.size()) == 0)
+  const Count* Find(size_t group, uint64_t hash, bool numbers) const {
+    if (group >= groups.size() || table.empty()) return nullptr;
+    const std::vector<Entry>& entries = groups[group].entries;
+    for (size_t i = (Mixed(group, hash) >> 32) & Mask();; i = (i + 1) & Mask()) {
+      const Slot& s = table[i];
+      if (s.entry == kNone) return nullptr;
+      if (s.hash != hash || s.group != group) continue;
+      const Entry& e = entries[s.entry];
+      if (e.length == key.size() && e.numbers == numbers &&
+          std::memcmp(keys.data() + e.key, key.data(), key.size()) == 0)
         return &e.count;
-    return nullptr;
+    }
   }
-  void Keep(size_t group, uint64_t hash, Count count) {
+  void Place(uint64_t hash, uint32_t group, uint32_t entry) {
+    for (size_t i = (Mixed(group, hash) >> 32) & Mask();; i = (i + 1) & Mask())
+      if (table[i].entry == kNone) {
+        table[i] = Slot{hash, group, entry};
+        return;
+      }
+  }
+  void Keep(size_t group, uint64_t hash, Count count, bool numbers) {
     if (group >= groups.size()) groups.resize(group + 1);
     Group& g = groups[group];
     if (g.entries.size() >= kMaxPerGroup || keys.size() + key.size() > kMaxBytes) return;
     // Past its first entries, a group is kept while as many texts found their count as not.
     if (g.entries.size() >= 64 && g.found < g.entries.size()) return;
-    g.entries.push_back(Entry{hash, static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), count});
+    g.entries.push_back(
+        Entry{hash, static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(key.size()), count, numbers});
     keys.append(key);
+    if (2 * (kept + 1) > table.size()) {
+      table.assign(std::max<size_t>(64, 2 * table.size()), Slot{0, 0, kNone});
+      for (size_t k = 0; k < groups.size(); ++k)
+        for (size_t e = 0; e < groups[k].entries.size(); ++e)
+          if (k != group || e + 1 < g.entries.size())
+            Place(groups[k].entries[e].hash, static_cast<uint32_t>(k), static_cast<uint32_t>(e));
+    }
+    Place(hash, static_cast<uint32_t>(group), static_cast<uint32_t>(g.entries.size() - 1));
+    ++kept;
   }
 };
 
@@ -388,7 +427,8 @@ void ShingleSet::CountInner(const TemplateWords& fixed, ShingleScratch& scratch)
 }
 
 ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts,
-                                        const TemplateWords& fixed, ShingleScratch& scratch) const {
+                                        const TemplateWords& fixed, ShingleScratch& scratch,
+                                        std::span<const int32_t> shown) const {
   if (fixed.dropStopWords_ != dropStopWords_ || fixed.lemmatize_ != lemmatize_)
     throw AppError("Слова шаблона прочитаны с другими настройками");
   if (cuts.empty() || d_->words.Count() <= ShingleSize) return MatchRead(displayed, cuts, fixed, scratch);
@@ -418,16 +458,28 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
   for (size_t i = 0; i < g.pieces.size();) {
     size_t j = i;  // the group's last stretch
     while (j < cuts.size() && runs[cuts[j].run].Count() < kReach) ++j;
+    // The group's text is that of the fills shown in it: their numbers tell it where all are
+    // kept, and cost less to compare than the text.
+    const size_t firstShown = i == 0 ? 0 : cuts[i - 1].marks;
+    const size_t endShown = j < cuts.size() ? cuts[j].marks : shown.size();
+    const bool numbers =
+        !shown.empty() && endShown <= shown.size() &&
+        std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(firstShown),
+                    shown.begin() + static_cast<std::ptrdiff_t>(endShown), [](int32_t k) { return k >= 0; });
     g.key.clear();
-    for (size_t p = i; p <= j; ++p) {
-      const uint32_t n = static_cast<uint32_t>(g.pieces[p].size());
-      g.key.append(reinterpret_cast<const char*>(&n), sizeof n);
-      g.key.append(g.pieces[p]);
+    if (numbers) {
+      g.key.append(reinterpret_cast<const char*>(shown.data() + firstShown), (endShown - firstShown) * sizeof(int32_t));
+    } else {
+      for (size_t p = i; p <= j; ++p) {
+        const uint32_t n = static_cast<uint32_t>(g.pieces[p].size());
+        g.key.append(reinterpret_cast<const char*>(&n), sizeof n);
+        g.key.append(g.pieces[p]);
+      }
     }
     const uint64_t hash = std::hash<std::string_view>{}(g.key);
     const bool last = j == cuts.size();
     ShingleScratch::Groups::Count count;
-    if (const ShingleScratch::Groups::Count* kept = g.Find(i, hash)) {
+    if (const ShingleScratch::Groups::Count* kept = g.Find(i, hash, numbers)) {
       count = *kept;
       ++g.groups[i].found;
     } else {
@@ -456,7 +508,7 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
       shingle_hash::ForEachShingleIn(local, 0, to, [&](size_t at, uint64_t hash) {
         if (d_->Contains(hash, local, at)) ++count.matched;
       });
-      g.Keep(i, hash, count);
+      g.Keep(i, hash, count, numbers);
     }
     words += count.words;
     matched += count.matched;

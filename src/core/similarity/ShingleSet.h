@@ -114,8 +114,11 @@ class ShingleSet {
   // each `fixed` and set the scratch is used with. The others are counted by groups of the
   // stretches between fixed runs of 9 words or more (whose shingles reach no further), and a
   // group's count is kept by its stretches' text, so a stretch seen before is not read again.
+  // With `shown` (HtmlTemplate::Seen::Shown for the text), a group whose fills are all kept
+  // there is known by their numbers instead of its text.
   ShingleMatch MatchDisplayed(std::string_view displayedA, std::span<const HtmlTemplate::Cut> cuts,
-                              const TemplateWords& fixed, ShingleScratch& scratch) const;
+                              const TemplateWords& fixed, ShingleScratch& scratch,
+                              std::span<const int32_t> shown = {}) const;
 
  private:
   ShingleMatch MatchWords(const TextWords& wa) const;

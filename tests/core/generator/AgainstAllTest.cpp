@@ -33,7 +33,29 @@ std::string RandomText(std::mt19937& rng) {
   return s;
 }
 
-TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
+// Every way of counting a class kept as bits that the processor has.
+class ShingleIndexCounting : public testing::TestWithParam<ShingleIndex::Counting> {
+ protected:
+  void SetUp() override {
+    ShingleIndex::UseCounting(GetParam());
+    if (ShingleIndex::CountingUsed() != GetParam()) GTEST_SKIP() << "the processor lacks these vector steps";
+  }
+  void TearDown() override { ShingleIndex::UseCounting(was_); }
+
+ private:
+  ShingleIndex::Counting was_ = ShingleIndex::CountingUsed();
+};
+
+INSTANTIATE_TEST_SUITE_P(Counting, ShingleIndexCounting,
+                         testing::Values(ShingleIndex::Counting::ByText, ShingleIndex::Counting::Avx2,
+                                         ShingleIndex::Counting::Avx512),
+                         [](const testing::TestParamInfo<ShingleIndex::Counting>& i) {
+                           return std::string(i.param == ShingleIndex::Counting::ByText ? "ByText"
+                                              : i.param == ShingleIndex::Counting::Avx2 ? "Avx2"
+                                                                                        : "Avx512");
+                         });
+
+TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
   std::mt19937 rng(2718);
   for (bool lemmatize : {false, true}) {
     SCOPED_TRACE(lemmatize);
@@ -66,7 +88,7 @@ TEST(ShingleIndex, CountsWhatComparingEachPairCounts) {
 // Many texts of one template, so that its variants' classes hold hundreds of texts each and
 // are kept as sets of bits too, and the highest is found by following few texts: the counts
 // and the highest are still what comparing the pairs gives.
-TEST(ShingleIndex, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
+TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
   std::mt19937 rng(31415);
   constexpr int kSlots = 14, kTexts = 700;
   std::vector<std::vector<std::string>> variants(kSlots);

@@ -4,13 +4,16 @@
 // thread, or calls CompareTexts for every text in step with the run.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/generator/Generate.h"
@@ -95,10 +98,7 @@ RunRecord Record(const RunSetup& run, UniquenessCheck& check) {
   return r;
 }
 
-void ExpectSameRun(const RunSetup& run, bool lemmatize) {
-  auto fast = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Fast);
-  auto literal = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Literal);
-  RunRecord a = Record(run, *fast), b = Record(run, *literal);
+void ExpectSameRecord(const RunRecord& a, const RunRecord& b) {
   EXPECT_EQ(a.error, b.error);
   EXPECT_EQ(a.files, b.files);
   EXPECT_EQ(a.events, b.events);
@@ -109,6 +109,12 @@ void ExpectSameRun(const RunSetup& run, bool lemmatize) {
   EXPECT_EQ(a.generated, b.generated);
   EXPECT_EQ(a.stopped, b.stopped);
   EXPECT_EQ(a.nextDraw, b.nextDraw);
+}
+
+void ExpectSameRun(const RunSetup& run, bool lemmatize) {
+  auto fast = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Fast);
+  auto literal = MakeShingleCheck(lemmatize, run.cfg.uniqueLimit, CheckPath::Literal);
+  ExpectSameRecord(Record(run, *fast), Record(run, *literal));
 }
 
 // The fixture template: macros in the title, a meta description, a style comment, a script,
@@ -245,6 +251,82 @@ TEST_F(CheckPathsTest, AFailedComparisonEndsTheRunAtTheSameTextEitherWay) {
     EXPECT_EQ(a.events, b.events);
     EXPECT_EQ(a.stats.acceptedCount, b.stats.acceptedCount);
     EXPECT_EQ(a.nextDraw, b.nextDraw);
+  }
+}
+
+// A check that notes the threads it is asked on, and leaves the answers to another.
+struct ThreadNoting : UniquenessCheck {
+  explicit ThreadNoting(std::unique_ptr<UniquenessCheck> check)
+      : UniquenessCheck(check->Limit()), inner(std::move(check)) {}
+  std::unique_ptr<UniquenessCheck> inner;
+  std::set<std::thread::id> threads;  // read once the run is over
+  bool AcceptsFirst() const override { return inner->AcceptsFirst(); }
+  void SetTemplate(std::span<const std::string_view> parts) override { inner->SetTemplate(parts); }
+  void SetFirst(std::string_view first) override { inner->SetFirst(first); }
+  int Compare(std::string_view text) override { return inner->Compare(text); }
+  TextMatch Measure(std::string_view text, std::span<const FillSpan> fills) override {
+    threads.insert(std::this_thread::get_id());
+    return inner->Measure(text, fills);
+  }
+  bool MayRunAhead() const override { return inner->MayRunAhead(); }
+};
+
+// Keeps the calling thread on the processor it runs on, until it goes.
+class OnOneCpu {
+ public:
+  OnOneCpu() {
+    CPU_ZERO(&before_);
+    ::sched_getaffinity(0, sizeof before_, &before_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OnOneCpu() { ::sched_setaffinity(0, sizeof before_, &before_); }
+  OnOneCpu(const OnOneCpu&) = delete;
+  OnOneCpu& operator=(const OnOneCpu&) = delete;
+  bool SeveralBefore() const { return CPU_COUNT(&before_) > 1; }
+
+ private:
+  cpu_set_t before_;
+};
+
+TEST_F(CheckPathsTest, OnOneProcessorTheRunComparesInStepAndAgrees) {
+  struct Mode {
+    const char* what;
+    bool againstAll;
+    int limit;
+    int stopAfter;
+  };
+  const Mode modes[] = {
+      {"first text", false, 13, -1},
+      {"first text, stopped", false, 13, 7},
+      {"every accepted text", true, 15, -1},
+      {"every accepted text, no limit", true, 100, -1},
+  };
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.what);
+    RunSetup run{templ, tags, cfg, 77};
+    run.cfg.uniqueLimit = m.limit;
+    run.cfg.againstAll = m.againstAll;
+    run.stopAfter = m.stopAfter;
+    auto make = [&] {
+      return ThreadNoting(m.againstAll ? MakeAgainstAllCheck(true, m.limit) : MakeShingleCheck(true, m.limit));
+    };
+    ThreadNoting spread = make(), pinned = make();
+    const RunRecord a = Record(run, spread);
+    bool several = false;
+    RunRecord b;
+    {
+      OnOneCpu one;
+      several = one.SeveralBefore();
+      b = Record(run, pinned);
+    }
+    ExpectSameRecord(a, b);
+    EXPECT_EQ(pinned.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    if (several) {
+      EXPECT_EQ(spread.threads.count(std::this_thread::get_id()), 0u);  // it did run ahead
+    }
   }
 }
 
