@@ -75,8 +75,8 @@ struct Setup {
   std::string MakeArticle(size_t size) const {
     std::vector<std::string> vocabulary;
     for (int32_t p = 0; p < dictionary.Count(); ++p) {
-      const std::string& t = dictionary.GetWord(p).Text();
-      if (!t.empty() && std::all_of(t.begin(), t.end(), IsWordChar)) vocabulary.push_back(t);
+      const std::string_view t = dictionary.GetWord(p).Text();
+      if (!t.empty() && std::all_of(t.begin(), t.end(), IsWordChar)) vocabulary.emplace_back(t);
     }
     const std::vector<std::string> small = {W("и"), W("в"), W("на"), W("не"), W("что"), W("с"), W("по"), W("это")};
     std::mt19937 rng(20240601);

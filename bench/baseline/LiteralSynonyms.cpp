@@ -17,8 +17,8 @@ size_t Pos(const std::string& needle, const std::string& hay, size_t from) {
 
 std::string LiteralMarkInText(const TudDictionary& dictionary, int32_t position, std::string& text, char delimiter) {
   const TudWord& word = dictionary.GetWord(position);
-  if (word.Synonyms().Count() < 1) return {};
-  const std::string& w = word.Text();
+  if (word.Synonyms().empty()) return {};
+  const std::string w(word.Text());
   const size_t L = w.size();
   const std::string lowerW = cp1251::Lower(w);
   bool marked = false;
@@ -41,7 +41,7 @@ std::string LiteralMarkInText(const TudDictionary& dictionary, int32_t position,
   if (!marked) return {};
   std::string synonyms = dictionary.SynonymsText(word, '&');
   bool anyLink = false;
-  for (int32_t id : word.Synonyms().Items) anyLink = anyLink || dictionary.FindById(id) != nullptr;
+  for (int32_t id : word.Synonyms()) anyLink = anyLink || dictionary.FindById(id) != nullptr;
   return anyLink ? w + "&" + synonyms : w;
 }
 
@@ -49,7 +49,7 @@ void LiteralFindSynonyms(std::string& text, TagStore& tags, const TudDictionary&
   std::string working = text;
   for (int32_t i = 0; i < dictionary.Count(); ++i) {
     std::string variants = LiteralMarkInText(dictionary, i, working, delimiter);
-    std::string name = dictionary.GetWord(i).Text() + "_" + std::to_string(i);
+    std::string name = std::string(dictionary.GetWord(i).Text()) + "_" + std::to_string(i);
     for (char& c : name)
       if (!IsWordChar(c)) c = '_';
     // The dictionary's Windows-1251 names, lower-cased by its code page as FindTag would.

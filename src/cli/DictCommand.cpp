@@ -58,8 +58,9 @@ int RunDict(const Args& args) {
     std::string out;
     for (int32_t p = 0; p < dictionary.Count(); ++p) {
       const TudWord& w = dictionary.GetWord(p);
-      out += std::to_string(w.Id()) + "\t" + w.Text() + "\t" + std::to_string(w.Morphology) + "\t" +
-             dictionary.SynonymsText(w, '&') + "\r\n";
+      out += std::to_string(w.Id()) + "\t";
+      out += w.Text();
+      out += "\t" + std::to_string(w.Morphology) + "\t" + dictionary.SynonymsText(w, '&') + "\r\n";
     }
     // base.dic holds Windows-1251; the program prints UTF-8.
     return PrintText(cp1251::ToUtf8(out), encoding) ? kExitDone : kExitFailed;

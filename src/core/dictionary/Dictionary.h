@@ -5,7 +5,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,14 +29,29 @@ class TudIntList {
 };
 
 // One dictionary entry. The id is given by the dictionary (or by the file) and never changes.
+// A text of up to 16 bytes, most words, is held in the entry itself. An entry loaded from a
+// file views a longer text and its links in the dictionary's blocks; one made here, or changed
+// after loading, holds its own (the first change copies what it changes).
+// A copy always holds its own bytes, so it may outlive the dictionary it came from; an entry
+// moved out of its dictionary keeps viewing the blocks and lasts only as long as the
+// dictionary does.
 class TudWord {
  public:
   static constexpr size_t kMaxText = 255;
+  static constexpr size_t kInlineText = 16;
   static constexpr int32_t kNoMorphology = 0;
 
   TudWord() = default;
   explicit TudWord(std::string_view text, int32_t morphology = kNoMorphology) : Morphology(morphology) {
     SetText(text);
+  }
+  TudWord(const TudWord& other);
+  TudWord(TudWord&& other) noexcept;
+  TudWord& operator=(const TudWord& other);
+  TudWord& operator=(TudWord&& other) noexcept;
+  // Inline: a loaded entry owns nothing, and a dictionary's entries go by the thousand.
+  ~TudWord() {
+    if (ownsText_ || ownsLinks_) FreeOwned();
   }
 
   // An entry carrying its id already, as the file reader makes them.
@@ -44,7 +62,11 @@ class TudWord {
   }
 
   int32_t Id() const { return id_; }
-  const std::string& Text() const { return text_; }
+  // Valid until the text is set again, or the entry is moved.
+  std::string_view Text() const {
+    if (textSize_ <= kInlineText) return {text_, textSize_};
+    return {FarText(), textSize_};
+  }
   // Keeps the first 255 characters of a longer text.
   void SetText(std::string_view text);
 
@@ -52,8 +74,10 @@ class TudWord {
   int32_t AddSynonym(int32_t id);
   // Moves the last link into the index and shortens the list, so the order is not kept.
   void RemoveSynonym(int32_t index);
-  const TudIntList& Synonyms() const { return synonyms_; }
-  void SetSynonyms(std::vector<int32_t> ids) { synonyms_.Items = std::move(ids); }
+  // The ids of the linked entries; valid until the entry's links change.
+  std::span<const int32_t> Synonyms() const { return {links_, linkCount_}; }
+  int32_t SynonymCount() const { return static_cast<int32_t>(linkCount_); }
+  void SetSynonyms(std::span<const int32_t> ids);
 
   // The text up to its first apostrophe (the whole text when it has none).
   std::string_view Root() const;
@@ -62,9 +86,60 @@ class TudWord {
 
  private:
   friend class TudDictionary;
+  // A copy that views what `other` views and holds its own copy of what `other` holds.
+  static TudWord Sharing(const TudWord& other);
+  // A longer text's address, kept in text_'s bytes.
+  const char* FarText() const {
+    const char* p;
+    std::memcpy(&p, text_, sizeof p);
+    return p;
+  }
+  void SetFarText(const char* p) { std::memcpy(text_, &p, sizeof p); }
+  void FreeText();
+  void FreeLinks();
+  void FreeOwned();
+  // Owned links are an int32 array whose first element is the capacity; links_ points behind it.
+  void OwnLinks(size_t capacity);
+
   int32_t id_ = 0;
-  std::string text_;
-  TudIntList synonyms_;
+  int32_t* links_ = nullptr;
+  uint32_t linkCount_ = 0;
+  uint8_t textSize_ = 0;
+  bool ownsText_ = false;  // a longer text of its own
+  bool ownsLinks_ = false;
+  // The text itself when it fits, else the address of a longer one.
+  alignas(8) char text_[kInlineText] = {};
+};
+
+// Bytes that never move once handed out, in blocks shared by a dictionary and its copies:
+// loaded entries view their texts and links here. Only the owner that wrote a block writes
+// behind what it handed out, so a copy starts with no free space of its own.
+class TudBlocks {
+ public:
+  TudBlocks() = default;
+  TudBlocks(const TudBlocks& other) : blocks_(other.blocks_) {}
+  TudBlocks& operator=(const TudBlocks& other);
+  TudBlocks(TudBlocks&& other) noexcept;
+  TudBlocks& operator=(TudBlocks&& other) noexcept;
+
+  // n bytes aligned to `align` (a power of two, at most 16), with `slack` more behind them
+  // that may be written over until the next Take (so a copy may move whole pieces).
+  // `expected` bounds how many bytes more may be asked for soon, sizing a new block.
+  char* Take(size_t n, size_t align, size_t slack, uint64_t expected) {
+    const size_t pad = (0 - reinterpret_cast<uintptr_t>(at_)) & (align - 1);
+    if (left_ < pad + n + slack) return TakeNew(n, slack, expected);
+    char* p = at_ + pad;
+    at_ = p + n;
+    left_ -= pad + n;
+    return p;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 18;
+  char* TakeNew(size_t n, size_t slack, uint64_t expected);
+  std::vector<std::shared_ptr<char[]>> blocks_;
+  char* at_ = nullptr;
+  size_t left_ = 0;
 };
 
 // The dictionary: an ordered list of entries; an entry's position is its index in the list.
@@ -73,12 +148,20 @@ class TudDictionary {
   static constexpr size_t kHeaderSize = 12;
   static constexpr size_t kRecordSize = 268;  // before the link ids
 
+  TudDictionary() = default;
+  // A copy shares the loaded entries' blocks: their bytes never change.
+  TudDictionary(const TudDictionary& other);
+  TudDictionary& operator=(const TudDictionary& other);
+  TudDictionary(TudDictionary&&) = default;
+  TudDictionary& operator=(TudDictionary&&) = default;
+
   int32_t Version() const { return 1; }
   int32_t NextId() const { return nextId_; }
   int32_t Count() const { return static_cast<int32_t>(words_.size()); }
 
   // Appends the entry and returns its position. With newId the entry's links are emptied and
   // it receives NextId, which then grows by one; without it the entry is taken as it is.
+  // An entry moved here from another dictionary still views that one's blocks: pass a copy.
   // Throws AppError, adding nothing, when no new id is left (IdsLeft() is 0).
   int32_t Add(TudWord word, bool newId);
   // How many entries may still get a new id. The last int32 value is never given out, so a
@@ -136,7 +219,9 @@ class TudDictionary {
 
  private:
   void IndexId(int32_t id, int32_t position) const;
-  void RaiseNextIdPastIds();
+  int32_t LargestId() const;
+  // Raises NextId above `largest`, the largest id of the entries, when there are any.
+  void RaiseNextIdPast(int32_t largest);
   template <typename Source>
   void Parse(Source& source, const fs::path& name);
   // How many whole records the rest of the source holds, reading it to its end; 0 when the
@@ -145,6 +230,8 @@ class TudDictionary {
   static int32_t WholeRecordsLeft(Source& source);
 
   int32_t nextId_ = 0;
+  // Before the entries, which view it: they are destroyed first.
+  TudBlocks blocks_;
   std::vector<TudWord> words_;
   std::optional<fs::path> unreadFile_;
   // id -> first position holding it, kept in step with Add; rebuilt on the next lookup after

@@ -16,12 +16,15 @@
 
 namespace {
 
-void PutInt(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  char b[4] = {static_cast<char>(u & 0xFF), static_cast<char>((u >> 8) & 0xFF), static_cast<char>((u >> 16) & 0xFF),
-               static_cast<char>((u >> 24) & 0xFF)};
-  out.append(b, 4);
+// Little-endian, whatever the machine's order.
+void PutInt(char* out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
 }
+
+// Out of line: inlined with the length known to be below 256, the compiler makes it a string
+// instruction that costs more than the library's copy for the short texts of a dictionary.
+[[gnu::noinline]] void CopyBytes(char* out, const char* from, size_t n) { std::memcpy(out, from, n); }
 
 int32_t GetInt(std::string_view bytes, size_t at) {
   auto b = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
@@ -36,28 +39,43 @@ int32_t GetInt(std::string_view bytes, size_t at) {
 
 std::string TudDictionary::ToBytes() const {
   size_t size = kHeaderSize;
-  for (const TudWord& w : words_) size += kRecordSize + 4 * w.synonyms_.Items.size();
-  std::string out;
-  out.reserve(size);
-  PutInt(out, Version());
-  PutInt(out, nextId_);
-  PutInt(out, Count());
+  for (const TudWord& w : words_) size += kRecordSize + 4 * w.Synonyms().size();
+  // Made of zeros in one go: the unused rest of every text block is written as zeros.
+  std::string out(size, '\0');
+  char* o = out.data();
+  PutInt(o, Version());
+  PutInt(o + 4, nextId_);
+  PutInt(o + 8, Count());
+  o += kHeaderSize;
   for (const TudWord& w : words_) {
-    PutInt(out, w.id_);
-    out += static_cast<char>(static_cast<unsigned char>(w.text_.size()));
-    out += w.text_;
-    // The unused rest of the text block is written as zeros.
-    out.append(TudWord::kMaxText - w.text_.size(), '\0');
-    PutInt(out, w.Morphology);
-    PutInt(out, w.synonyms_.Count());
-    for (int32_t id : w.synonyms_.Items) PutInt(out, id);
+    const std::string_view text = w.Text();
+    const std::span<const int32_t> links = w.Synonyms();
+    PutInt(o, w.id_);
+    o[4] = static_cast<char>(static_cast<unsigned char>(text.size()));
+    if (!text.empty()) CopyBytes(o + 5, text.data(), text.size());
+    PutInt(o + 260, w.Morphology);
+    PutInt(o + 264, w.SynonymCount());
+    o += kRecordSize;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!links.empty()) std::memcpy(o, links.data(), links.size_bytes());
+      o += links.size_bytes();
+    } else {
+      for (int32_t id : links) {
+        PutInt(o, id);
+        o += 4;
+      }
+    }
   }
   return out;
 }
 
-void TudDictionary::RaiseNextIdPastIds() {
+int32_t TudDictionary::LargestId() const {
   int32_t largest = INT32_MIN;
   for (const TudWord& w : words_) largest = std::max(largest, w.id_);
+  return largest;
+}
+
+void TudDictionary::RaiseNextIdPast(int32_t largest) {
   if (!words_.empty() && largest >= nextId_) nextId_ = largest < INT32_MAX ? largest + 1 : INT32_MAX;
 }
 
@@ -204,11 +222,13 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
   // The id index is rebuilt on the next lookup rather than entry by entry.
   byIdStale_ = true;
   // Ids given out after a load must be new whatever NextId the file holds, also when the
-  // load stops at damage.
+  // load stops at damage. The largest id is followed entry by entry, not found by a second
+  // pass over the entries.
   struct PastLoadedIds {
     TudDictionary& d;
-    ~PastLoadedIds() { d.RaiseNextIdPastIds(); }
-  } pastLoadedIds{*this};
+    int32_t largest;
+    ~PastLoadedIds() { d.RaiseNextIdPast(largest); }
+  } pastLoadedIds{*this, LargestId()};
   const char* p = source.Take(4);  // the format number: any value is accepted
   if (!p) Damaged(name, "файл короче заголовка");
   if (!(p = source.Take(4))) Damaged(name, "файл короче заголовка");
@@ -229,28 +249,42 @@ void TudDictionary::Parse(Source& source, const fs::path& name) {
     const std::string_view record(r, kRecordSize);
     const size_t length = static_cast<unsigned char>(record[4]);
     const int32_t links = GetInt(record, 264);
-    std::vector<int32_t> ids;
+    int32_t* ids = nullptr;
     if (links > 0) {
       // Checked before anything is allocated: a count the file cannot hold is damage.
       if (source.Left() / 4 < static_cast<uint64_t>(links))
         Damaged(name, "в записи " + std::to_string(i + 1) + " синонимов больше, чем помещается в файле");
-      ids.resize(static_cast<size_t>(links));
-      if (!source.CopyTo(reinterpret_cast<char*>(ids.data()), ids.size() * 4))
+      const size_t bytes = static_cast<size_t>(links) * 4;
+      ids = reinterpret_cast<int32_t*>(blocks_.Take(bytes, alignof(int32_t), 0, source.Left()));
+      if (!source.CopyTo(reinterpret_cast<char*>(ids), bytes))
         Damaged(name, "запись " + std::to_string(i + 1) + " обрывается");
       if constexpr (std::endian::native != std::endian::little) {
-        for (auto& v : ids) {
+        for (int32_t* v = ids; v != ids + links; ++v) {
           char b[4];
-          std::memcpy(b, &v, 4);
-          v = GetInt({b, 4}, 0);
+          std::memcpy(b, v, 4);
+          *v = GetInt({b, 4}, 0);
         }
       }
     }
-    // Made in place: the entry as the file holds it (Add without a new id).
+    // Made in place: the entry as the file holds it (Add without a new id), viewing the blocks.
     TudWord& word = words_.emplace_back();
     word.id_ = GetInt(record, 0);
-    word.text_.assign(record.substr(5, length));
+    pastLoadedIds.largest = std::max(pastLoadedIds.largest, word.id_);
+    // Texts move in whole pieces of 16 bytes, which the record's text block always holds. A
+    // longer one goes to the blocks: the record's bytes are the source's, not the entry's.
+    static_assert(TudWord::kInlineText == 16);
+    constexpr size_t kPiece = 16;
+    if (length <= TudWord::kInlineText) {
+      std::memcpy(word.text_, r + 5, kPiece);
+    } else {
+      char* text = blocks_.Take(length, 1, kPiece - 1, source.Left() + kPiece);
+      for (size_t k = 0; k < length; k += kPiece) std::memcpy(text + k, r + 5 + k, kPiece);
+      word.SetFarText(text);
+    }
+    word.textSize_ = static_cast<uint8_t>(length);
     word.Morphology = GetInt(record, 260);
-    word.synonyms_.Items = std::move(ids);
+    word.links_ = ids;
+    word.linkCount_ = static_cast<uint32_t>(std::max(links, 0));
   }
   // Whole records behind the counted ones mean a count that was lowered, not padding: loaded
   // as the count says, the next save would drop them.

@@ -69,15 +69,15 @@ bool MarkOccurrences(std::string& text, std::string& lower, std::string_view low
 
 std::string TudDictionary::MarkInText(int32_t position, std::string& text, char delimiter) const {
   const TudWord& word = GetWord(position);
-  if (word.Synonyms().Count() < 1 || word.Text().empty()) return {};
+  if (word.Synonyms().empty() || word.Text().empty()) return {};
   std::string lower = cp1251::Lower(text);
   if (!MarkOccurrences(text, lower, cp1251::Lower(word.Text()), delimiter, "_" + std::to_string(position))) return {};
   return Variants(word);
 }
 
 std::string TudDictionary::Variants(const TudWord& word) const {
-  std::string variants = word.Text();
-  for (int32_t id : word.Synonyms().Items) {
+  std::string variants(word.Text());
+  for (int32_t id : word.Synonyms()) {
     if (const TudWord* other = FindById(id)) {
       variants += '&';
       variants += other->Text();

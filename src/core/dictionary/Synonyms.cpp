@@ -184,7 +184,7 @@ int FindSynonymsOf(std::string& text, TagStore& tags, const TudDictionary& dicti
   int added = 0;
   for (int32_t i = 0; i < dictionary.Count(); ++i) {
     const TudWord& word = dictionary.GetWord(i);
-    if (word.Synonyms().Count() < 1 || word.Text().empty() || !take(word)) continue;
+    if (word.Synonyms().empty() || word.Text().empty() || !take(word)) continue;
     const std::string lowerWord = cp1251::Lower(word.Text());
     if (!marker.MayOccur(lowerWord)) continue;
     // An entry whose variants would not read back as one tag line (a line break or NUL in a
@@ -246,7 +246,7 @@ int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
   std::unordered_map<std::string, int32_t> byLemma;
   for (int32_t i = 0; i < dictionary.Count(); ++i) {
     const TudWord& word = dictionary.GetWord(i);
-    if (word.Synonyms().Count() < 1 || word.Text().empty()) continue;
+    if (word.Synonyms().empty() || word.Text().empty()) continue;
     const std::string lemma = LemmaText(word);
     if (!AllWordChars(lemma)) continue;
     byLemma.try_emplace(lemma, i);
@@ -289,7 +289,7 @@ int MarkSynonyms(std::string& text, TagStore& tags, const TudDictionary& diction
       if (morphology.Lemma(r) == lemma && KindAdmits(entry.Morphology, morphology.TagOf(r).PartOfSpeech()))
         own.push_back(r);
     std::vector<std::string> variants = {lower};
-    for (int32_t id : entry.Synonyms().Items) {
+    for (int32_t id : entry.Synonyms()) {
       const TudWord* other = dictionary.FindById(id);
       if (!other) continue;
       std::optional<std::string> form = InflectLike(morphology, other->Text(), own);

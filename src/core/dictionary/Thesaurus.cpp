@@ -169,7 +169,7 @@ class Importer {
     if (from != linksOf_) {
       linksOf_ = from;
       links_.clear();
-      links_.insert(head.Synonyms().Items.begin(), head.Synonyms().Items.end());
+      links_.insert(head.Synonyms().begin(), head.Synonyms().end());
     }
     if (!links_.insert(id).second) return;
     head.AddSynonym(id);

@@ -23,7 +23,7 @@
 namespace {
 
 QString Row(const TudWord& word) {
-  return QFrom1251(word.Text() + " [" + std::to_string(word.Synonyms().Count()) + "]");
+  return QFrom1251(std::string(word.Text()) + " [" + std::to_string(word.SynonymCount()) + "]");
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -122,8 +122,8 @@ void DictionaryPage::RefreshWordSynonyms() {
   TudWord& word = state_.dictionary.GetWord(CurrentWord());
   // Links to deleted entries are dropped here, so row i stays index i of the links.
   int32_t i = 0;
-  while (i < word.Synonyms().Count()) {
-    if (const TudWord* other = state_.dictionary.FindById(word.Synonyms()[i])) {
+  while (i < word.SynonymCount()) {
+    if (const TudWord* other = state_.dictionary.FindById(word.Synonyms()[static_cast<size_t>(i)])) {
       BoxWordSyn_->addItem(QFrom1251(other->Text()));
       ++i;
     } else {
@@ -285,7 +285,7 @@ void DictionaryPage::bDelSynClick() {
   if (row >= 0) {
     if (!HasCurrent()) return;
     TudWord& word = state_.dictionary.GetWord(CurrentWord());
-    if (row >= word.Synonyms().Count()) return;
+    if (row >= word.SynonymCount()) return;
     word.RemoveSynonym(row);
     if (!Save()) return;
     RefreshWordSynonyms();

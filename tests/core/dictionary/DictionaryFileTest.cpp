@@ -26,7 +26,7 @@ std::vector<Snapshot> Entries(const TudDictionary& d) {
   std::vector<Snapshot> out;
   for (int32_t p = 0; p < d.Count(); ++p) {
     const TudWord& w = d.GetWord(p);
-    out.push_back({w.Id(), w.Text(), w.Morphology, w.Synonyms().Items});
+    out.push_back({w.Id(), std::string(w.Text()), w.Morphology, {w.Synonyms().begin(), w.Synonyms().end()}});
   }
   return out;
 }
@@ -147,8 +147,8 @@ TEST(DictionaryFile, ANegativeLinkCountReadsNoIds) {
   TudDictionary d;
   d.LoadFromFile(kData / "dict_synonym_count_negative.dic");
   ASSERT_EQ(d.Count(), 2);
-  EXPECT_EQ(d.GetWord(0).Synonyms().Count(), 0);
-  EXPECT_EQ(d.GetWord(1).Synonyms().Items, std::vector<int32_t>{0});
+  EXPECT_EQ(d.GetWord(0).SynonymCount(), 0);
+  EXPECT_EQ(Entries(d)[1].links, std::vector<int32_t>{0});
 }
 
 TEST(DictionaryFile, EveryCutOfAFileLoadsWithoutCrashing) {

@@ -14,7 +14,7 @@ TudDictionary Make(std::initializer_list<const char*> texts) {
   return d;
 }
 
-std::vector<int32_t> Ids(const TudWord& w) { return w.Synonyms().Items; }
+std::vector<int32_t> Ids(const TudWord& w) { return {w.Synonyms().begin(), w.Synonyms().end()}; }
 
 }  // namespace
 
@@ -38,7 +38,7 @@ TEST(DictionaryModel, NewIdsGrowAndAreNeverGivenOutAgain) {
   int32_t p = d.Add(w, true);
   EXPECT_EQ(p, 2);
   EXPECT_EQ(d.GetWord(p).Id(), 3);
-  EXPECT_TRUE(d.GetWord(p).Synonyms().Items.empty());
+  EXPECT_TRUE(d.GetWord(p).Synonyms().empty());
   EXPECT_EQ(d.NextId(), 4);
 }
 
@@ -104,7 +104,7 @@ TEST(DictionaryModel, RemoveSynonymMovesTheLastLinkIntoPlace) {
     w.SetSynonyms(r.before);
     w.RemoveSynonym(r.index);
     EXPECT_EQ(Ids(w), r.after) << "index " << r.index;
-    EXPECT_EQ(w.Synonyms().Count(), static_cast<int32_t>(r.after.size()));
+    EXPECT_EQ(w.SynonymCount(), static_cast<int32_t>(r.after.size()));
   }
 }
 

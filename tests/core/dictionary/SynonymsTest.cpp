@@ -177,7 +177,7 @@ struct Generator {
     std::vector<std::string> lines;
     for (int32_t p = 0; p < d.Count(); ++p) {
       if (Below(6)) continue;
-      std::string name = d.GetWord(p).Text() + "_" + std::to_string(p);
+      std::string name = std::string(d.GetWord(p).Text()) + "_" + std::to_string(p);
       // Some as AddTag writes them, some with capitals as a tag file may hold them.
       lines.push_back((Below(2) ? cp1251::Lower(name) : cp1251::Upper(name)) + "|||0|||old");
     }

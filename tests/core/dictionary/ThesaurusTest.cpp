@@ -15,7 +15,7 @@ std::vector<std::string> Describe(const TudDictionary& d) {
   std::vector<std::string> out;
   for (int32_t p = 0; p < d.Count(); ++p) {
     const TudWord& w = d.GetWord(p);
-    out.push_back(cp1251::ToUtf8(w.Text() + ": " + d.SynonymsText(w, ',')));
+    out.push_back(cp1251::ToUtf8(std::string(w.Text()) + ": " + d.SynonymsText(w, ',')));
   }
   return out;
 }

@@ -102,7 +102,7 @@ class DictionaryPageTest : public ::testing::Test {
   std::unique_ptr<Tmainform> form;
 };
 
-std::vector<int32_t> Links(const TudWord& w) { return w.Synonyms().Items; }
+std::vector<int32_t> Links(const TudWord& w) { return {w.Synonyms().begin(), w.Synonyms().end()}; }
 
 }  // namespace
 
@@ -240,8 +240,8 @@ TEST_F(DictionaryPageTest, WithoutACurrentEntryTheCommandsChangeAndSaveNothing) 
   for (const char* button : {"bEditWord", "bDelWord", "bLinkSyn", "bAddSyn"}) {
     Get<QAbstractButton>(button)->click();
     EXPECT_EQ(Dict().Count(), 2) << button;
-    EXPECT_TRUE(Dict().GetWord(0).Synonyms().Items.empty()) << button;
-    EXPECT_TRUE(Dict().GetWord(1).Synonyms().Items.empty()) << button;
+    EXPECT_TRUE(Dict().GetWord(0).Synonyms().empty()) << button;
+    EXPECT_TRUE(Dict().GetWord(1).Synonyms().empty()) << button;
     EXPECT_FALSE(fs::exists(DicFile())) << button;
   }
   Get<QListWidget>("BoxWordSyn")->addItem("stale");
