@@ -673,6 +673,19 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
         kept[m] = t;
         m += sum + left > best;
       }
+    } else if (n * 16 < c.texts.size()) {
+      // Far fewer texts followed than the class holds: each is looked for in its list, which
+      // like the texts followed is in increasing order, so each search starts where the last
+      // one ended.
+      auto from = c.texts.begin();
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t t = kept[k];
+        from = std::lower_bound(from, c.texts.end(), t);
+        const bool in = from != c.texts.end() && *from == t;
+        const size_t sum = count[t] += in ? weight : Count{0};
+        kept[m] = t;
+        m += sum + left > best;
+      }
     } else {
       // A small class: its texts counted, whether still followed or not.
       for (uint32_t t : c.texts) count[t] += weight;
