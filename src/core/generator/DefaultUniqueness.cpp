@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -115,9 +116,14 @@ class AgainstAllCheck : public UniquenessCheck {
     return Measure(text, spans).highest;
   }
   TextMatch Measure(std::string_view text, std::span<const FillSpan> spans) override {
-    if (reading_.Read(text, spans)) reading_.words->Read(reading_.displayed, reading_.cuts, words_, stretches_);
-    else ReadTextWords(text, true, lemmatize_, words_, scratch_);
-    index_.Measure(std::move(words_));
+    known_.clear();
+    if (reading_.Read(text, spans)) {
+      reading_.words->Read(reading_.displayed, reading_.cuts, words_, &places_, &stretches_);
+      KnownParts(words_.Count());
+    } else {
+      ReadTextWords(text, true, lemmatize_, words_, scratch_);
+    }
+    index_.Measure(std::move(words_), known_);
     // The first text counts among the accepted ones only when the run accepts it, and then
     // no other is accepted.
     TextMatch m{index_.With(0).Percent(), limit_ >= 0 ? index_.Highest().Percent() : 0};
@@ -128,6 +134,41 @@ class AgainstAllCheck : public UniquenessCheck {
   bool MayRunAhead() const override { return path_ == CheckPath::Fast; }
 
  private:
+  // The parts of a text read from the template whose shingles the template and the variants
+  // decide, for the index to keep: each fixed run's own shingles (of runs of 10 words or more),
+  // and the shingles that take in the stretches between two fixed runs of 9 words or more
+  // (which no shingle reaches across), known by the stretches' first cut and the numbers of
+  // the fills shown there, where every one of them is kept.
+  void KnownParts(size_t words) {
+    constexpr size_t kReach = ShingleSize - 1;
+    const std::span<const HtmlTemplate::Cut> cuts = reading_.cuts;
+    const std::span<const int32_t> shown = reading_.Shown();
+    if (places_.size() != cuts.size()) return;
+    // Part 2i: the stretches from the i-th on; part 2r + 1: fixed run r.
+    size_t groupStart = 0, first = 0;  // the group's first word, and its first stretch
+    for (size_t k = 0; k <= cuts.size(); ++k) {
+      const bool last = k == cuts.size();
+      const size_t run = last ? 0 : reading_.words->RunWords(cuts[k].run);
+      if (!last && run < kReach) continue;
+      const size_t groupEnd = last ? words : places_[k].first;
+      const size_t firstShown = first == 0 ? 0 : cuts[first - 1].marks;
+      const size_t endShown = last ? shown.size() : cuts[k].marks;
+      if (!shown.empty() && firstShown <= endShown && endShown <= shown.size() &&
+          std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(firstShown),
+                      shown.begin() + static_cast<std::ptrdiff_t>(endShown), [](int32_t n) { return n >= 0; }))
+        known_.push_back(ShingleIndex::Known{groupStart > kReach ? groupStart - kReach : 0, groupEnd,
+                                             static_cast<uint32_t>(2 * first),
+                                             shown.subspan(firstShown, endShown - firstShown)});
+      if (last) break;
+      const size_t runStart = places_[k].first;
+      if (run > kReach)
+        known_.push_back(
+            ShingleIndex::Known{runStart, runStart + run - kReach, static_cast<uint32_t>(2 * cuts[k].run + 1), {}});
+      groupStart = runStart + run;
+      first = k + 1;
+    }
+  }
+
   bool lemmatize_;
   CheckPath path_;
   TemplateReading reading_;
@@ -135,6 +176,8 @@ class AgainstAllCheck : public UniquenessCheck {
   StretchWords stretches_;
   TextWords words_;
   std::string scratch_;
+  std::vector<std::pair<uint32_t, uint32_t>> places_;
+  std::vector<ShingleIndex::Known> known_;
 };
 
 }  // namespace

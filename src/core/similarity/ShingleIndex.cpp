@@ -255,6 +255,8 @@ void ShingleIndex::Clear() {
   wordStart_.assign(1, 0);
   count_.clear();
   count16_.clear();
+  known_.clear();
+  knownData_.clear();
   order_.clear();
   heavy_.clear();
   kept_.clear();
@@ -265,12 +267,18 @@ void ShingleIndex::Clear() {
   mark_.clear();
 }
 
+size_t ShingleIndex::KnownBytes() const {
+  size_t bytes = CapacityBytes(known_) + CapacityBytes(knownData_);
+  for (const KnownPart& p : known_) bytes += CapacityBytes(p.slots);
+  return bytes;
+}
+
 size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
          CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
          CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
-         CapacityBytes(mark_);
+         CapacityBytes(mark_) + CapacityBytes(unknown_) + KnownBytes();
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -414,7 +422,68 @@ void ShingleIndex::Grow() {
   }
 }
 
-void ShingleIndex::Gather() {
+void ShingleIndex::Take(size_t pos, uint32_t id) {
+  found_[pos] = id;
+  if (id == kNone) {
+    ++unseen_;
+    return;
+  }
+  const uint32_t c = classOf_[id];
+  if (perClass_[c]++ == 0) touched_.push_back(c);
+}
+
+void ShingleIndex::LookUp(size_t from, size_t to) {
+  const uint32_t* const numbers = aNumbers_.data();
+  // A shingle holding a word no text added has is in no text added.
+  shingle_hash::ForEachShingleIn(a_, from, to, [&](size_t pos, uint64_t hash) {
+    Take(pos, unknown_[pos + ShingleSize] == unknown_[pos] ? Find(hash, numbers + pos) : kNone);
+  });
+}
+
+// The ids kept for the part's numbers, behind their count; nullptr when none are.
+const uint32_t* ShingleIndex::FindKnown(const Known& k, uint64_t hash) const {
+  if (k.part >= known_.size() || known_[k.part].slots.empty()) return nullptr;
+  const std::vector<KnownSlot>& slots = known_[k.part].slots;
+  const size_t mask = slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const KnownSlot& s = slots[i];
+    if (s.ids == 0) return nullptr;
+    if (s.hash == hash && s.numbers == k.numbers.size() &&
+        std::equal(k.numbers.begin(), k.numbers.end(), knownData_.begin() + s.at,
+                   [](int32_t a, uint32_t b) { return static_cast<uint32_t>(a) == b; }))
+      return knownData_.data() + s.at + s.numbers + 1;
+  }
+}
+
+void ShingleIndex::KeepKnown(const Known& k, uint64_t hash, const uint32_t* ids) {
+  if (knownData_.size() + k.numbers.size() + (k.to - k.from) + 1 >= UINT32_MAX) return;
+  if (k.part >= known_.size()) known_.resize(k.part + 1);
+  KnownPart& part = known_[k.part];
+  if ((part.used + 1) * 2 > part.slots.size()) {
+    std::vector<KnownSlot> old(std::max<size_t>(4, part.slots.size() * 2));
+    old.swap(part.slots);
+    const size_t mask = part.slots.size() - 1;
+    for (const KnownSlot& s : old) {
+      if (s.ids == 0) continue;
+      size_t i = s.hash & mask;
+      while (part.slots[i].ids != 0) i = (i + 1) & mask;
+      part.slots[i] = s;
+    }
+  }
+  const size_t mask = part.slots.size() - 1;
+  size_t i = hash & mask;
+  while (part.slots[i].ids != 0) i = (i + 1) & mask;
+  const size_t count = k.to - k.from;
+  part.slots[i] = KnownSlot{hash, static_cast<uint32_t>(knownData_.size()), static_cast<uint32_t>(k.numbers.size()),
+                            static_cast<uint32_t>(count)};
+  ++part.used;
+  for (int32_t n : k.numbers) knownData_.push_back(static_cast<uint32_t>(n));
+  // The count of ids before them, so that a look-up tells a kept part of another length.
+  knownData_.push_back(static_cast<uint32_t>(count));
+  knownData_.insert(knownData_.end(), ids, ids + count);
+}
+
+void ShingleIndex::Gather(std::span<const Known> known) {
   shingles_ = a_.Count() <= ShingleSize ? 1 : a_.Count() - ShingleSize;
   constant_ = 0;
   unseen_ = 0;
@@ -422,16 +491,36 @@ void ShingleIndex::Gather() {
   perClass_.resize(classes_.size(), 0);
   Number(false);
   found_.assign(std::max<size_t>(a_.Count(), 1), kNone);
-  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) {
-    const uint32_t id = key ? Find(hash, key) : kNone;
-    found_[pos] = id;
-    if (id == kNone) {
-      ++unseen_;
-      return;
+  if (a_.Count() <= ShingleSize || known.empty()) {
+    ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) { Take(pos, key ? Find(hash, key) : kNone); });
+    return;
+  }
+  const size_t n = a_.Count(), positions = n - ShingleSize;
+  unknown_.resize(n + 1);
+  unknown_[0] = 0;
+  for (size_t i = 0; i < n; ++i) unknown_[i + 1] = unknown_[i] + (aNumbers_[i] == kNone);
+  size_t pos = 0;
+  for (const Known& part : known) {
+    const size_t from = std::min(part.from, positions), to = std::min(part.to, positions);
+    if (from < pos || to < from) continue;  // not in order: looked up as any other
+    LookUp(pos, from);
+    pos = to;
+    if (from == to) continue;
+    uint64_t hash = (part.numbers.size() + 1) * shingle_hash::kP;
+    for (int32_t n : part.numbers) hash = (hash ^ static_cast<uint32_t>(n)) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 29;
+    const uint32_t* kept = FindKnown(part, hash);
+    if (kept && kept[-1] == to - from) {
+      for (size_t k = from; k < to; ++k) Take(k, kept[k - from]);
+      continue;
     }
-    const uint32_t c = classOf_[id];
-    if (perClass_[c]++ == 0) touched_.push_back(c);
-  });
+    LookUp(from, to);
+    // Kept once every shingle there is in the index; ids never change.
+    if (!kept && std::find(found_.begin() + from, found_.begin() + to, kNone) == found_.begin() + to &&
+        Bytes() + (part.numbers.size() + to - from + 8) * sizeof(uint32_t) <= budget_ / 8)
+      KeepKnown(Known{from, to, part.part, part.numbers}, hash, found_.data() + from);
+  }
+  LookUp(pos, positions);
 }
 
 void ShingleIndex::Measure(const TextWords& a) {
@@ -453,9 +542,16 @@ void ShingleIndex::Measure(TextWords&& a) {
   MeasureKept();
 }
 
-void ShingleIndex::MeasureKept() {
+void ShingleIndex::Measure(TextWords&& a, std::span<const Known> known) {
+  std::swap(a_.chars, a.chars);
+  std::swap(a_.start, a.start);
+  std::swap(a_.hash, a.hash);
+  MeasureKept(known);
+}
+
+void ShingleIndex::MeasureKept(std::span<const Known> known) {
   try {
-    Gather();
+    Gather(known);
     listGrowth_ = 1;
     bitsGrowth_ = 0;
     order_.clear();

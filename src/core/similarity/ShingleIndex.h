@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/similarity/ShingleSet.h"
@@ -48,6 +50,19 @@ class ShingleIndex {
   // The same, taking A's words without a copy: `a` is left with the buffers of the text
   // measured before, for the caller to read the next text into.
   void Measure(TextWords&& a);
+  // Shingle positions [from, to) of A whose shingles `numbers` alone decide in part `part` of a
+  // template: every text measured with the same numbers there has the same shingles there, in
+  // the same order (a template's fixed run, or a stretch between two with the same variants
+  // in it). Once all are in the index their ids are kept, and a text with the same numbers
+  // there is not looked up shingle by shingle again.
+  struct Known {
+    size_t from;
+    size_t to;
+    uint32_t part;
+    std::span<const int32_t> numbers;
+  };
+  // Measure, with the parts of A that numbers decide, in increasing order and apart.
+  void Measure(TextWords&& a, std::span<const Known> known);
   // A's match with text k (counted from 0, in the order added), until A is added.
   ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
@@ -83,10 +98,13 @@ class ShingleIndex {
     std::vector<uint64_t> bits;
   };
 
-  void MeasureKept();
+  void MeasureKept(std::span<const Known> known = {});
   // Numbers the words of the kept A and gathers the classes of its shingles with their
   // weights: touched_ and perClass_.
-  void Gather();
+  void Gather(std::span<const Known> known);
+  // Gather's look-ups of A's shingles at positions [from, to), noting their classes.
+  void LookUp(size_t from, size_t to);
+  void Take(size_t pos, uint32_t id);
   // The highest count of A's classes' weights over the texts added: best_. Counts of 16 bits
   // where the weights' sum fits them, so that wide registers take twice the texts.
   void FindHighest();
@@ -168,7 +186,25 @@ class ShingleIndex {
   std::vector<uint32_t> mark_;
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
-  std::vector<uint32_t> found_;  // per position of A, its shingle's id when in the index
-  size_t lastPos_ = 0;           // the position whose shingle was inserted last, in A
-  size_t lastStart_ = 0;         // and where its numbers start
+  std::vector<uint32_t> found_;    // per position of A, its shingle's id when in the index
+  std::vector<uint32_t> unknown_;  // per word of A: how many words before it have no number
+  // The ids of the shingles of each part and numbers told with Known, once all were in the
+  // index: per part, a table of the numbers seen there; the numbers and the ids in knownData_.
+  struct KnownSlot {
+    uint64_t hash = 0;
+    uint32_t at = 0;       // in knownData_: the numbers, then the ids
+    uint32_t numbers = 0;  // how many numbers
+    uint32_t ids = 0;      // how many ids; 0 for an empty slot
+  };
+  struct KnownPart {
+    std::vector<KnownSlot> slots;
+    size_t used = 0;
+  };
+  std::vector<KnownPart> known_;
+  std::vector<uint32_t> knownData_;
+  const uint32_t* FindKnown(const Known& k, uint64_t hash) const;
+  void KeepKnown(const Known& k, uint64_t hash, const uint32_t* ids);
+  size_t KnownBytes() const;
+  size_t lastPos_ = 0;    // the position whose shingle was inserted last, in A
+  size_t lastStart_ = 0;  // and where its numbers start
 };

@@ -82,6 +82,8 @@ class TemplateWords {
             StretchWords& stretches) const {
     Read(displayed, cuts, out, nullptr, &stretches);
   }
+  // The words of fixed run `run`.
+  size_t RunWords(size_t run) const { return runs_[run].Count(); }
 
  private:
   friend class ShingleSet;
