@@ -103,6 +103,8 @@ class AgainstAllCheck : public UniquenessCheck {
         index_(memoryBudget ? memoryBudget : ShingleIndex::kDefaultBudget) {}
 
   void SetTemplate(std::span<const std::string_view> parts) override {
+    // The variants' numbers start again with the template's reading.
+    index_.ForgetKnown();
     if (path_ == CheckPath::Fast) reading_.Set(parts, lemmatize_);
   }
   void SetFirst(std::string_view first) override {

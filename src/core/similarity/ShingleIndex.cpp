@@ -440,6 +440,11 @@ void ShingleIndex::LookUp(size_t from, size_t to) {
   });
 }
 
+void ShingleIndex::ForgetKnown() {
+  known_.clear();
+  knownData_.clear();
+}
+
 // The ids kept for the part's numbers, behind their count; nullptr when none are.
 const uint32_t* ShingleIndex::FindKnown(const Known& k, uint64_t hash) const {
   if (k.part >= known_.size() || known_[k.part].slots.empty()) return nullptr;

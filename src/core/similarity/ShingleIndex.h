@@ -63,6 +63,8 @@ class ShingleIndex {
   };
   // Measure, with the parts of A that numbers decide, in increasing order and apart.
   void Measure(TextWords&& a, std::span<const Known> known);
+  // Drops the ids kept for Known parts: the numbers will stand for other texts (a new template).
+  void ForgetKnown();
   // A's match with text k (counted from 0, in the order added), until A is added.
   ShingleMatch With(size_t k) const;
   // A's highest match with the texts added; no match at all when there is none.
