@@ -512,7 +512,7 @@ void ShingleIndex::Gather(std::span<const Known> known) {
     pos = to;
     if (from == to) continue;
     uint64_t hash = (part.numbers.size() + 1) * shingle_hash::kP;
-    for (int32_t n : part.numbers) hash = (hash ^ static_cast<uint32_t>(n)) * 0xff51afd7ed558ccdull;
+    for (int32_t number : part.numbers) hash = (hash ^ static_cast<uint32_t>(number)) * 0xff51afd7ed558ccdull;
     hash ^= hash >> 29;
     const uint32_t* kept = FindKnown(part, hash);
     if (kept && kept[-1] == to - from) {
