@@ -144,31 +144,21 @@ class AgainstAllCheck : public UniquenessCheck {
   void KnownParts(size_t words) {
     constexpr size_t kReach = ShingleSize - 1;
     const std::span<const HtmlTemplate::Cut> cuts = reading_.cuts;
-    const std::span<const int32_t> shown = reading_.Shown();
+    const TemplateWords& fixed = *reading_.words;
     if (places_.size() != cuts.size()) return;
-    // Part 2i: the stretches from the i-th on; part 2r + 1: fixed run r.
-    size_t groupStart = 0, first = 0;  // the group's first word, and its first stretch
-    for (size_t k = 0; k <= cuts.size(); ++k) {
-      const bool last = k == cuts.size();
-      const size_t run = last ? 0 : reading_.words->RunWords(cuts[k].run);
-      if (!last && run < kReach) continue;
-      const size_t groupEnd = last ? words : places_[k].first;
-      const size_t firstShown = first == 0 ? 0 : cuts[first - 1].marks;
-      const size_t endShown = last ? shown.size() : cuts[k].marks;
-      if (!shown.empty() && firstShown <= endShown && endShown <= shown.size() &&
-          std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(firstShown),
-                      shown.begin() + static_cast<std::ptrdiff_t>(endShown), [](int32_t n) { return n >= 0; }))
+    // Part 2i: the group from stretch i on; part 2r + 1: fixed run r.
+    fixed.ForEachGroup(cuts, [&](size_t first, size_t last) {
+      const size_t groupStart = first == 0 ? 0 : places_[first - 1].first + fixed.RunWords(cuts[first - 1].run);
+      const size_t groupEnd = last == cuts.size() ? words : places_[last].first;
+      if (const auto fills = TemplateWords::ShownIn(cuts, reading_.Shown(), first, last))
         known_.push_back(ShingleIndex::Known{groupStart > kReach ? groupStart - kReach : 0, groupEnd,
-                                             static_cast<uint32_t>(2 * first),
-                                             shown.subspan(firstShown, endShown - firstShown)});
-      if (last) break;
-      const size_t runStart = places_[k].first;
+                                             static_cast<uint32_t>(2 * first), *fills});
+      if (last == cuts.size()) return;
+      const size_t run = fixed.RunWords(cuts[last].run), runStart = places_[last].first;
       if (run > kReach)
         known_.push_back(
-            ShingleIndex::Known{runStart, runStart + run - kReach, static_cast<uint32_t>(2 * cuts[k].run + 1), {}});
-      groupStart = runStart + run;
-      first = k + 1;
-    }
+            ShingleIndex::Known{runStart, runStart + run - kReach, static_cast<uint32_t>(2 * cuts[last].run + 1), {}});
+    });
   }
 
   bool lemmatize_;

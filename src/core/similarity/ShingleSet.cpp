@@ -344,6 +344,17 @@ TemplateWords::TemplateWords(const HtmlTemplate& t, bool dropStopWords, bool lem
 
 TemplateWords::~TemplateWords() = default;
 
+std::optional<std::span<const int32_t>> TemplateWords::ShownIn(std::span<const HtmlTemplate::Cut> cuts,
+                                                               std::span<const int32_t> shown, size_t first,
+                                                               size_t last) {
+  const size_t from = first == 0 ? 0 : cuts[first - 1].marks;
+  const size_t to = last < cuts.size() ? cuts[last].marks : shown.size();
+  if (shown.empty() || from > to || to > shown.size()) return std::nullopt;
+  const std::span<const int32_t> fills = shown.subspan(from, to - from);
+  if (!std::all_of(fills.begin(), fills.end(), [](int32_t k) { return k >= 0; })) return std::nullopt;
+  return fills;
+}
+
 void TemplateWords::Read(std::string_view displayed, std::span<const HtmlTemplate::Cut> cuts, TextWords& out) const {
   Read(displayed, cuts, out, nullptr);
 }
@@ -455,20 +466,14 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
     words += runs[cut.run].Count();
     if (runs[cut.run].Count() >= ShingleSize) matched += scratch.inner_[cut.run].first + scratch.inner_[cut.run].second;
   }
-  for (size_t i = 0; i < g.pieces.size();) {
-    size_t j = i;  // the group's last stretch
-    while (j < cuts.size() && runs[cuts[j].run].Count() < kReach) ++j;
+  fixed.ForEachGroup(cuts, [&](size_t i, size_t j) {
     // The group's text is that of the fills shown in it: their numbers tell it where all are
     // kept, and cost less to compare than the text.
-    const size_t firstShown = i == 0 ? 0 : cuts[i - 1].marks;
-    const size_t endShown = j < cuts.size() ? cuts[j].marks : shown.size();
-    const bool numbers =
-        !shown.empty() && endShown <= shown.size() &&
-        std::all_of(shown.begin() + static_cast<std::ptrdiff_t>(firstShown),
-                    shown.begin() + static_cast<std::ptrdiff_t>(endShown), [](int32_t k) { return k >= 0; });
+    const std::optional<std::span<const int32_t>> fills = TemplateWords::ShownIn(cuts, shown, i, j);
+    const bool numbers = fills.has_value();
     g.key.clear();
     if (numbers) {
-      g.key.append(reinterpret_cast<const char*>(shown.data() + firstShown), (endShown - firstShown) * sizeof(int32_t));
+      g.key.append(reinterpret_cast<const char*>(fills->data()), fills->size_bytes());
     } else {
       for (size_t p = i; p <= j; ++p) {
         const uint32_t n = static_cast<uint32_t>(g.pieces[p].size());
@@ -513,8 +518,7 @@ ShingleMatch ShingleSet::MatchDisplayed(std::string_view displayed, std::span<co
     words += count.words;
     matched += count.matched;
     if (last) lastWords = count.words;
-    i = j + 1;
-  }
+  });
   if (words <= ShingleSize) return MatchRead(displayed, cuts, fixed, scratch);
   if (lastWords == 0) {
     // The text ends with a run: its last inner shingle is the text's last, which is no shingle.

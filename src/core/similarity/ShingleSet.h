@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -84,6 +85,24 @@ class TemplateWords {
   }
   // The words of fixed run `run`.
   size_t RunWords(size_t run) const { return runs_[run].Count(); }
+
+  // The groups of a text read with `cuts`: its stretches from `first` to `last` with the short
+  // fixed runs between them, ended by a fixed run of ShingleSize - 1 words or more (cut `last`)
+  // or the text's end (`last` is cuts.size()). No shingle reaches across such a run, so the
+  // shingles that take in a group's words depend on nothing else. Calls f(first, last) in order.
+  template <class F>
+  void ForEachGroup(std::span<const HtmlTemplate::Cut> cuts, F f) const {
+    for (size_t first = 0; first <= cuts.size();) {
+      size_t last = first;
+      while (last < cuts.size() && runs_[cuts[last].run].Count() < ShingleSize - 1) ++last;
+      f(first, last);
+      first = last + 1;
+    }
+  }
+  // The numbers of the fills shown in a group's stretches (`shown` as HtmlTemplate::Seen::Shown
+  // gives them), which tell its text where every one is kept; nullopt otherwise.
+  static std::optional<std::span<const int32_t>> ShownIn(std::span<const HtmlTemplate::Cut> cuts,
+                                                         std::span<const int32_t> shown, size_t first, size_t last);
 
  private:
   friend class ShingleSet;
