@@ -11,29 +11,12 @@
 #include "core/dictionary/Thesaurus.h"
 #include "core/text/CodePage.h"
 #include "core/text/FileIo.h"
+#include "support/DictionaryEntries.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const fs::path kThesaurus = "/usr/share/mythes/th_ru_RU_v2.dat";
-
-struct Snapshot {
-  int32_t id;
-  std::string text;
-  int32_t morphology;
-  std::vector<int32_t> links;
-  bool operator==(const Snapshot&) const = default;
-};
-
-Snapshot Take(const TudWord& w) {
-  return {w.Id(), std::string(w.Text()), w.Morphology, {w.Synonyms().begin(), w.Synonyms().end()}};
-}
-
-std::vector<Snapshot> Entries(const TudDictionary& d) {
-  std::vector<Snapshot> out;
-  for (int32_t p = 0; p < d.Count(); ++p) out.push_back(Take(d.GetWord(p)));
-  return out;
-}
 
 int32_t Int(std::string_view bytes, size_t at) {
   uint32_t v = 0;
@@ -61,7 +44,7 @@ class LoadedDictionary : public ::testing::Test {
     TudDictionary imported;
     ImportThesaurus(imported, ReadFileBytes(kThesaurus));
     bytes_ = new std::string(imported.ToBytes());
-    entries_ = new std::vector<Snapshot>(Entries(imported));
+    entries_ = new std::vector<EntrySnapshot>(Entries(imported));
   }
   static void TearDownTestSuite() {
     delete bytes_;
@@ -87,11 +70,11 @@ class LoadedDictionary : public ::testing::Test {
   }
 
   static std::string* bytes_;
-  static std::vector<Snapshot>* entries_;
+  static std::vector<EntrySnapshot>* entries_;
 };
 
 std::string* LoadedDictionary::bytes_ = nullptr;
-std::vector<Snapshot>* LoadedDictionary::entries_ = nullptr;
+std::vector<EntrySnapshot>* LoadedDictionary::entries_ = nullptr;
 
 TEST_F(LoadedDictionary, LoadsWhatWasSavedFromMemoryAndFromAFile) {
   ASSERT_GT(entries_->size(), 30000u);
@@ -114,7 +97,7 @@ TEST_F(LoadedDictionary, AChangedEntryLeavesTheOthersAndSavesAsExpected) {
   for (const int32_t p : {Linked(), Linked(true)}) {
     ASSERT_GE(p, 0);
     SCOPED_TRACE(std::to_string(p) + ": " + (*entries_)[static_cast<size_t>(p)].text);
-    const Snapshot before = (*entries_)[static_cast<size_t>(p)];
+    const EntrySnapshot before = (*entries_)[static_cast<size_t>(p)];
     const size_t at = RecordAt(*bytes_, p);
     const size_t n = before.links.size();
     struct Row {
@@ -174,9 +157,9 @@ TEST_F(LoadedDictionary, AChangedEntryLeavesTheOthersAndSavesAsExpected) {
       std::string expected = *bytes_;
       r.expect(expected);
       EXPECT_EQ(d.ToBytes(), expected) << r.what;
-      std::vector<Snapshot> others = Entries(d);
+      std::vector<EntrySnapshot> others = Entries(d);
       others.erase(others.begin() + p);
-      std::vector<Snapshot> loaded = *entries_;
+      std::vector<EntrySnapshot> loaded = *entries_;
       loaded.erase(loaded.begin() + p);
       EXPECT_EQ(others, loaded) << r.what;
       // Changed twice: the second change works on the entry's own copy.
@@ -200,11 +183,11 @@ TEST_F(LoadedDictionary, CopiesOutliveTheDictionaryTheyCameFrom) {
     assigned = d.GetWord(0);
     entries = {assigned, d.GetWord(1), d.GetWord(d.Count() - 1)};
   }
-  EXPECT_EQ(Take(*entry), (*entries_)[static_cast<size_t>(p)]);
-  EXPECT_EQ(Take(*longEntry), (*entries_)[static_cast<size_t>(Linked(true))]);
-  EXPECT_EQ(Take(entries[0]), entries_->front());
-  EXPECT_EQ(Take(entries[1]), (*entries_)[1]);
-  EXPECT_EQ(Take(entries[2]), entries_->back());
+  EXPECT_EQ(Snap(*entry), (*entries_)[static_cast<size_t>(p)]);
+  EXPECT_EQ(Snap(*longEntry), (*entries_)[static_cast<size_t>(Linked(true))]);
+  EXPECT_EQ(Snap(entries[0]), entries_->front());
+  EXPECT_EQ(Snap(entries[1]), (*entries_)[1]);
+  EXPECT_EQ(Snap(entries[2]), entries_->back());
 
   // A copy of the whole dictionary shares the blocks and keeps them.
   std::optional<TudDictionary> whole;
@@ -218,7 +201,7 @@ TEST_F(LoadedDictionary, CopiesOutliveTheDictionaryTheyCameFrom) {
   whole->GetWord(p).AddSynonym(7);
   whole->Add(TudWord(W("ещё")), true);
   EXPECT_EQ(whole->Count(), static_cast<int32_t>(entries_->size()) + 1);
-  EXPECT_EQ(Take(whole->GetWord(p)).links.back(), 7);
+  EXPECT_EQ(Snap(whole->GetWord(p)).links.back(), 7);
 }
 
 // A dictionary and its copy both load more after the copy: neither may write where the
@@ -236,9 +219,9 @@ TEST_F(LoadedDictionary, ADictionaryAndItsCopyLoadMoreApart) {
   original.LoadFromBytes(smallBytes, "a.dic");
   copy.LoadFromBytes(*bytes_, "b.dic");
   assigned.LoadFromBytes(smallBytes, "c.dic");
-  std::vector<Snapshot> withSmall = *entries_;
-  for (const Snapshot& s : Entries(small)) withSmall.push_back(s);
-  std::vector<Snapshot> twice = *entries_;
+  std::vector<EntrySnapshot> withSmall = *entries_;
+  for (const EntrySnapshot& s : Entries(small)) withSmall.push_back(s);
+  std::vector<EntrySnapshot> twice = *entries_;
   twice.insert(twice.end(), entries_->begin(), entries_->end());
   EXPECT_EQ(Entries(original), withSmall);
   EXPECT_EQ(Entries(copy), twice);
@@ -247,7 +230,7 @@ TEST_F(LoadedDictionary, ADictionaryAndItsCopyLoadMoreApart) {
   // Moved, the dictionary keeps its entries and loads more behind them.
   TudDictionary moved = std::move(original);
   moved.LoadFromBytes(smallBytes, "d.dic");
-  for (const Snapshot& s : Entries(small)) withSmall.push_back(s);
+  for (const EntrySnapshot& s : Entries(small)) withSmall.push_back(s);
   EXPECT_EQ(Entries(moved), withSmall);
 }
 
@@ -259,8 +242,8 @@ TEST_F(LoadedDictionary, AddAfterLoadingKeepsEveryLoadedEntry) {
     const int32_t at = d.Add(TudWord("w" + std::to_string(i)), true);
     d.GetWord(at).AddSynonym(d.GetWord(i).Id());
   }
-  std::vector<Snapshot> all = Entries(d);
-  std::vector<Snapshot> first(all.begin(), all.begin() + loaded);
+  std::vector<EntrySnapshot> all = Entries(d);
+  std::vector<EntrySnapshot> first(all.begin(), all.begin() + loaded);
   EXPECT_EQ(first, *entries_);
   EXPECT_EQ(all.back().text, "w" + std::to_string(loaded - 1));
   EXPECT_EQ(all.back().links, std::vector<int32_t>{entries_->back().id});
@@ -274,7 +257,7 @@ TEST_F(LoadedDictionary, AddAfterLoadingKeepsEveryLoadedEntry) {
 
 TEST_F(LoadedDictionary, DeleteKeepsTheOtherEntries) {
   TudDictionary d = Load();
-  std::vector<Snapshot> expected = *entries_;
+  std::vector<EntrySnapshot> expected = *entries_;
   // From the back, the last entry and every 300th before it, then the first.
   for (int32_t p = d.Count() - 1; p >= 0; p -= 300) {
     d.Delete(p);
@@ -283,10 +266,10 @@ TEST_F(LoadedDictionary, DeleteKeepsTheOtherEntries) {
   d.Delete(0);
   expected.erase(expected.begin());
   EXPECT_EQ(Entries(d), expected);
-  for (const Snapshot& s : expected) {
+  for (const EntrySnapshot& s : expected) {
     const TudWord* w = d.FindById(s.id);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Take(*w), s);
+    EXPECT_EQ(Snap(*w), s);
   }
 }
 

@@ -8,28 +8,12 @@
 #include "core/dictionary/Dictionary.h"
 #include "core/text/CodePage.h"
 #include "core/text/Errors.h"
+#include "support/DictionaryEntries.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const fs::path kData = SCX_TEST_DATA;
-
-struct Snapshot {
-  int32_t id;
-  std::string text;
-  int32_t morphology;
-  std::vector<int32_t> links;
-  bool operator==(const Snapshot&) const = default;
-};
-
-std::vector<Snapshot> Entries(const TudDictionary& d) {
-  std::vector<Snapshot> out;
-  for (int32_t p = 0; p < d.Count(); ++p) {
-    const TudWord& w = d.GetWord(p);
-    out.push_back({w.Id(), std::string(w.Text()), w.Morphology, {w.Synonyms().begin(), w.Synonyms().end()}});
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -38,7 +22,7 @@ TEST(DictionaryFile, ReadsTheKnownLayoutAndWritesItBackByteForByte) {
   TudDictionary d;
   d.LoadFromFile(kData / "dict_two_entries.dic");
   EXPECT_EQ(d.NextId(), 5);
-  EXPECT_EQ(Entries(d), (std::vector<Snapshot>{{3, W("хлеб"), 1, {4}}, {4, W("Белый хлеб"), 0, {3, 99}}}));
+  EXPECT_EQ(Entries(d), (std::vector<EntrySnapshot>{{3, W("хлеб"), 1, {4}}, {4, W("Белый хлеб"), 0, {3, 99}}}));
   EXPECT_EQ(d.ToBytes(), bytes);
 
   TempDir dir;
