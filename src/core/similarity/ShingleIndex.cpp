@@ -278,7 +278,7 @@ size_t ShingleIndex::Bytes() const {
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
          CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
          CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
-         CapacityBytes(mark_) + CapacityBytes(unknown_) + KnownBytes();
+         CapacityBytes(mark_) + KnownBytes();
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -334,7 +334,7 @@ void ShingleIndex::Number(bool add) {
 }
 
 template <class F>
-void ShingleIndex::ForEachKey(F f) {
+void ShingleIndex::ForEachKey(F f, size_t from, size_t to) {
   const size_t n = a_.Count();
   if (n <= ShingleSize) {
     shortKey_.assign(1, kShortTag | static_cast<uint32_t>(n));
@@ -348,11 +348,13 @@ void ShingleIndex::ForEachKey(F f) {
     return;
   }
   // A shingle holding a word no text added has is in no text added.
+  to = std::min(to, n - ShingleSize);
+  if (from >= to) return;
   ptrdiff_t blocked = -1;  // the last such word seen
-  for (size_t k = 0; k + 1 < ShingleSize; ++k)
+  for (size_t k = from; k + 1 < from + ShingleSize; ++k)
     if (aNumbers_[k] == kNone) blocked = static_cast<ptrdiff_t>(k);
   const uint32_t* const numbers = aNumbers_.data();
-  shingle_hash::ForEachShingle(a_, [&](size_t pos, uint64_t hash) {
+  shingle_hash::ForEachShingleIn(a_, from, to, [&](size_t pos, uint64_t hash) {
     if (numbers[pos + ShingleSize - 1] == kNone) blocked = static_cast<ptrdiff_t>(pos + ShingleSize - 1);
     if (static_cast<ptrdiff_t>(pos) <= blocked) f(hash, nullptr, pos);
     else f(hash, numbers + pos, pos);
@@ -433,11 +435,8 @@ void ShingleIndex::Take(size_t pos, uint32_t id) {
 }
 
 void ShingleIndex::LookUp(size_t from, size_t to) {
-  const uint32_t* const numbers = aNumbers_.data();
-  // A shingle holding a word no text added has is in no text added.
-  shingle_hash::ForEachShingleIn(a_, from, to, [&](size_t pos, uint64_t hash) {
-    Take(pos, unknown_[pos + ShingleSize] == unknown_[pos] ? Find(hash, numbers + pos) : kNone);
-  });
+  ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) { Take(pos, key ? Find(hash, key) : kNone); }, from,
+             to);
 }
 
 void ShingleIndex::ForgetKnown() {
@@ -496,14 +495,8 @@ void ShingleIndex::Gather(std::span<const Known> known) {
   perClass_.resize(classes_.size(), 0);
   Number(false);
   found_.assign(std::max<size_t>(a_.Count(), 1), kNone);
-  if (a_.Count() <= ShingleSize || known.empty()) {
-    ForEachKey([&](uint64_t hash, const uint32_t* key, size_t pos) { Take(pos, key ? Find(hash, key) : kNone); });
-    return;
-  }
-  const size_t n = a_.Count(), positions = n - ShingleSize;
-  unknown_.resize(n + 1);
-  unknown_[0] = 0;
-  for (size_t i = 0; i < n; ++i) unknown_[i + 1] = unknown_[i] + (aNumbers_[i] == kNone);
+  if (a_.Count() <= ShingleSize || known.empty()) return LookUp(0, SIZE_MAX);
+  const size_t positions = a_.Count() - ShingleSize;
   size_t pos = 0;
   for (const Known& part : known) {
     const size_t from = std::min(part.from, positions), to = std::min(part.to, positions);

@@ -119,10 +119,11 @@ class ShingleIndex {
   void Join(Class& c, uint32_t t);
   // Numbers the words of A as measured; with `add`, after Measure, gives a number to each new one.
   void Number(bool add);
-  // Calls f(hash, key) for every shingle of the kept text A whose words all have numbers,
-  // position by position; key points at its numbers (10, or the short form's).
+  // Calls f(hash, key, position) for every shingle of the kept text A at positions [from, to),
+  // position by position; key points at its numbers (10, or the short form's one shingle of a
+  // short text), nullptr when a word of it has none.
   template <class F>
-  void ForEachKey(F f);
+  void ForEachKey(F f, size_t from = 0, size_t to = SIZE_MAX);
   bool SameKey(uint32_t id, const uint32_t* key) const;
   uint32_t Find(uint64_t hash, const uint32_t* key) const;
   uint32_t Insert(uint64_t hash, const uint32_t* key, size_t pos);
@@ -188,8 +189,7 @@ class ShingleIndex {
   std::vector<uint32_t> mark_;
   uint32_t markRound_ = 0;
   std::vector<uint32_t> ids_;
-  std::vector<uint32_t> found_;    // per position of A, its shingle's id when in the index
-  std::vector<uint32_t> unknown_;  // per word of A: how many words before it have no number
+  std::vector<uint32_t> found_;  // per position of A, its shingle's id when in the index
   // The ids of the shingles of each part and numbers told with Known, once all were in the
   // index: per part, a table of the numbers seen there; the numbers and the ids in knownData_.
   struct KnownSlot {
