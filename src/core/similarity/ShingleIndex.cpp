@@ -530,14 +530,7 @@ void ShingleIndex::Measure(const TextWords& a) {
     throw TextError("не хватило памяти для сравнения со всеми принятыми текстами (принято текстов: " +
                     std::to_string(texts_) + ")");
   }
-  MeasureKept();
-}
-
-void ShingleIndex::Measure(TextWords&& a) {
-  std::swap(a_.chars, a.chars);
-  std::swap(a_.start, a.start);
-  std::swap(a_.hash, a.hash);
-  MeasureKept();
+  MeasureKept({});
 }
 
 void ShingleIndex::Measure(TextWords&& a, std::span<const Known> known) {

@@ -47,9 +47,6 @@ class ShingleIndex {
 
   // Measures A against every text added; A is kept for AddMeasured.
   void Measure(const TextWords& a);
-  // The same, taking A's words without a copy: `a` is left with the buffers of the text
-  // measured before, for the caller to read the next text into.
-  void Measure(TextWords&& a);
   // Shingle positions [from, to) of A whose shingles `numbers` alone decide in part `part` of a
   // template: every text measured with the same numbers there has the same shingles there, in
   // the same order (a template's fixed run, or a stretch between two with the same variants
@@ -61,8 +58,10 @@ class ShingleIndex {
     uint32_t part;
     std::span<const int32_t> numbers;
   };
-  // Measure, with the parts of A that numbers decide, in increasing order and apart.
-  void Measure(TextWords&& a, std::span<const Known> known);
+  // Measure, taking A's words without a copy (`a` is left with the buffers of the text measured
+  // before, for the caller to read the next text into), with the parts of A that numbers
+  // decide, in increasing order and apart.
+  void Measure(TextWords&& a, std::span<const Known> known = {});
   // Drops the ids kept for Known parts: the numbers will stand for other texts (a new template).
   void ForgetKnown();
   // A's match with text k (counted from 0, in the order added), until A is added.
@@ -100,7 +99,7 @@ class ShingleIndex {
     std::vector<uint64_t> bits;
   };
 
-  void MeasureKept(std::span<const Known> known = {});
+  void MeasureKept(std::span<const Known> known);
   // Numbers the words of the kept A and gathers the classes of its shingles with their
   // weights: touched_ and perClass_.
   void Gather(std::span<const Known> known);
