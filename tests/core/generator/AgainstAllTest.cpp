@@ -90,49 +90,93 @@ TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
   }
 }
 
-// Many texts of one template, so that its variants' classes hold hundreds of texts each and
-// are kept as sets of bits too, and the highest is found by following few texts: the counts
-// and the highest are still what comparing the pairs gives.
-TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
-  std::mt19937 rng(31415);
-  constexpr int kSlots = 14, kTexts = 700;
-  std::vector<std::vector<std::string>> variants(kSlots);
-  for (int m = 0; m < kSlots; ++m)
-    for (int v = 0, count = 2 + m % 4; v < count; ++v) {
-      std::string phrase;
-      for (int w = 0, words = 3 + (m * 7 + v) % 9; w < words; ++w)
-        phrase += "v" + std::to_string(m) + "x" + std::to_string(v) + "y" + std::to_string(w) + " ";
-      variants[m].push_back(phrase);
-    }
-  ShingleIndex index;
-  std::vector<std::string> added;
-  TextWords words;
-  std::string scratch;
-  for (int t = 0; t < kTexts; ++t) {
+// Texts of one template of kSlots slots with 2 to 5 variants each, half filled in turn and half
+// at random, as a run fills them, a few with a slot dropped; `longer` lengthens some variants
+// by that many words or twice that.
+class TemplateTexts {
+ public:
+  static constexpr int kSlots = 14;
+  TemplateTexts(int longer, unsigned seed) : rng_(seed), variants_(kSlots) {
+    for (int m = 0; m < kSlots; ++m)
+      for (int v = 0, count = 2 + m % 4; v < count; ++v) {
+        std::string phrase;
+        for (int w = 0, words = 3 + (m * 7 + v) % 9 + longer * ((m + v) % 3); w < words; ++w)
+          phrase += "v" + std::to_string(m) + "x" + std::to_string(v) + "y" + std::to_string(w) + " ";
+        variants_[m].push_back(phrase);
+      }
+  }
+  std::string Text(int t) {
     std::string a = "fixed words at the start of every text ";
     for (int m = 0; m < kSlots; ++m) {
-      // Half the slots in turn, half at random, as a run fills them; a few texts drop a slot.
-      const size_t v = m % 2 ? rng() % variants[m].size() : static_cast<size_t>(t) % variants[m].size();
-      if (rng() % 50) a += variants[m][v];
+      const size_t v = m % 2 ? rng_() % variants_[m].size() : static_cast<size_t>(t) % variants_[m].size();
+      if (rng_() % 50) a += variants_[m][v];
       if (m % 3 == 0) a += "and some words between them ";
     }
-    ReadTextWords(a, true, false, words, scratch);
+    return a;
+  }
+  std::mt19937& Rng() { return rng_; }
+
+ private:
+  std::mt19937 rng_;
+  std::vector<std::vector<std::string>> variants_;
+};
+
+// Many texts of one template, so that its variants' classes hold hundreds of texts each and
+// are kept as sets of bits too, and the highest is found by following few texts: the counts
+// and the highest are still what comparing the pairs gives. Short variants, and long ones whose
+// counts pass 255 (counted in 8 bits from some point on, taken down and put back).
+TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCountsOverManyTextsOfOneTemplate) {
+  for (const int longer : {0, 24}) {
+    SCOPED_TRACE(longer);
+    TemplateTexts texts(longer, 31415);
+    std::mt19937& rng = texts.Rng();
+    const int count = longer ? 400 : 700;
+    ShingleIndex index;
+    std::vector<std::string> added;
+    TextWords words;
+    std::string scratch;
+    for (int t = 0; t < count; ++t) {
+      const std::string a = texts.Text(t);
+      ReadTextWords(a, true, false, words, scratch);
+      index.Measure(words);
+      // The highest against every text for some, the match with a few texts for the others.
+      const bool all = t % 23 == 0 || t + 1 == count;
+      size_t highest = 0;
+      for (size_t k = 0; k < added.size(); ++k) {
+        if (!all && rng() % 64) continue;
+        const literal::Result r = literal::CompareTextsLiteral(a, added[k], true, false);
+        ASSERT_EQ(index.With(k).matched, r.matched) << t << " against " << k;
+        highest = std::max(highest, r.matched);
+      }
+      if (all) {
+        ASSERT_EQ(index.Highest().matched, highest) << t;
+      }
+      if (rng() % 8) {
+        index.AddMeasured();
+        added.push_back(a);
+      }
+    }
+  }
+}
+
+// Thousands of such texts, past what comparing the pairs can check: the vector steps find the
+// highest that counting text by text finds, as the blocks of texts left to follow thin out.
+TEST_P(ShingleIndexCounting, FindsTheHighestThatCountingTextByTextFindsOverThousandsOfTexts) {
+  if (GetParam() == ShingleIndex::Counting::ByText) GTEST_SKIP() << "the way the others are held to";
+  TemplateTexts texts(24, 27182);
+  ShingleIndex index, byText;
+  TextWords words;
+  std::string scratch;
+  for (int t = 0; t < 6000; ++t) {
+    ReadTextWords(texts.Text(t), true, false, words, scratch);
     index.Measure(words);
-    // The highest against every text for some, the match with a few texts for the others.
-    const bool all = t % 23 == 0 || t + 1 == kTexts;
-    size_t highest = 0;
-    for (size_t k = 0; k < added.size(); ++k) {
-      if (!all && rng() % 64) continue;
-      const literal::Result r = literal::CompareTextsLiteral(a, added[k], true, false);
-      ASSERT_EQ(index.With(k).matched, r.matched) << t << " against " << k;
-      highest = std::max(highest, r.matched);
-    }
-    if (all) {
-      ASSERT_EQ(index.Highest().matched, highest) << t;
-    }
-    if (rng() % 8) {
+    ShingleIndex::UseCounting(ShingleIndex::Counting::ByText);
+    byText.Measure(words);
+    ShingleIndex::UseCounting(GetParam());
+    ASSERT_EQ(index.Highest().matched, byText.Highest().matched) << t;
+    if (texts.Rng()() % 8) {
       index.AddMeasured();
-      added.push_back(a);
+      byText.AddMeasured();
     }
   }
 }
