@@ -16,6 +16,12 @@
 #include "core/similarity/ShingleHash.h"
 #include "core/text/Errors.h"
 
+// What a pass over the slacks leaves: the highest lane, and about how many are over the floor.
+struct ShingleSlackPass {
+  uint8_t high;
+  size_t live;
+};
+
 // The vector steps of one kind, and what a class counted with them costs against its list's
 // length: a class's bits cost about a `textsPerStep`th of the texts.
 struct ShingleVectorSteps {
@@ -25,6 +31,12 @@ struct ShingleVectorSteps {
   size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
   uint32_t (*find)(const uint16_t*, size_t, uint16_t);
   size_t textsPerStep;
+  // The steps on slacks of 8 bits (nullptr where they would gain nothing).
+  void (*slack)(const uint16_t*, size_t, int32_t, uint8_t*);
+  ShingleSlackPass (*step)(uint8_t*, size_t, bool, uint8_t, const uint64_t*, size_t, uint8_t, const uint64_t*, size_t,
+                           uint8_t, uint8_t);
+  uint32_t (*findSlack)(const uint8_t*, size_t, uint8_t);
+  size_t (*overFloor)(const uint8_t*, size_t, uint8_t, uint32_t*, int32_t*);
 };
 
 namespace {
@@ -65,21 +77,22 @@ std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
 #ifdef SCRIPTORIX_WIDE_COUNTING
 // count[t] += w for every bit t set in `words` words of bits (count holds 64 per word); returns
-// the highest count of those texts.
+// the highest count of the texts of those words.
 __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
                                                             uint16_t w) {
   const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
   __m512i high = _mm512_setzero_si512();
+  // The masks are read straight from the bits, half a word each, which takes no shift.
+  __mmask32* const halves = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bits));
   for (size_t i = 0; i < words; ++i) {
-    const uint64_t b = bits[i];
     uint16_t* c = count + 64 * i;
-    const __mmask32 inLo = static_cast<__mmask32>(b), inHi = static_cast<__mmask32>(b >> 32);
-    const __m512i lo = _mm512_mask_add_epi16(_mm512_loadu_si512(c), inLo, _mm512_loadu_si512(c), add);
-    const __m512i hi = _mm512_mask_add_epi16(_mm512_loadu_si512(c + 32), inHi, _mm512_loadu_si512(c + 32), add);
+    const __m512i lo = _mm512_mask_add_epi16(_mm512_loadu_si512(c), _load_mask32(halves + 2 * i),
+                                             _mm512_loadu_si512(c), add);
+    const __m512i hi = _mm512_mask_add_epi16(_mm512_loadu_si512(c + 32), _load_mask32(halves + 2 * i + 1),
+                                             _mm512_loadu_si512(c + 32), add);
     _mm512_storeu_si512(c, lo);
     _mm512_storeu_si512(c + 32, hi);
-    high = _mm512_mask_max_epu16(high, inLo, high, lo);
-    high = _mm512_mask_max_epu16(high, inHi, high, hi);
+    high = _mm512_max_epu16(high, _mm512_max_epu16(lo, hi));
   }
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
@@ -97,20 +110,19 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, 
   const __m512i addB = _mm512_set1_epi16(static_cast<short>(wB));
   __m512i high = _mm512_setzero_si512();
   const size_t both = std::min(wordsA, wordsB);
+  __mmask32* const halvesA = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bitsA));
+  __mmask32* const halvesB = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bitsB));
   for (size_t i = 0; i < both; ++i) {
-    const uint64_t a = bitsA[i], b = bitsB[i];
     uint16_t* c = count + 64 * i;
     __m512i lo = _mm512_loadu_si512(c);
     __m512i hi = _mm512_loadu_si512(c + 32);
-    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(a), lo, addA);
-    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(a >> 32), hi, addA);
-    lo = _mm512_mask_add_epi16(lo, static_cast<__mmask32>(b), lo, addB);
-    hi = _mm512_mask_add_epi16(hi, static_cast<__mmask32>(b >> 32), hi, addB);
+    lo = _mm512_mask_add_epi16(lo, _load_mask32(halvesA + 2 * i), lo, addA);
+    hi = _mm512_mask_add_epi16(hi, _load_mask32(halvesA + 2 * i + 1), hi, addA);
+    lo = _mm512_mask_add_epi16(lo, _load_mask32(halvesB + 2 * i), lo, addB);
+    hi = _mm512_mask_add_epi16(hi, _load_mask32(halvesB + 2 * i + 1), hi, addB);
     _mm512_storeu_si512(c, lo);
     _mm512_storeu_si512(c + 32, hi);
-    const uint64_t in = a | b;
-    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in), high, lo);
-    high = _mm512_mask_max_epu16(high, static_cast<__mmask32>(in >> 32), high, hi);
+    high = _mm512_max_epu16(high, _mm512_max_epu16(lo, hi));
   }
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
@@ -144,6 +156,109 @@ __attribute__((target("avx512bw"))) uint32_t Find512(const uint16_t* count, size
     if (const uint32_t hit = _mm512_cmpeq_epu16_mask(_mm512_loadu_si512(count + t), want))
       return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)));
   return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
+}
+
+// A text's slack is how far its count over the classes counted, with the weight of every class
+// left, is above the best: it can pass the best only while it has some. s[t] is count[t] less
+// `floor`, or 0 where that is not above 0, for n texts (n whole blocks of 32) whose slacks fit
+// 8 bits.
+__attribute__((target("avx512bw"))) void Slack512(const uint16_t* count, size_t n, int32_t floor, uint8_t* s) {
+  const __m512i by = _mm512_set1_epi16(static_cast<short>(floor >= 0 ? floor : -floor));
+  for (size_t t = 0; t < n; t += 32) {
+    const __m512i c = _mm512_loadu_si512(count + t);
+    const __m512i v = floor >= 0 ? _mm512_subs_epu16(c, by) : _mm512_adds_epu16(c, by);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + t),
+                        _mm512_mask_cvtusepi16_epi8(_mm256_setzero_si256(), ~__mmask32{0}, v));
+  }
+}
+
+// One block of 64 lanes of slacks: each first loses `all`; then either the lanes of the texts
+// in class a (and b) gain its weight (kUp), or the others lose it.
+template <bool kUp, bool kTwo, bool kAll>
+__attribute__((target("avx512bw"), always_inline)) inline __m512i SlackBlock(uint8_t* at, __m512i byAll, __m512i byA,
+                                                                           __m512i byB, __mmask64 inA,
+                                                                           __mmask64 inB) {
+  __m512i v = _mm512_loadu_si512(at);
+  if constexpr (kAll) v = _mm512_subs_epu8(v, byAll);
+  if constexpr (kUp) {
+    v = _mm512_mask_adds_epu8(v, inA, v, byA);
+    if constexpr (kTwo) v = _mm512_mask_adds_epu8(v, inB, v, byB);
+  } else {
+    v = _mm512_mask_subs_epu8(v, _knot_mask64(inA), v, byA);
+    if constexpr (kTwo) v = _mm512_mask_subs_epu8(v, _knot_mask64(inB), v, byB);
+  }
+  _mm512_storeu_si512(at, v);
+  return v;
+}
+
+// One or two classes (bits a, b of wordsA, wordsB words) stepped over `blocks` blocks of 64
+// lanes; texts past a class's bits are not in it. Returns the highest lane and, from every
+// eighth block, about how many lanes are over `floor`.
+template <bool kUp, bool kTwo, bool kAll>
+__attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, size_t blocks, uint8_t all,
+                                                                    const uint64_t* a, size_t wordsA, uint8_t wA,
+                                                                    const uint64_t* b, size_t wordsB, uint8_t wB,
+                                                                    uint8_t floor) {
+  const __m512i byAll = _mm512_set1_epi8(static_cast<char>(all)), over = _mm512_set1_epi8(static_cast<char>(floor));
+  const __m512i byA = _mm512_set1_epi8(static_cast<char>(wA)), byB = _mm512_set1_epi8(static_cast<char>(wB));
+  __m512i high = _mm512_setzero_si512();
+  size_t live = 0;
+  // The masks are read straight from the bits while both classes have them; past that, chosen.
+  __mmask64* const masksA = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(a));
+  __mmask64* const masksB = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(b));
+  const size_t both = std::min({blocks, wordsA, kTwo ? wordsB : blocks});
+  for (size_t i = 0; i < blocks; ++i) {
+    const __mmask64 inA = i < both ? _load_mask64(masksA + i) : _cvtu64_mask64(i < wordsA ? a[i] : 0);
+    const __mmask64 inB = !kTwo ? 0 : i < both ? _load_mask64(masksB + i) : _cvtu64_mask64(i < wordsB ? b[i] : 0);
+    const __m512i v = SlackBlock<kUp, kTwo, kAll>(s + 64 * i, byAll, byA, byB, inA, inB);
+    high = _mm512_max_epu8(high, v);
+    if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
+  }
+  alignas(64) uint8_t lanes[64];
+  _mm512_store_si512(lanes, high);
+  uint8_t top = 0;
+  for (uint8_t x : lanes) top = std::max(top, x);
+  return {top, live * 8};
+}
+
+__attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
+                                                                 const uint64_t* a, size_t wordsA, uint8_t wA,
+                                                                 const uint64_t* b, size_t wordsB, uint8_t wB,
+                                                                 uint8_t floor) {
+  using Step = ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const uint64_t*, size_t, uint8_t, const uint64_t*,
+                                    size_t, uint8_t, uint8_t);
+  static constexpr Step kSteps[8] = {Step512<false, false, false>, Step512<false, false, true>,
+                                     Step512<false, true, false>,  Step512<false, true, true>,
+                                     Step512<true, false, false>,  Step512<true, false, true>,
+                                     Step512<true, true, false>,   Step512<true, true, true>};
+  return kSteps[(up ? 4 : 0) + (b ? 2 : 0) + (all ? 1 : 0)](s, blocks, all, a, wordsA, wA, b, wordsB, wB, floor);
+}
+
+// The first t < n with s[t] == value.
+__attribute__((target("avx512bw"))) uint32_t FindSlack512(const uint8_t* s, size_t n, uint8_t value) {
+  const __m512i want = _mm512_set1_epi8(static_cast<char>(value));
+  size_t t = 0;
+  for (; t + 64 <= n; t += 64)
+    if (const uint64_t hit = _cvtmask64_u64(_mm512_cmpeq_epu8_mask(_mm512_loadu_si512(s + t), want)))
+      return static_cast<uint32_t>(t + static_cast<size_t>(std::countr_zero(hit)));
+  return static_cast<uint32_t>(std::find(s + t, s + n, value) - s);
+}
+
+// Writes every t < n (n whole blocks of 64) with s[t] over `floor` to kept, and s[t] less the
+// floor to slack; returns how many.
+__attribute__((target("avx512bw"))) size_t OverFloor512(const uint8_t* s, size_t n, uint8_t floor, uint32_t* kept,
+                                                        int32_t* slack) {
+  const __m512i over = _mm512_set1_epi8(static_cast<char>(floor));
+  size_t m = 0;
+  for (size_t t = 0; t < n; t += 64) {
+    uint64_t k = _cvtmask64_u64(_mm512_cmpgt_epu8_mask(_mm512_loadu_si512(s + t), over));
+    for (; k; k &= k - 1) {
+      const size_t at = t + static_cast<size_t>(std::countr_zero(k));
+      kept[m] = static_cast<uint32_t>(at);
+      slack[m++] = s[at] - floor;
+    }
+  }
+  return m;
 }
 
 // The same with AVX2: a lane's mask made from its bit of a 16-bit broadcast.
@@ -202,8 +317,11 @@ __attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n
   return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
 
-constexpr ShingleVectorSteps kSteps512{AddWhereSet512, AddWhereSetTwo512, Above512, Find512, 32};
-constexpr ShingleVectorSteps kSteps256{AddWhereSet256, nullptr, Above256, Find256, 12};
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, AddWhereSetTwo512, Above512,     Find512,     32,
+                                       Slack512,       SlackStep512,      FindSlack512, OverFloor512};
+// AVX2 has no masks to step the slacks with: it counts as before.
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, nullptr, Above256, Find256, 12,
+                                       nullptr,        nullptr, nullptr,  nullptr};
 #endif
 
 bool Supported(ShingleIndex::Counting c) {
@@ -260,6 +378,9 @@ void ShingleIndex::Clear() {
   order_.clear();
   heavy_.clear();
   kept_.clear();
+  slackOrder_.clear();
+  slack8_.clear();
+  slack32_.clear();
   constant_ = 0;
   shingles_ = 1;
   perClass_.clear();
@@ -277,7 +398,8 @@ size_t ShingleIndex::Bytes() const {
   return CapacityBytes(slots_) + CapacityBytes(numbers_) + CapacityBytes(keyStart_) + CapacityBytes(classOf_) +
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
          CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
-         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
+         CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(slackOrder_) + CapacityBytes(slack8_) +
+         CapacityBytes(slack32_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
          CapacityBytes(mark_) + KnownBytes();
 }
 
@@ -618,10 +740,7 @@ void ShingleIndex::Join(Class& c, uint32_t t) {
 }
 
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
-  size_t sum = 0;
-  for (size_t i = from; i < order_.size(); ++i)
-    if (Has(order_[i], t)) sum += order_[i].weight;
-  return sum;
+  return CountIn(std::span<const Weighted>(order_).subspan(from), t);
 }
 
 ShingleMatch ShingleIndex::With(size_t k) const {
@@ -633,8 +752,10 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 // third with vector steps; the best is the full count of a text highest in the class just
 // counted, taken at a few points). From
 // there only the texts that could still pass the best are followed, through the classes left
-// heaviest first, each dropped once the weight it missed leaves it at the best or below. The
-// highest is exact: every text left behind has at most the best.
+// heaviest first, each dropped once the weight it missed leaves it at the best or below. With
+// AVX-512 steps, once no text can end more than 255 over the best, the classes left are
+// stepped on 8-bit slacks instead (FollowSlacks). The highest is exact: every text left
+// behind has at most the best.
 void ShingleIndex::FindHighest() {
   best_ = 0;
   if (texts_ == 0) return;
@@ -668,10 +789,20 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   // count a class for a fraction of its list's cost): past that, few texts can still pass it,
   // and they are followed class by class.
   const size_t share = wide ? 3 : 2;
+  // With slack steps, the highest count so far: once every text's slack fits 8 bits, the
+  // classes left are stepped on the slacks, 64 texts a step instead of 32.
+  [[maybe_unused]] size_t highest = 0;
+  [[maybe_unused]] const bool slacks = wide && steps_->slack;
   for (; i < order_.size() && left * share > best; ++i) {
+    if constexpr (std::is_same_v<Count, uint16_t>) {
+      if (slacks && highest + left <= best + 255) {
+        best_ = FollowSlacks(count, i, left, best, next, total, highest);
+        return;
+      }
+    }
     Count weight = static_cast<Count>(order_[i].weight);
     const Class& c = classes_[order_[i].cls];
-    Count high = 0;  // with vector steps, the highest count of the class's texts
+    Count high = 0;  // the highest count of the texts the class's step went over
     bool stepped = false;
     if constexpr (std::is_same_v<Count, uint16_t>) {
       if (order_[i].wide) {
@@ -694,7 +825,11 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       }
     }
     if (!stepped)
-      for (uint32_t t : c.texts) count[t] += weight;
+      for (uint32_t t : c.texts) {
+        count[t] += weight;
+        high = std::max(high, count[t]);
+      }
+    highest = std::max<size_t>(highest, high);
     left -= weight;
     if (left <= next && left > 0) {
       uint32_t top = c.texts.front();
@@ -713,6 +848,12 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
     for (size_t t = 0; t < texts_; ++t) high = std::max(high, count[t]);
     best_ = std::max<size_t>(best, high);
     return;
+  }
+  if constexpr (std::is_same_v<Count, uint16_t>) {
+    if (slacks && highest + left <= best + 255) {
+      best_ = FollowSlacks(count, i, left, best, next, total, highest);
+      return;
+    }
   }
   heavy_.assign(order_.begin() + static_cast<std::ptrdiff_t>(i), order_.end());
   std::sort(heavy_.begin(), heavy_.end(), [](const Weighted& x, const Weighted& y) {
@@ -787,6 +928,96 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   // Counted in full now.
   for (size_t k = 0; k < n; ++k) best = std::max<size_t>(best, count[kept[k]]);
   best_ = best;
+}
+
+size_t ShingleIndex::CountIn(std::span<const Weighted> classes, uint32_t t) const {
+  size_t sum = 0;
+  for (const Weighted& w : classes)
+    if (Has(w, t)) sum += w.weight;
+  return sum;
+}
+
+// From order_[i] on, where no text's count with the weight left is more than 255 over the
+// best: each text's slack fits 8 bits, and a class costs a text not in it its weight (a new
+// best, every text the rise). A text with no slack left cannot pass the best. The classes kept
+// as bits are stepped so, 64 texts a step, while many texts have slack; the few that still
+// have some are then followed one by one through the classes left.
+size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, size_t best, size_t next,
+                                  size_t total, size_t highest) {
+  if (highest + left <= best) return best;
+  // The classes kept as bits first, in their order; the lists after them.
+  slackOrder_.clear();
+  for (size_t j = i; j < order_.size(); ++j)
+    if (order_[j].bits) slackOrder_.push_back(order_[j]);
+  const size_t stepped = slackOrder_.size();
+  for (size_t j = i; j < order_.size(); ++j)
+    if (!order_[j].bits) slackOrder_.push_back(order_[j]);
+  const std::span<const Weighted> classes(slackOrder_);
+  const size_t blocks = (texts_ + 63) / 64, lanes = blocks * 64;
+  if (slack8_.size() < lanes) slack8_.resize(lanes);
+  uint8_t* const s = slack8_.data();
+  steps_->slack(count, lanes, static_cast<int32_t>(best) - static_cast<int32_t>(left), s);
+  std::fill(s + texts_, s + lanes, uint8_t{0});
+  // A lane holds its text's slack plus `floor`. A class is stepped by adding its weight to the
+  // lanes of its texts, and to the floor (a new best adds its rise to the floor alone), while
+  // no lane can pass 255 so; then the lanes are first taken down by the floor, and where even
+  // that leaves no room, a class takes its weight off the lanes of the texts not in it.
+  size_t floor = 0;
+  size_t high = highest + left - best;  // the highest lane
+  size_t live = texts_;                 // about how many lanes are over the floor
+  size_t k = 0;
+  while (k < stepped && live * kSlackFollowed > blocks) {
+    const Weighted& x = classes[k];
+    const size_t after = left - x.weight;
+    // Two classes in one pass where no best is due between them.
+    const Weighted* y = k + 1 < stepped && (after > next || after == 0) ? &classes[k + 1] : nullptr;
+    const size_t weight = x.weight + (y ? y->weight : 0);
+    uint8_t all = 0;
+    bool up = high + weight <= 255;
+    if (!up && floor > 0) {
+      all = static_cast<uint8_t>(floor);
+      high -= floor;
+      floor = 0;
+      up = high + weight <= 255;
+    }
+    if (up) floor += weight;
+    const auto weight8 = [](uint32_t w) { return static_cast<uint8_t>(std::min<uint32_t>(w, 255)); };
+    const ShingleSlackPass pass = steps_->step(s, blocks, up, all, x.bits, x.words, weight8(x.weight),
+                                               y ? y->bits : nullptr, y ? y->words : 0, y ? weight8(y->weight) : 0,
+                                               static_cast<uint8_t>(std::min<size_t>(floor, 255)));
+    left -= weight;
+    k += y ? 2 : 1;
+    high = pass.high;
+    live = pass.live;
+    if (high <= floor) return best;
+    if (left <= next && left > 0) {
+      // The full count of a text with the highest slack.
+      const uint32_t top = steps_->findSlack(s, lanes, static_cast<uint8_t>(high));
+      const size_t full = high - floor + best - left + CountIn(classes.subspan(k), top);
+      if (full > best) {
+        floor += full - best;
+        best = full;
+        if (high <= floor) return best;
+      }
+      next = left - std::min(left, total / 16);
+    }
+  }
+  if (left == 0) return best + high - floor;
+  // Each text still with slack through every class left, until it has no more than the
+  // highest one that came through: one text's look-ups do not wait on each other.
+  if (kept_.size() < texts_) kept_.resize(texts_);
+  if (slack32_.size() < texts_) slack32_.resize(texts_);
+  const size_t n = steps_->overFloor(s, lanes, static_cast<uint8_t>(floor), kept_.data(), slack32_.data());
+  const std::span<const Weighted> rest = classes.subspan(k);
+  int32_t most = 0;
+  for (size_t q = 0; q < n; ++q) {
+    const uint32_t t = kept_[q];
+    int32_t slack = slack32_[q];
+    for (const Weighted& w : rest)
+      if (!Has(w, t) && (slack -= static_cast<int32_t>(w.weight)) <= most) break;
+    most = std::max(most, slack);
+  }
+  return best + static_cast<size_t>(most);
 }
 
 void ShingleIndex::CheckBudget() const {

@@ -171,9 +171,20 @@ class ShingleIndex {
     if (w.bits) return t / 64 < w.words && (w.bits[t / 64] >> (t % 64) & 1);
     return t == 0 ? w.first : Has(classes_[w.cls], t);
   }
+  // FindHighestIn's count from order_[i] on by the texts' slacks, given the highest count so far;
+  // returns the highest count.
+  size_t FollowSlacks(const uint16_t* count, size_t i, size_t left, size_t best, size_t next, size_t total,
+                      size_t highest);
+  // The slacks are stepped while more of them than a 16th of their blocks of 64 are over the floor.
+  static constexpr size_t kSlackFollowed = 16;
+  // Text t's count over `classes`.
+  size_t CountIn(std::span<const Weighted> classes, uint32_t t) const;
   std::vector<Weighted> order_;
   std::vector<Weighted> heavy_;                // order_ past the first pass, heaviest first
   std::vector<uint32_t> kept_;                 // scratch for FindHighest
+  std::vector<Weighted> slackOrder_;           // scratch for FollowSlacks
+  std::vector<uint8_t> slack8_;                // per text, padded to blocks of 64
+  std::vector<int32_t> slack32_;               // per text followed
   std::vector<uint32_t> count_;                // per text, scratch for FindHighest
   std::vector<uint16_t> count16_;              // the same, when 16 bits hold every count
   const ShingleVectorSteps* steps_ = nullptr;  // for A, when its classes are counted with vectors
