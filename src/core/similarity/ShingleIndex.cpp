@@ -739,6 +739,15 @@ void ShingleIndex::Join(Class& c, uint32_t t) {
   c.bits[t / 64] |= uint64_t{1} << (t % 64);
 }
 
+size_t ShingleIndex::FullCount(uint32_t t, size_t counted, size_t from) {
+  // The text highest at one point is often the highest at the next as well.
+  if (t != fullOf_) {
+    fullOf_ = t;
+    full_ = counted + CountFrom(from, t);
+  }
+  return full_;
+}
+
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
   return CountIn(std::span<const Weighted>(order_).subspan(from), t);
 }
@@ -758,6 +767,7 @@ ShingleMatch ShingleIndex::With(size_t k) const {
 // behind has at most the best.
 void ShingleIndex::FindHighest() {
   best_ = 0;
+  fullOf_ = kNone;
   if (texts_ == 0) return;
   const bool wide =
       !order_.empty() && std::any_of(order_.begin(), order_.end(), [](const Weighted& w) { return w.wide; });
@@ -839,7 +849,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       }
       if (!stepped)
         for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
-      best = std::max(best, count[top] + CountFrom(i + 1, top));
+      best = std::max(best, FullCount(top, count[top], i + 1));
       next = left - std::min(left, total / 16);
     }
   }
@@ -993,7 +1003,9 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
     if (left <= next && left > 0) {
       // The full count of a text with the highest slack.
       const uint32_t top = steps_->findSlack(s, lanes, static_cast<uint8_t>(high));
-      const size_t full = high - floor + best - left + CountIn(classes.subspan(k), top);
+      const size_t full = top == fullOf_ ? full_ : high - floor + best - left + CountIn(classes.subspan(k), top);
+      fullOf_ = top;
+      full_ = full;
       if (full > best) {
         floor += full - best;
         best = full;

@@ -111,6 +111,8 @@ class ShingleIndex {
   void FindHighest();
   template <class Count>
   void FindHighestIn(Count* count, bool wide);
+  // Text t's full count, given its count over order_ before `from`; kept for the next call.
+  size_t FullCount(uint32_t t, size_t counted, size_t from);
   // Text t's count over the classes of order_ from `from` on.
   size_t CountFrom(size_t from, uint32_t t) const;
   bool Has(const Class& c, uint32_t t) const;
@@ -185,6 +187,8 @@ class ShingleIndex {
   std::vector<Weighted> slackOrder_;           // scratch for FollowSlacks
   std::vector<uint8_t> slack8_;                // per text, padded to blocks of 64
   std::vector<int32_t> slack32_;               // per text followed
+  uint32_t fullOf_ = kNone;                    // the text whose full count is full_, for A
+  size_t full_ = 0;
   std::vector<uint32_t> count_;                // per text, scratch for FindHighest
   std::vector<uint16_t> count16_;              // the same, when 16 bits hold every count
   const ShingleVectorSteps* steps_ = nullptr;  // for A, when its classes are counted with vectors
