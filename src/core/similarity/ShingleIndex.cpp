@@ -739,11 +739,11 @@ void ShingleIndex::Join(Class& c, uint32_t t) {
   c.bits[t / 64] |= uint64_t{1} << (t % 64);
 }
 
-size_t ShingleIndex::FullCount(uint32_t t, size_t counted, size_t from) {
+size_t ShingleIndex::FullCount(uint32_t t, size_t counted, std::span<const Weighted> rest) {
   // The text highest at one point is often the highest at the next as well.
   if (t != fullOf_) {
     fullOf_ = t;
-    full_ = counted + CountFrom(from, t);
+    full_ = counted + CountIn(rest, t);
   }
   return full_;
 }
@@ -801,15 +801,10 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   const size_t share = wide ? 3 : 2;
   // With slack steps, the highest count so far: once every text's slack fits 8 bits, the
   // classes left are stepped on the slacks, 64 texts a step instead of 32.
-  [[maybe_unused]] size_t highest = 0;
-  [[maybe_unused]] const bool slacks = wide && steps_->slack;
-  for (; i < order_.size() && left * share > best; ++i) {
-    if constexpr (std::is_same_v<Count, uint16_t>) {
-      if (slacks && highest + left <= best + 255) {
-        best_ = FollowSlacks(count, i, left, best, next, total, highest);
-        return;
-      }
-    }
+  size_t highest = 0;
+  const bool slacks = wide && steps_->slack;
+  const auto slacksFit = [&] { return std::is_same_v<Count, uint16_t> && slacks && highest + left <= best + 255; };
+  for (; i < order_.size() && left * share > best && !slacksFit(); ++i) {
     Count weight = static_cast<Count>(order_[i].weight);
     const Class& c = classes_[order_[i].cls];
     Count high = 0;  // the highest count of the texts the class's step went over
@@ -849,7 +844,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       }
       if (!stepped)
         for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
-      best = std::max(best, FullCount(top, count[top], i + 1));
+      best = std::max(best, FullCount(top, count[top], std::span<const Weighted>(order_).subspan(i + 1)));
       next = left - std::min(left, total / 16);
     }
   }
@@ -860,7 +855,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
     return;
   }
   if constexpr (std::is_same_v<Count, uint16_t>) {
-    if (slacks && highest + left <= best + 255) {
+    if (slacksFit()) {
       best_ = FollowSlacks(count, i, left, best, next, total, highest);
       return;
     }
@@ -1003,9 +998,7 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
     if (left <= next && left > 0) {
       // The full count of a text with the highest slack.
       const uint32_t top = steps_->findSlack(s, lanes, static_cast<uint8_t>(high));
-      const size_t full = top == fullOf_ ? full_ : high - floor + best - left + CountIn(classes.subspan(k), top);
-      fullOf_ = top;
-      full_ = full;
+      const size_t full = FullCount(top, high - floor + best - left, classes.subspan(k));
       if (full > best) {
         floor += full - best;
         best = full;

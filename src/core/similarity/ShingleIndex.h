@@ -111,8 +111,6 @@ class ShingleIndex {
   void FindHighest();
   template <class Count>
   void FindHighestIn(Count* count, bool wide);
-  // Text t's full count, given its count over order_ before `from`; kept for the next call.
-  size_t FullCount(uint32_t t, size_t counted, size_t from);
   // Text t's count over the classes of order_ from `from` on.
   size_t CountFrom(size_t from, uint32_t t) const;
   bool Has(const Class& c, uint32_t t) const;
@@ -181,13 +179,15 @@ class ShingleIndex {
   static constexpr size_t kSlackFollowed = 16;
   // Text t's count over `classes`.
   size_t CountIn(std::span<const Weighted> classes, uint32_t t) const;
+  // Text t's full count, given its count over the classes before `rest`; kept for the next call.
+  size_t FullCount(uint32_t t, size_t counted, std::span<const Weighted> rest);
   std::vector<Weighted> order_;
   std::vector<Weighted> heavy_;                // order_ past the first pass, heaviest first
   std::vector<uint32_t> kept_;                 // scratch for FindHighest
   std::vector<Weighted> slackOrder_;           // scratch for FollowSlacks
   std::vector<uint8_t> slack8_;                // per text, padded to blocks of 64
   std::vector<int32_t> slack32_;               // per text followed
-  uint32_t fullOf_ = kNone;                    // the text whose full count is full_, for A
+  uint32_t fullOf_ = kNone;                    // the text whose full count is full_, for A's count
   size_t full_ = 0;
   std::vector<uint32_t> count_;                // per text, scratch for FindHighest
   std::vector<uint16_t> count16_;              // the same, when 16 bits hold every count
