@@ -22,19 +22,26 @@ struct ShingleSlackPass {
   size_t live;
 };
 
+// A class's bits as a vector step reads them: `words` words, and the weight its texts gain.
+struct ShingleClassBits {
+  const uint64_t* bits;
+  size_t words;
+  uint16_t weight;
+};
+
 // The vector steps of one kind, and what a class counted with them costs against its list's
 // length: a class's bits cost about a `textsPerStep`th of the texts.
 struct ShingleVectorSteps {
-  uint16_t (*addWhereSet)(uint16_t*, const uint64_t*, size_t, uint16_t);
-  // Two classes at once; nullptr where that gains nothing.
-  uint16_t (*addWhereSetTwo)(uint16_t*, const uint64_t*, size_t, uint16_t, const uint64_t*, size_t, uint16_t);
+  // Counts k classes, up to `classesPerPass` of them in one pass over the counts.
+  uint16_t (*addWhereSet)(uint16_t*, const ShingleClassBits*, size_t);
+  size_t classesPerPass;
   size_t (*above)(const uint16_t*, size_t, uint16_t, uint32_t*);
   uint32_t (*find)(const uint16_t*, size_t, uint16_t);
   size_t textsPerStep;
   // The steps on slacks of 8 bits (nullptr where they would gain nothing).
   void (*slack)(const uint16_t*, size_t, int32_t, uint8_t*);
-  ShingleSlackPass (*step)(uint8_t*, size_t, bool, uint8_t, const uint64_t*, size_t, uint8_t, const uint64_t*, size_t,
-                           uint8_t, uint8_t);
+  // Steps k classes in one pass: up to `classesPerPass` taken up, two taken down.
+  ShingleSlackPass (*step)(uint8_t*, size_t, bool, uint8_t, const ShingleClassBits*, size_t, uint8_t);
   uint32_t (*findSlack)(const uint8_t*, size_t, uint8_t);
   size_t (*overFloor)(const uint8_t*, size_t, uint8_t, uint32_t*, int32_t*);
 };
@@ -76,63 +83,73 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
 #ifdef SCRIPTORIX_WIDE_COUNTING
-// count[t] += w for every bit t set in `words` words of bits (count holds 64 per word); returns
-// the highest count of the texts of those words.
-__attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const uint64_t* bits, size_t words,
-                                                            uint16_t w) {
-  const __m512i add = _mm512_set1_epi16(static_cast<short>(w));
-  __m512i high = _mm512_setzero_si512();
-  // The masks are read straight from the bits, half a word each, which takes no shift.
-  __mmask32* const halves = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bits));
-  for (size_t i = 0; i < words; ++i) {
-    uint16_t* c = count + 64 * i;
-    const __m512i lo = _mm512_mask_add_epi16(_mm512_loadu_si512(c), _load_mask32(halves + 2 * i),
-                                             _mm512_loadu_si512(c), add);
-    const __m512i hi = _mm512_mask_add_epi16(_mm512_loadu_si512(c + 32), _load_mask32(halves + 2 * i + 1),
-                                             _mm512_loadu_si512(c + 32), add);
-    _mm512_storeu_si512(c, lo);
-    _mm512_storeu_si512(c + 32, hi);
+// Blocks [from, to) of 64 counts, each of the K classes adding its weight to its texts': the
+// passes are bound by the counts' loads and stores more than by the adds, so a pass takes
+// several classes. The pointers are held apart so that no store can be taken to move them.
+template <size_t K>
+__attribute__((target("avx512bw"), always_inline)) inline __m512i AddBlocks512(uint16_t* count, size_t from, size_t to,
+                                                                            const ShingleClassBits* c, __m512i high) {
+  static_assert(K >= 1 && K <= 4);
+  __mmask32* const h0 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[0].bits));
+  __mmask32* const h1 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 1 ? 1 : 0].bits));
+  __mmask32* const h2 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 2 ? 2 : 0].bits));
+  __mmask32* const h3 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 3 ? 3 : 0].bits));
+  const __m512i a0 = _mm512_set1_epi16(static_cast<short>(c[0].weight));
+  const __m512i a1 = _mm512_set1_epi16(static_cast<short>(c[K > 1 ? 1 : 0].weight));
+  const __m512i a2 = _mm512_set1_epi16(static_cast<short>(c[K > 2 ? 2 : 0].weight));
+  const __m512i a3 = _mm512_set1_epi16(static_cast<short>(c[K > 3 ? 3 : 0].weight));
+  for (size_t i = from; i < to; ++i) {
+    uint16_t* at = count + 64 * i;
+    __m512i lo = _mm512_loadu_si512(at);
+    __m512i hi = _mm512_loadu_si512(at + 32);
+    lo = _mm512_mask_add_epi16(lo, _load_mask32(h0 + 2 * i), lo, a0);
+    hi = _mm512_mask_add_epi16(hi, _load_mask32(h0 + 2 * i + 1), hi, a0);
+    if constexpr (K > 1) {
+      lo = _mm512_mask_add_epi16(lo, _load_mask32(h1 + 2 * i), lo, a1);
+      hi = _mm512_mask_add_epi16(hi, _load_mask32(h1 + 2 * i + 1), hi, a1);
+    }
+    if constexpr (K > 2) {
+      lo = _mm512_mask_add_epi16(lo, _load_mask32(h2 + 2 * i), lo, a2);
+      hi = _mm512_mask_add_epi16(hi, _load_mask32(h2 + 2 * i + 1), hi, a2);
+    }
+    if constexpr (K > 3) {
+      lo = _mm512_mask_add_epi16(lo, _load_mask32(h3 + 2 * i), lo, a3);
+      hi = _mm512_mask_add_epi16(hi, _load_mask32(h3 + 2 * i + 1), hi, a3);
+    }
+    _mm512_storeu_si512(at, lo);
+    _mm512_storeu_si512(at + 32, hi);
     high = _mm512_max_epu16(high, _mm512_max_epu16(lo, hi));
+  }
+  return high;
+}
+
+// count[t] += the weight of every class of the k (1 to 4) with bit t set (count holds 64 per
+// word); returns the highest count of the texts of those words. A class's texts end with its
+// words: past the shortest, the others go on without it.
+__attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const ShingleClassBits* classes,
+                                                            size_t k) {
+  ShingleClassBits c[4];
+  for (size_t j = 0; j < k; ++j) {
+    size_t at = j;
+    for (; at > 0 && c[at - 1].words > classes[j].words; --at) c[at] = c[at - 1];
+    c[at] = classes[j];
+  }
+  __m512i high = _mm512_setzero_si512();
+  for (size_t j = 0, from = 0; j < k; from = std::max(from, c[j++].words)) {
+    const size_t to = c[j].words;
+    if (to <= from) continue;
+    switch (k - j) {
+      case 4: high = AddBlocks512<4>(count, from, to, c + j, high); break;
+      case 3: high = AddBlocks512<3>(count, from, to, c + j, high); break;
+      case 2: high = AddBlocks512<2>(count, from, to, c + j, high); break;
+      default: high = AddBlocks512<1>(count, from, to, c + j, high); break;
+    }
   }
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
   uint16_t top = 0;
   for (uint16_t v : lanes) top = std::max(top, v);
   return top;
-}
-
-// The same for two classes in one pass over the counts, which the pass's loads and stores
-// bound more than its adds.
-__attribute__((target("avx512bw"))) uint16_t AddWhereSetTwo512(uint16_t* count, const uint64_t* bitsA, size_t wordsA,
-                                                               uint16_t wA, const uint64_t* bitsB, size_t wordsB,
-                                                               uint16_t wB) {
-  const __m512i addA = _mm512_set1_epi16(static_cast<short>(wA));
-  const __m512i addB = _mm512_set1_epi16(static_cast<short>(wB));
-  __m512i high = _mm512_setzero_si512();
-  const size_t both = std::min(wordsA, wordsB);
-  __mmask32* const halvesA = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bitsA));
-  __mmask32* const halvesB = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(bitsB));
-  for (size_t i = 0; i < both; ++i) {
-    uint16_t* c = count + 64 * i;
-    __m512i lo = _mm512_loadu_si512(c);
-    __m512i hi = _mm512_loadu_si512(c + 32);
-    lo = _mm512_mask_add_epi16(lo, _load_mask32(halvesA + 2 * i), lo, addA);
-    hi = _mm512_mask_add_epi16(hi, _load_mask32(halvesA + 2 * i + 1), hi, addA);
-    lo = _mm512_mask_add_epi16(lo, _load_mask32(halvesB + 2 * i), lo, addB);
-    hi = _mm512_mask_add_epi16(hi, _load_mask32(halvesB + 2 * i + 1), hi, addB);
-    _mm512_storeu_si512(c, lo);
-    _mm512_storeu_si512(c + 32, hi);
-    high = _mm512_max_epu16(high, _mm512_max_epu16(lo, hi));
-  }
-  alignas(64) uint16_t lanes[32];
-  _mm512_store_si512(lanes, high);
-  uint16_t top = 0;
-  for (uint16_t v : lanes) top = std::max(top, v);
-  // The longer set of bits goes on alone.
-  const uint16_t rest = wordsA > both   ? AddWhereSet512(count + 64 * both, bitsA + both, wordsA - both, wA)
-                        : wordsB > both ? AddWhereSet512(count + 64 * both, bitsB + both, wordsB - both, wB)
-                                        : 0;
-  return std::max(top, rest);
 }
 
 // Writes every t < n with count[t] > need to kept; returns how many.
@@ -173,44 +190,55 @@ __attribute__((target("avx512bw"))) void Slack512(const uint16_t* count, size_t 
 }
 
 // One block of 64 lanes of slacks: each first loses `all`; then either the lanes of the texts
-// in class a (and b) gain its weight (kUp), or the others lose it.
-template <bool kUp, bool kTwo, bool kAll>
-__attribute__((target("avx512bw"), always_inline)) inline __m512i SlackBlock(uint8_t* at, __m512i byAll, __m512i byA,
-                                                                           __m512i byB, __mmask64 inA,
-                                                                           __mmask64 inB) {
+// in each of the K classes gain its weight (kUp), or the others lose it.
+template <bool kUp, size_t K, bool kAll>
+__attribute__((target("avx512bw"), always_inline)) inline __m512i SlackBlock(uint8_t* at, __m512i byAll,
+                                                                           const __m512i (&by)[4],
+                                                                           const __mmask64 (&in)[4]) {
   __m512i v = _mm512_loadu_si512(at);
   if constexpr (kAll) v = _mm512_subs_epu8(v, byAll);
-  if constexpr (kUp) {
-    v = _mm512_mask_adds_epu8(v, inA, v, byA);
-    if constexpr (kTwo) v = _mm512_mask_adds_epu8(v, inB, v, byB);
-  } else {
-    v = _mm512_mask_subs_epu8(v, _knot_mask64(inA), v, byA);
-    if constexpr (kTwo) v = _mm512_mask_subs_epu8(v, _knot_mask64(inB), v, byB);
-  }
+  for (size_t j = 0; j < K; ++j)
+    v = kUp ? _mm512_mask_adds_epu8(v, in[j], v, by[j]) : _mm512_mask_subs_epu8(v, _knot_mask64(in[j]), v, by[j]);
   _mm512_storeu_si512(at, v);
   return v;
 }
 
-// One or two classes (bits a, b of wordsA, wordsB words) stepped over `blocks` blocks of 64
-// lanes; texts past a class's bits are not in it. Returns the highest lane and, from every
-// eighth block, about how many lanes are over `floor`.
-template <bool kUp, bool kTwo, bool kAll>
+// K classes (1 to 4) stepped over `blocks` blocks of 64 lanes; texts past a class's bits are
+// not in it. Returns the highest lane and, from every eighth block, about how many lanes are
+// over `floor`.
+template <bool kUp, size_t K, bool kAll>
 __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, size_t blocks, uint8_t all,
-                                                                    const uint64_t* a, size_t wordsA, uint8_t wA,
-                                                                    const uint64_t* b, size_t wordsB, uint8_t wB,
-                                                                    uint8_t floor) {
+                                                                    const ShingleClassBits* c, uint8_t floor) {
   const __m512i byAll = _mm512_set1_epi8(static_cast<char>(all)), over = _mm512_set1_epi8(static_cast<char>(floor));
-  const __m512i byA = _mm512_set1_epi8(static_cast<char>(wA)), byB = _mm512_set1_epi8(static_cast<char>(wB));
+  __m512i by[4];
+  const uint64_t* bits[4];
+  size_t words[4];
+  size_t both = blocks;
+  for (size_t j = 0; j < 4; ++j) {
+    const ShingleClassBits& x = c[j < K ? j : 0];
+    by[j] = _mm512_set1_epi8(static_cast<char>(std::min<uint16_t>(x.weight, 255)));
+    bits[j] = x.bits;
+    words[j] = x.words;
+    if (j < K) both = std::min(both, x.words);
+  }
   __m512i high = _mm512_setzero_si512();
   size_t live = 0;
-  // The masks are read straight from the bits while both classes have them; past that, chosen.
-  __mmask64* const masksA = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(a));
-  __mmask64* const masksB = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(b));
-  const size_t both = std::min({blocks, wordsA, kTwo ? wordsB : blocks});
-  for (size_t i = 0; i < blocks; ++i) {
-    const __mmask64 inA = i < both ? _load_mask64(masksA + i) : _cvtu64_mask64(i < wordsA ? a[i] : 0);
-    const __mmask64 inB = !kTwo ? 0 : i < both ? _load_mask64(masksB + i) : _cvtu64_mask64(i < wordsB ? b[i] : 0);
-    const __m512i v = SlackBlock<kUp, kTwo, kAll>(s + 64 * i, byAll, byA, byB, inA, inB);
+  // The masks are read straight from the bits while every class has them; past that, chosen.
+  __mmask64* const m0 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[0]));
+  __mmask64* const m1 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[1]));
+  __mmask64* const m2 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[2]));
+  __mmask64* const m3 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[3]));
+  for (size_t i = 0; i < both; ++i) {
+    const __mmask64 in[4] = {_load_mask64(m0 + i), K > 1 ? _load_mask64(m1 + i) : 0,
+                             K > 2 ? _load_mask64(m2 + i) : 0, K > 3 ? _load_mask64(m3 + i) : 0};
+    const __m512i v = SlackBlock<kUp, K, kAll>(s + 64 * i, byAll, by, in);
+    high = _mm512_max_epu8(high, v);
+    if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
+  }
+  for (size_t i = both; i < blocks; ++i) {
+    __mmask64 in[4];
+    for (size_t j = 0; j < 4; ++j) in[j] = _cvtu64_mask64(j < K && i < words[j] ? bits[j][i] : 0);
+    const __m512i v = SlackBlock<kUp, K, kAll>(s + 64 * i, byAll, by, in);
     high = _mm512_max_epu8(high, v);
     if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
   }
@@ -222,16 +250,15 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
 }
 
 __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
-                                                                 const uint64_t* a, size_t wordsA, uint8_t wA,
-                                                                 const uint64_t* b, size_t wordsB, uint8_t wB,
-                                                                 uint8_t floor) {
-  using Step = ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const uint64_t*, size_t, uint8_t, const uint64_t*,
-                                    size_t, uint8_t, uint8_t);
-  static constexpr Step kSteps[8] = {Step512<false, false, false>, Step512<false, false, true>,
-                                     Step512<false, true, false>,  Step512<false, true, true>,
-                                     Step512<true, false, false>,  Step512<true, false, true>,
-                                     Step512<true, true, false>,   Step512<true, true, true>};
-  return kSteps[(up ? 4 : 0) + (b ? 2 : 0) + (all ? 1 : 0)](s, blocks, all, a, wordsA, wA, b, wordsB, wB, floor);
+                                                                 const ShingleClassBits* c, size_t k, uint8_t floor) {
+  using Step = ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t);
+  static constexpr Step kUp[4][2] = {{Step512<true, 1, false>, Step512<true, 1, true>},
+                                     {Step512<true, 2, false>, Step512<true, 2, true>},
+                                     {Step512<true, 3, false>, Step512<true, 3, true>},
+                                     {Step512<true, 4, false>, Step512<true, 4, true>}};
+  static constexpr Step kDown[2][2] = {{Step512<false, 1, false>, Step512<false, 1, true>},
+                                       {Step512<false, 2, false>, Step512<false, 2, true>}};
+  return (up ? kUp : kDown)[k - 1][all != 0](s, blocks, all, c, floor);
 }
 
 // The first t < n with s[t] == value.
@@ -261,9 +288,8 @@ __attribute__((target("avx512bw"))) size_t OverFloor512(const uint8_t* s, size_t
   return m;
 }
 
-// The same with AVX2: a lane's mask made from its bit of a 16-bit broadcast.
-__attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const uint64_t* bits, size_t words,
-                                                        uint16_t w) {
+// The same with AVX2, a class a pass: a lane's mask made from its bit of a 16-bit broadcast.
+__attribute__((target("avx2"))) uint16_t AddClass256(uint16_t* count, const uint64_t* bits, size_t words, uint16_t w) {
   const __m256i add = _mm256_set1_epi16(static_cast<short>(w));
   __m256i high = _mm256_setzero_si256();
   const __m256i select = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
@@ -285,6 +311,12 @@ __attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const u
   _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), high);
   uint16_t top = 0;
   for (uint16_t v : lanes) top = std::max(top, v);
+  return top;
+}
+
+__attribute__((target("avx2"))) uint16_t AddWhereSet256(uint16_t* count, const ShingleClassBits* c, size_t k) {
+  uint16_t top = 0;
+  for (size_t j = 0; j < k; ++j) top = std::max(top, AddClass256(count, c[j].bits, c[j].words, c[j].weight));
   return top;
 }
 
@@ -317,10 +349,10 @@ __attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n
   return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
 
-constexpr ShingleVectorSteps kSteps512{AddWhereSet512, AddWhereSetTwo512, Above512,     Find512,     32,
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, 4, Above512,     Find512,     32,
                                        Slack512,       SlackStep512,      FindSlack512, OverFloor512};
 // AVX2 has no masks to step the slacks with: it counts as before.
-constexpr ShingleVectorSteps kSteps256{AddWhereSet256, nullptr, Above256, Find256, 12,
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, 1, Above256, Find256, 12,
                                        nullptr,        nullptr, nullptr,  nullptr};
 #endif
 
@@ -811,21 +843,21 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
     bool stepped = false;
     if constexpr (std::is_same_v<Count, uint16_t>) {
       if (order_[i].wide) {
-        // Two classes in one pass where the next is counted in full too and no best is due
-        // between them.
-        const size_t after = left - weight;
-        if (steps_->addWhereSetTwo && i + 1 < order_.size() && order_[i + 1].wide && after * share > best &&
-            (after > next || after == 0)) {
-          const Class& d = classes_[order_[i + 1].cls];
-          const Count dWeight = static_cast<Count>(order_[i + 1].weight);
-          high = steps_->addWhereSetTwo(count, c.bits.data(), c.bits.size(), weight, d.bits.data(), d.bits.size(),
-                                        dWeight);
-          left = after;
-          weight = dWeight;
-          ++i;
-        } else {
-          high = steps_->addWhereSet(count, c.bits.data(), c.bits.size(), weight);
+        // Up to a few classes in one pass while each after the first is counted in full too
+        // and no best is due before it.
+        ShingleClassBits pass[4] = {{c.bits.data(), c.bits.size(), weight}};
+        size_t k = 1;
+        for (size_t after = left - weight; k < steps_->classesPerPass && i + k < order_.size() &&
+                                           order_[i + k].wide && after * share > best && (after > next || after == 0);
+             ++k) {
+          const Weighted& w = order_[i + k];
+          pass[k] = {w.bits, w.words, static_cast<Count>(w.weight)};
+          after -= w.weight;
+          left -= weight;
+          weight = static_cast<Count>(w.weight);
         }
+        i += k - 1;
+        high = steps_->addWhereSet(count, pass, k);
         stepped = true;
       }
     }
@@ -972,11 +1004,14 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
   size_t live = texts_;                 // about how many lanes are over the floor
   size_t k = 0;
   while (k < stepped && live * kSlackFollowed > blocks) {
-    const Weighted& x = classes[k];
-    const size_t after = left - x.weight;
-    // Two classes in one pass where no best is due between them.
-    const Weighted* y = k + 1 < stepped && (after > next || after == 0) ? &classes[k + 1] : nullptr;
-    const size_t weight = x.weight + (y ? y->weight : 0);
+    // Up to a few classes in one pass while no best is due between them.
+    ShingleClassBits pass[4];
+    size_t m = 0, weight = 0;
+    do {
+      const Weighted& x = classes[k + m];
+      pass[m++] = {x.bits, x.words, static_cast<uint16_t>(x.weight)};
+      weight += x.weight;
+    } while (m < steps_->classesPerPass && k + m < stepped && (left - weight > next || left == weight));
     uint8_t all = 0;
     bool up = high + weight <= 255;
     if (!up && floor > 0) {
@@ -985,15 +1020,18 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
       floor = 0;
       up = high + weight <= 255;
     }
-    if (up) floor += weight;
-    const auto weight8 = [](uint32_t w) { return static_cast<uint8_t>(std::min<uint32_t>(w, 255)); };
-    const ShingleSlackPass pass = steps_->step(s, blocks, up, all, x.bits, x.words, weight8(x.weight),
-                                               y ? y->bits : nullptr, y ? y->words : 0, y ? weight8(y->weight) : 0,
-                                               static_cast<uint8_t>(std::min<size_t>(floor, 255)));
+    if (up) {
+      floor += weight;
+    } else {
+      // Taking weights down is rare: two classes at most.
+      for (; m > 2; --m) weight -= classes[k + m - 1].weight;
+    }
+    const ShingleSlackPass done =
+        steps_->step(s, blocks, up, all, pass, m, static_cast<uint8_t>(std::min<size_t>(floor, 255)));
     left -= weight;
-    k += y ? 2 : 1;
-    high = pass.high;
-    live = pass.live;
+    k += m;
+    high = done.high;
+    live = done.live;
     if (high <= floor) return best;
     if (left <= next && left > 0) {
       // The full count of a text with the highest slack.

@@ -181,6 +181,39 @@ TEST_P(ShingleIndexCounting, FindsTheHighestThatCountingTextByTextFindsOverThous
   }
 }
 
+// A variant that only the first 1,024 texts have (16 whole words of bits), counted in one pass
+// with a heavier one that only the later texts have: the texts past the short bits still gain
+// the heavier one's weight, and the highest is a later text's.
+TEST_P(ShingleIndexCounting, CountsPastTheEndOfAClassThatOnlyTheFirstTextsHave) {
+  const auto phrase = [](const std::string& tag, int words) {
+    std::string p;
+    for (int w = 0; w < words; ++w) p += tag + std::to_string(w) + " ";
+    return p;
+  };
+  std::mt19937 rng(1618);
+  const auto text = [&](bool early, bool late) {
+    return "fixed words before the first slot " + phrase(early ? "a" : "b", 100) + "and then the second " +
+           phrase(late ? "v" : "u", 120) + "and the third " + phrase("s" + std::to_string(rng() % 4) + "w", 60) +
+           phrase("r" + std::to_string(rng() % 3) + "w", 60);
+  };
+  ShingleIndex index;
+  std::vector<std::string> added;
+  TextWords words;
+  std::string scratch;
+  for (int t = 0; t < 3000; ++t) {
+    added.push_back(text(t < 1024, t >= 1024));
+    ReadTextWords(added.back(), true, false, words, scratch);
+    index.Measure(words);
+    index.AddMeasured();
+  }
+  const std::string a = text(true, true);
+  ReadTextWords(a, true, false, words, scratch);
+  index.Measure(words);
+  size_t highest = 0;
+  for (const std::string& b : added) highest = std::max(highest, literal::CompareTextsLiteral(a, b, true, false).matched);
+  EXPECT_EQ(index.Highest().matched, highest);
+}
+
 // Texts of generated templates, in run order, and what comparing every pair makes of them.
 struct Expected {
   std::vector<TextOutcome> outcomes;
