@@ -822,8 +822,9 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t best = 0;  // a full count some text has
   // Where the best is taken next, from the full count of the text counted highest in the
   // class just counted: each costs a look-up in every class left, so only where the weight
-  // left nears what the best texts reach, then at every sixteenth after.
+  // left nears what the best texts reach, then again after every bestShare-th of it.
   size_t next = total * 5 / 8;
+  const size_t bestShare = steps_ && steps_->classesPerPass > 1 ? kBestShareInFours : kBestShare;
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
   std::fill(count, count + texts_, Count{0});
@@ -877,7 +878,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       if (!stepped)
         for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
       best = std::max(best, FullCount(top, count[top], std::span<const Weighted>(order_).subspan(i + 1)));
-      next = left - std::min(left, total / 16);
+      next = left - std::min(left, total / bestShare);
     }
   }
   if (left == 0) {
@@ -1042,7 +1043,7 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
         best = full;
         if (high <= floor) return best;
       }
-      next = left - std::min(left, total / 16);
+      next = left - std::min(left, total / kBestShareInFours);
     }
   }
   if (left == 0) return best + high - floor;
