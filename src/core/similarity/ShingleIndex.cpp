@@ -780,6 +780,10 @@ size_t ShingleIndex::FullCount(uint32_t t, size_t counted, std::span<const Weigh
   return full_;
 }
 
+size_t ShingleIndex::BestShare() const {
+  return steps_ && steps_->classesPerPass > 1 ? kBestShareInFours : kBestShare;
+}
+
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {
   return CountIn(std::span<const Weighted>(order_).subspan(from), t);
 }
@@ -822,9 +826,8 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
   size_t best = 0;  // a full count some text has
   // Where the best is taken next, from the full count of the text counted highest in the
   // class just counted: each costs a look-up in every class left, so only where the weight
-  // left nears what the best texts reach, then again after every bestShare-th of it.
+  // left nears what the best texts reach, then again after every BestShare()-th of it.
   size_t next = total * 5 / 8;
-  const size_t bestShare = steps_ && steps_->classesPerPass > 1 ? kBestShareInFours : kBestShare;
   size_t i = 0;
   // Every count is cleared at once: most texts get one.
   std::fill(count, count + texts_, Count{0});
@@ -878,7 +881,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       if (!stepped)
         for (uint32_t t : c.texts) top = count[t] > count[top] ? t : top;
       best = std::max(best, FullCount(top, count[top], std::span<const Weighted>(order_).subspan(i + 1)));
-      next = left - std::min(left, total / bestShare);
+      next = left - std::min(left, total / BestShare());
     }
   }
   if (left == 0) {
@@ -1043,7 +1046,7 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
         best = full;
         if (high <= floor) return best;
       }
-      next = left - std::min(left, total / kBestShareInFours);
+      next = left - std::min(left, total / BestShare());
     }
   }
   if (left == 0) return best + high - floor;

@@ -179,6 +179,7 @@ class ShingleIndex {
   // or a quarter where a pass takes up to four classes: a best costs a pass to find its text and a
   // look-up in every class left, and a pass cannot span one.
   static constexpr size_t kBestShare = 16, kBestShareInFours = 4;
+  size_t BestShare() const;
   // The slacks are stepped while more of them than a 16th of their blocks of 64 are over the floor.
   static constexpr size_t kSlackFollowed = 16;
   // Text t's count over `classes`.
