@@ -22,6 +22,9 @@ struct ShingleSlackPass {
   size_t live;
 };
 
+// The most classes a vector step takes in one pass (its kernels are written out for four).
+constexpr size_t kMostPerPass = 4;
+
 // A class's bits as a vector step reads them: `words` words, and the weight its texts gain.
 struct ShingleClassBits {
   const uint64_t* bits;
@@ -89,7 +92,7 @@ std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 template <size_t K>
 __attribute__((target("avx512bw"), always_inline)) inline __m512i AddBlocks512(uint16_t* count, size_t from, size_t to,
                                                                             const ShingleClassBits* c, __m512i high) {
-  static_assert(K >= 1 && K <= 4);
+  static_assert(K >= 1 && K <= kMostPerPass);
   __mmask32* const h0 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[0].bits));
   __mmask32* const h1 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 1 ? 1 : 0].bits));
   __mmask32* const h2 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 2 ? 2 : 0].bits));
@@ -123,12 +126,12 @@ __attribute__((target("avx512bw"), always_inline)) inline __m512i AddBlocks512(u
   return high;
 }
 
-// count[t] += the weight of every class of the k (1 to 4) with bit t set (count holds 64 per
+// count[t] += the weight of every class of the k (1 to kMostPerPass) with bit t set (count holds 64 per
 // word); returns the highest count of the texts of those words. A class's texts end with its
 // words: past the shortest, the others go on without it.
 __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const ShingleClassBits* classes,
                                                             size_t k) {
-  ShingleClassBits c[4];
+  ShingleClassBits c[kMostPerPass];
   for (size_t j = 0; j < k; ++j) {
     size_t at = j;
     for (; at > 0 && c[at - 1].words > classes[j].words; --at) c[at] = c[at - 1];
@@ -184,37 +187,42 @@ __attribute__((target("avx512bw"))) void Slack512(const uint16_t* count, size_t 
   for (size_t t = 0; t < n; t += 32) {
     const __m512i c = _mm512_loadu_si512(count + t);
     const __m512i v = floor >= 0 ? _mm512_subs_epu16(c, by) : _mm512_adds_epu16(c, by);
+    // The masked form: GCC 12 takes the plain one's undefined source for an uninitialised read.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(s + t),
                         _mm512_mask_cvtusepi16_epi8(_mm256_setzero_si256(), ~__mmask32{0}, v));
   }
 }
 
-// One block of 64 lanes of slacks: each first loses `all`; then either the lanes of the texts
-// in each of the K classes gain its weight (kUp), or the others lose it.
+// Block i of 64 lanes of slacks: each first loses `all`; then either the lanes of the texts in
+// each of the K classes gain its weight (kUp), or the others lose it. Keeps the highest lane and,
+// from every eighth block, how many lanes are over the floor.
 template <bool kUp, size_t K, bool kAll>
-__attribute__((target("avx512bw"), always_inline)) inline __m512i SlackBlock(uint8_t* at, __m512i byAll,
-                                                                           const __m512i (&by)[4],
-                                                                           const __mmask64 (&in)[4]) {
+__attribute__((target("avx512bw,popcnt"), always_inline)) inline void SlackBlock(
+    uint8_t* s, size_t i, __m512i byAll, const __m512i (&by)[kMostPerPass], const __mmask64 (&in)[kMostPerPass],
+    __m512i over, __m512i& high, size_t& live) {
+  uint8_t* const at = s + 64 * i;
   __m512i v = _mm512_loadu_si512(at);
   if constexpr (kAll) v = _mm512_subs_epu8(v, byAll);
   for (size_t j = 0; j < K; ++j)
     v = kUp ? _mm512_mask_adds_epu8(v, in[j], v, by[j]) : _mm512_mask_subs_epu8(v, _knot_mask64(in[j]), v, by[j]);
   _mm512_storeu_si512(at, v);
-  return v;
+  high = _mm512_max_epu8(high, v);
+  if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
 }
 
-// K classes (1 to 4) stepped over `blocks` blocks of 64 lanes; texts past a class's bits are
+// K classes (1 to kMostPerPass) stepped over `blocks` blocks of 64 lanes; texts past a class's bits are
 // not in it. Returns the highest lane and, from every eighth block, about how many lanes are
 // over `floor`.
 template <bool kUp, size_t K, bool kAll>
 __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, size_t blocks, uint8_t all,
                                                                     const ShingleClassBits* c, uint8_t floor) {
+  static_assert(K >= 1 && K <= kMostPerPass);
   const __m512i byAll = _mm512_set1_epi8(static_cast<char>(all)), over = _mm512_set1_epi8(static_cast<char>(floor));
-  __m512i by[4];
-  const uint64_t* bits[4];
-  size_t words[4];
+  __m512i by[kMostPerPass];
+  const uint64_t* bits[kMostPerPass];
+  size_t words[kMostPerPass];
   size_t both = blocks;
-  for (size_t j = 0; j < 4; ++j) {
+  for (size_t j = 0; j < kMostPerPass; ++j) {
     const ShingleClassBits& x = c[j < K ? j : 0];
     by[j] = _mm512_set1_epi8(static_cast<char>(std::min<uint16_t>(x.weight, 255)));
     bits[j] = x.bits;
@@ -229,18 +237,14 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
   __mmask64* const m2 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[2]));
   __mmask64* const m3 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[3]));
   for (size_t i = 0; i < both; ++i) {
-    const __mmask64 in[4] = {_load_mask64(m0 + i), K > 1 ? _load_mask64(m1 + i) : 0,
-                             K > 2 ? _load_mask64(m2 + i) : 0, K > 3 ? _load_mask64(m3 + i) : 0};
-    const __m512i v = SlackBlock<kUp, K, kAll>(s + 64 * i, byAll, by, in);
-    high = _mm512_max_epu8(high, v);
-    if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
+    const __mmask64 in[kMostPerPass] = {_load_mask64(m0 + i), K > 1 ? _load_mask64(m1 + i) : 0,
+                                        K > 2 ? _load_mask64(m2 + i) : 0, K > 3 ? _load_mask64(m3 + i) : 0};
+    SlackBlock<kUp, K, kAll>(s, i, byAll, by, in, over, high, live);
   }
   for (size_t i = both; i < blocks; ++i) {
-    __mmask64 in[4];
-    for (size_t j = 0; j < 4; ++j) in[j] = _cvtu64_mask64(j < K && i < words[j] ? bits[j][i] : 0);
-    const __m512i v = SlackBlock<kUp, K, kAll>(s + 64 * i, byAll, by, in);
-    high = _mm512_max_epu8(high, v);
-    if (i % 8 == 0) live += static_cast<size_t>(std::popcount(_cvtmask64_u64(_mm512_cmpgt_epu8_mask(v, over))));
+    __mmask64 in[kMostPerPass];
+    for (size_t j = 0; j < kMostPerPass; ++j) in[j] = _cvtu64_mask64(j < K && i < words[j] ? bits[j][i] : 0);
+    SlackBlock<kUp, K, kAll>(s, i, byAll, by, in, over, high, live);
   }
   alignas(64) uint8_t lanes[64];
   _mm512_store_si512(lanes, high);
@@ -252,7 +256,7 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
 __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
                                                                  const ShingleClassBits* c, size_t k, uint8_t floor) {
   using Step = ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t);
-  static constexpr Step kUp[4][2] = {{Step512<true, 1, false>, Step512<true, 1, true>},
+  static constexpr Step kUp[kMostPerPass][2] = {{Step512<true, 1, false>, Step512<true, 1, true>},
                                      {Step512<true, 2, false>, Step512<true, 2, true>},
                                      {Step512<true, 3, false>, Step512<true, 3, true>},
                                      {Step512<true, 4, false>, Step512<true, 4, true>}};
@@ -349,7 +353,7 @@ __attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n
   return static_cast<uint32_t>(std::find(count + t, count + n, value) - count);
 }
 
-constexpr ShingleVectorSteps kSteps512{AddWhereSet512, 4, Above512,     Find512,     32,
+constexpr ShingleVectorSteps kSteps512{AddWhereSet512, kMostPerPass, Above512,     Find512,     32,
                                        Slack512,       SlackStep512,      FindSlack512, OverFloor512};
 // AVX2 has no masks to step the slacks with: it counts as before.
 constexpr ShingleVectorSteps kSteps256{AddWhereSet256, 1, Above256, Find256, 12,
@@ -849,7 +853,7 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
       if (order_[i].wide) {
         // Up to a few classes in one pass while each after the first is counted in full too
         // and no best is due before it.
-        ShingleClassBits pass[4] = {{c.bits.data(), c.bits.size(), weight}};
+        ShingleClassBits pass[kMostPerPass] = {{order_[i].bits, order_[i].words, weight}};
         size_t k = 1;
         for (size_t after = left - weight; k < steps_->classesPerPass && i + k < order_.size() &&
                                            order_[i + k].wide && after * share > best && (after > next || after == 0);
@@ -1009,7 +1013,7 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
   size_t k = 0;
   while (k < stepped && live * kSlackFollowed > blocks) {
     // Up to a few classes in one pass while no best is due between them.
-    ShingleClassBits pass[4];
+    ShingleClassBits pass[kMostPerPass];
     size_t m = 0, weight = 0;
     do {
       const Weighted& x = classes[k + m];
