@@ -2,6 +2,7 @@
 #include "core/similarity/ShingleIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -22,8 +23,8 @@ struct ShingleSlackPass {
   size_t live;
 };
 
-// The most classes a vector step takes in one pass (its kernels are written out for four).
-constexpr size_t kMostPerPass = 4;
+// The most classes a vector step takes in one pass.
+constexpr size_t kMostPerPass = 8;
 
 // A class's bits as a vector step reads them: `words` words, and the weight its texts gain.
 struct ShingleClassBits {
@@ -88,49 +89,54 @@ std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 #ifdef SCRIPTORIX_WIDE_COUNTING
 // Blocks [from, to) of 64 counts, each of the K classes adding its weight to its texts': the
 // passes are bound by the counts' loads and stores more than by the adds, so a pass takes
-// several classes. The pointers are held apart so that no store can be taken to move them.
+// several classes. The classes' pointers and weights are locals held in registers, which no
+// store to the counts can be taken to change.
 template <size_t K>
-__attribute__((target("avx512bw"), always_inline)) inline __m512i AddBlocks512(uint16_t* count, size_t from, size_t to,
-                                                                            const ShingleClassBits* c, __m512i high) {
+__attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t from, size_t to,
+                                                      const ShingleClassBits* c, __m512i* high) {
   static_assert(K >= 1 && K <= kMostPerPass);
-  __mmask32* const h0 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[0].bits));
-  __mmask32* const h1 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 1 ? 1 : 0].bits));
-  __mmask32* const h2 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 2 ? 2 : 0].bits));
-  __mmask32* const h3 = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(c[K > 3 ? 3 : 0].bits));
-  const __m512i a0 = _mm512_set1_epi16(static_cast<short>(c[0].weight));
-  const __m512i a1 = _mm512_set1_epi16(static_cast<short>(c[K > 1 ? 1 : 0].weight));
-  const __m512i a2 = _mm512_set1_epi16(static_cast<short>(c[K > 2 ? 2 : 0].weight));
-  const __m512i a3 = _mm512_set1_epi16(static_cast<short>(c[K > 3 ? 3 : 0].weight));
+  const __mmask32* h[K];
+  __m512i by[K];
+#pragma GCC unroll 8
+  for (size_t j = 0; j < K; ++j) {
+    h[j] = reinterpret_cast<const __mmask32*>(c[j].bits);
+    by[j] = _mm512_set1_epi16(static_cast<short>(c[j].weight));
+  }
+  __m512i top = *high;
   for (size_t i = from; i < to; ++i) {
     uint16_t* at = count + 64 * i;
     __m512i lo = _mm512_loadu_si512(at);
     __m512i hi = _mm512_loadu_si512(at + 32);
-    lo = _mm512_mask_add_epi16(lo, _load_mask32(h0 + 2 * i), lo, a0);
-    hi = _mm512_mask_add_epi16(hi, _load_mask32(h0 + 2 * i + 1), hi, a0);
-    if constexpr (K > 1) {
-      lo = _mm512_mask_add_epi16(lo, _load_mask32(h1 + 2 * i), lo, a1);
-      hi = _mm512_mask_add_epi16(hi, _load_mask32(h1 + 2 * i + 1), hi, a1);
-    }
-    if constexpr (K > 2) {
-      lo = _mm512_mask_add_epi16(lo, _load_mask32(h2 + 2 * i), lo, a2);
-      hi = _mm512_mask_add_epi16(hi, _load_mask32(h2 + 2 * i + 1), hi, a2);
-    }
-    if constexpr (K > 3) {
-      lo = _mm512_mask_add_epi16(lo, _load_mask32(h3 + 2 * i), lo, a3);
-      hi = _mm512_mask_add_epi16(hi, _load_mask32(h3 + 2 * i + 1), hi, a3);
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j) {
+      lo = _mm512_mask_add_epi16(lo, _load_mask32(const_cast<__mmask32*>(h[j] + 2 * i)), lo, by[j]);
+      hi = _mm512_mask_add_epi16(hi, _load_mask32(const_cast<__mmask32*>(h[j] + 2 * i + 1)), hi, by[j]);
     }
     _mm512_storeu_si512(at, lo);
     _mm512_storeu_si512(at + 32, hi);
-    high = _mm512_max_epu16(high, _mm512_max_epu16(lo, hi));
+    top = _mm512_max_epu16(top, _mm512_max_epu16(lo, hi));
   }
-  return high;
+  *high = top;
 }
+
+// A table of F<K> for K = 1 to kMostPerPass, at index K - 1.
+template <class Fn, template <size_t> class F, size_t... J>
+constexpr std::array<Fn, sizeof...(J)> ByClasses(std::index_sequence<J...>) {
+  return {F<J + 1>::value...};
+}
+
+template <size_t K>
+struct AddBlocksOf {
+  static constexpr auto value = AddBlocks512<K>;
+};
 
 // count[t] += the weight of every class of the k (1 to kMostPerPass) with bit t set (count holds 64 per
 // word); returns the highest count of the texts of those words. A class's texts end with its
 // words: past the shortest, the others go on without it.
 __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const ShingleClassBits* classes,
                                                             size_t k) {
+  using Blocks = void (*)(uint16_t*, size_t, size_t, const ShingleClassBits*, __m512i*);
+  static constexpr auto kBlocks = ByClasses<Blocks, AddBlocksOf>(std::make_index_sequence<kMostPerPass>());
   ShingleClassBits c[kMostPerPass];
   for (size_t j = 0; j < k; ++j) {
     size_t at = j;
@@ -138,16 +144,8 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
     c[at] = classes[j];
   }
   __m512i high = _mm512_setzero_si512();
-  for (size_t j = 0, from = 0; j < k; from = std::max(from, c[j++].words)) {
-    const size_t to = c[j].words;
-    if (to <= from) continue;
-    switch (k - j) {
-      case 4: high = AddBlocks512<4>(count, from, to, c + j, high); break;
-      case 3: high = AddBlocks512<3>(count, from, to, c + j, high); break;
-      case 2: high = AddBlocks512<2>(count, from, to, c + j, high); break;
-      default: high = AddBlocks512<1>(count, from, to, c + j, high); break;
-    }
-  }
+  for (size_t j = 0, from = 0; j < k; from = std::max(from, c[j++].words))
+    if (c[j].words > from) kBlocks[k - j - 1](count, from, c[j].words, c + j, &high);
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
   uint16_t top = 0;
@@ -203,6 +201,7 @@ __attribute__((target("avx512bw,popcnt"), always_inline)) inline void SlackBlock
   uint8_t* const at = s + 64 * i;
   __m512i v = _mm512_loadu_si512(at);
   if constexpr (kAll) v = _mm512_subs_epu8(v, byAll);
+#pragma GCC unroll 8
   for (size_t j = 0; j < K; ++j)
     v = kUp ? _mm512_mask_adds_epu8(v, in[j], v, by[j]) : _mm512_mask_subs_epu8(v, _knot_mask64(in[j]), v, by[j]);
   _mm512_storeu_si512(at, v);
@@ -222,6 +221,7 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
   const uint64_t* bits[kMostPerPass];
   size_t words[kMostPerPass];
   size_t both = blocks;
+#pragma GCC unroll 8
   for (size_t j = 0; j < kMostPerPass; ++j) {
     const ShingleClassBits& x = c[j < K ? j : 0];
     by[j] = _mm512_set1_epi8(static_cast<char>(std::min<uint16_t>(x.weight, 255)));
@@ -232,17 +232,17 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
   __m512i high = _mm512_setzero_si512();
   size_t live = 0;
   // The masks are read straight from the bits while every class has them; past that, chosen.
-  __mmask64* const m0 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[0]));
-  __mmask64* const m1 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[1]));
-  __mmask64* const m2 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[2]));
-  __mmask64* const m3 = reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(bits[3]));
+  const __mmask64* m[K];
+  for (size_t j = 0; j < K; ++j) m[j] = reinterpret_cast<const __mmask64*>(bits[j]);
   for (size_t i = 0; i < both; ++i) {
-    const __mmask64 in[kMostPerPass] = {_load_mask64(m0 + i), K > 1 ? _load_mask64(m1 + i) : 0,
-                                        K > 2 ? _load_mask64(m2 + i) : 0, K > 3 ? _load_mask64(m3 + i) : 0};
+    __mmask64 in[kMostPerPass] = {};
+#pragma GCC unroll 8
+    for (size_t j = 0; j < K; ++j) in[j] = _load_mask64(const_cast<__mmask64*>(m[j] + i));
     SlackBlock<kUp, K, kAll>(s, i, byAll, by, in, over, high, live);
   }
   for (size_t i = both; i < blocks; ++i) {
     __mmask64 in[kMostPerPass];
+#pragma GCC unroll 8
     for (size_t j = 0; j < kMostPerPass; ++j) in[j] = _cvtu64_mask64(j < K && i < words[j] ? bits[j][i] : 0);
     SlackBlock<kUp, K, kAll>(s, i, byAll, by, in, over, high, live);
   }
@@ -253,16 +253,22 @@ __attribute__((target("avx512bw,popcnt"))) ShingleSlackPass Step512(uint8_t* s, 
   return {top, live * 8};
 }
 
+template <size_t K>
+struct StepUpOf {
+  static constexpr std::array value = {Step512<true, K, false>, Step512<true, K, true>};
+};
+
+template <size_t K>
+struct StepDownOf {
+  static constexpr std::array value = {Step512<false, K, false>, Step512<false, K, true>};
+};
+
 __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
                                                                  const ShingleClassBits* c, size_t k, uint8_t floor) {
-  using Step = ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t);
-  static constexpr Step kUp[kMostPerPass][2] = {{Step512<true, 1, false>, Step512<true, 1, true>},
-                                     {Step512<true, 2, false>, Step512<true, 2, true>},
-                                     {Step512<true, 3, false>, Step512<true, 3, true>},
-                                     {Step512<true, 4, false>, Step512<true, 4, true>}};
-  static constexpr Step kDown[2][2] = {{Step512<false, 1, false>, Step512<false, 1, true>},
-                                       {Step512<false, 2, false>, Step512<false, 2, true>}};
-  return (up ? kUp : kDown)[k - 1][all != 0](s, blocks, all, c, floor);
+  using Step = std::array<ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t), 2>;
+  static constexpr auto kUp = ByClasses<Step, StepUpOf>(std::make_index_sequence<kMostPerPass>());
+  static constexpr auto kDown = ByClasses<Step, StepDownOf>(std::make_index_sequence<2>());
+  return (up ? kUp[k - 1] : kDown[k - 1])[all != 0](s, blocks, all, c, floor);
 }
 
 // The first t < n with s[t] == value.
@@ -785,7 +791,7 @@ size_t ShingleIndex::FullCount(uint32_t t, size_t counted, std::span<const Weigh
 }
 
 size_t ShingleIndex::BestShare() const {
-  return steps_ && steps_->classesPerPass > 1 ? kBestShareInFours : kBestShare;
+  return steps_ && steps_->classesPerPass > 1 ? kBestShareInPasses : kBestShare;
 }
 
 size_t ShingleIndex::CountFrom(size_t from, uint32_t t) const {

@@ -176,9 +176,9 @@ class ShingleIndex {
   size_t FollowSlacks(const uint16_t* count, size_t i, size_t left, size_t best, size_t next, size_t total,
                       size_t highest);
   // After the first best, another is taken each time a 16th of the total weight more is counted,
-  // or a quarter where a pass takes up to four classes: a best costs a pass to find its text and a
+  // or a quarter where a pass takes several classes: a best costs a pass to find its text and a
   // look-up in every class left, and a pass cannot span one.
-  static constexpr size_t kBestShare = 16, kBestShareInFours = 4;
+  static constexpr size_t kBestShare = 16, kBestShareInPasses = 4;
   size_t BestShare() const;
   // The slacks are stepped while more of them than a 16th of their blocks of 64 are over the floor.
   static constexpr size_t kSlackFollowed = 16;

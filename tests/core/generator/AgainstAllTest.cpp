@@ -90,14 +90,13 @@ TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCounts) {
   }
 }
 
-// Texts of one template of kSlots slots with 2 to 5 variants each, half filled in turn and half
+// Texts of one template of `slots` slots with 2 to 5 variants each, half filled in turn and half
 // at random, as a run fills them, a few with a slot dropped; `longer` lengthens some variants
 // by that many words or twice that.
 class TemplateTexts {
  public:
-  static constexpr int kSlots = 14;
-  TemplateTexts(int longer, unsigned seed) : rng_(seed), variants_(kSlots) {
-    for (int m = 0; m < kSlots; ++m)
+  TemplateTexts(int longer, unsigned seed, int slots = 14) : rng_(seed), variants_(slots) {
+    for (int m = 0; m < slots; ++m)
       for (int v = 0, count = 2 + m % 4; v < count; ++v) {
         std::string phrase;
         for (int w = 0, words = 3 + (m * 7 + v) % 9 + longer * ((m + v) % 3); w < words; ++w)
@@ -107,7 +106,7 @@ class TemplateTexts {
   }
   std::string Text(int t) {
     std::string a = "fixed words at the start of every text ";
-    for (int m = 0; m < kSlots; ++m) {
+    for (size_t m = 0; m < variants_.size(); ++m) {
       const size_t v = m % 2 ? rng_() % variants_[m].size() : static_cast<size_t>(t) % variants_[m].size();
       if (rng_() % 50) a += variants_[m][v];
       if (m % 3 == 0) a += "and some words between them ";
@@ -161,22 +160,26 @@ TEST_P(ShingleIndexCounting, CountsWhatComparingEachPairCountsOverManyTextsOfOne
 
 // Thousands of such texts, past what comparing the pairs can check: the vector steps find the
 // highest that counting text by text finds, as the blocks of texts left to follow thin out.
+// With many slots, a pass over the counts takes as many classes as it can.
 TEST_P(ShingleIndexCounting, FindsTheHighestThatCountingTextByTextFindsOverThousandsOfTexts) {
   if (GetParam() == ShingleIndex::Counting::ByText) GTEST_SKIP() << "the way the others are held to";
-  TemplateTexts texts(24, 27182);
-  ShingleIndex index, byText;
-  TextWords words;
-  std::string scratch;
-  for (int t = 0; t < 6000; ++t) {
-    ReadTextWords(texts.Text(t), true, false, words, scratch);
-    index.Measure(words);
-    ShingleIndex::UseCounting(ShingleIndex::Counting::ByText);
-    byText.Measure(words);
-    ShingleIndex::UseCounting(GetParam());
-    ASSERT_EQ(index.Highest().matched, byText.Highest().matched) << t;
-    if (texts.Rng()() % 8) {
-      index.AddMeasured();
-      byText.AddMeasured();
+  for (const int slots : {14, 40}) {
+    SCOPED_TRACE(slots);
+    TemplateTexts texts(24, 27182, slots);
+    ShingleIndex index, byText;
+    TextWords words;
+    std::string scratch;
+    for (int t = 0; t < 6000; ++t) {
+      ReadTextWords(texts.Text(t), true, false, words, scratch);
+      index.Measure(words);
+      ShingleIndex::UseCounting(ShingleIndex::Counting::ByText);
+      byText.Measure(words);
+      ShingleIndex::UseCounting(GetParam());
+      ASSERT_EQ(index.Highest().matched, byText.Highest().matched) << t;
+      if (texts.Rng()() % 8) {
+        index.AddMeasured();
+        byText.AddMeasured();
+      }
     }
   }
 }
