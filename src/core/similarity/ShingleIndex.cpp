@@ -44,7 +44,7 @@ struct ShingleVectorSteps {
   size_t textsPerStep;
   // The steps on slacks of 8 bits (nullptr where they would gain nothing).
   void (*slack)(const uint16_t*, size_t, int32_t, uint8_t*);
-  // Steps k classes in one pass: up to `classesPerPass` taken up, two taken down.
+  // Steps k classes, up to `classesPerPass`, in one pass.
   ShingleSlackPass (*step)(uint8_t*, size_t, bool, uint8_t, const ShingleClassBits*, size_t, uint8_t);
   uint32_t (*findSlack)(const uint8_t*, size_t, uint8_t);
   size_t (*overFloor)(const uint8_t*, size_t, uint8_t, uint32_t*, int32_t*);
@@ -267,7 +267,7 @@ __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, si
                                                                  const ShingleClassBits* c, size_t k, uint8_t floor) {
   using Step = std::array<ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t), 2>;
   static constexpr auto kUp = ByClasses<Step, StepUpOf>(std::make_index_sequence<kMostPerPass>());
-  static constexpr auto kDown = ByClasses<Step, StepDownOf>(std::make_index_sequence<2>());
+  static constexpr auto kDown = ByClasses<Step, StepDownOf>(std::make_index_sequence<kMostPerPass>());
   return (up ? kUp[k - 1] : kDown[k - 1])[all != 0](s, blocks, all, c, floor);
 }
 
@@ -1034,12 +1034,7 @@ size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, 
       floor = 0;
       up = high + weight <= 255;
     }
-    if (up) {
-      floor += weight;
-    } else {
-      // Taking weights down is rare: two classes at most.
-      for (; m > 2; --m) weight -= classes[k + m - 1].weight;
-    }
+    if (up) floor += weight;
     const ShingleSlackPass done =
         steps_->step(s, blocks, up, all, pass, m, static_cast<uint8_t>(std::min<size_t>(floor, 255)));
     left -= weight;
