@@ -25,6 +25,7 @@ struct ShingleSlackPass {
 
 // The most classes a vector step takes in one pass.
 constexpr size_t kMostPerPass = 8;
+constexpr size_t kInBytesFrom = 6;
 
 // A class's bits as a vector step reads them: `words` words, and the weight its texts gain.
 struct ShingleClassBits {
@@ -119,6 +120,38 @@ __attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t fr
   *high = top;
 }
 
+// The same where the K weights add up to 255 at most: they are added in bytes, one masked add
+// for 64 texts, and the sum is widened into the counts once a block.
+template <size_t K>
+__attribute__((target("avx512bw"))) void AddBlocksInBytes512(uint16_t* count, size_t from, size_t to,
+                                                             const ShingleClassBits* c, __m512i* high) {
+  static_assert(K >= 1 && K <= kMostPerPass);
+  const __mmask64* h[K];
+  __m512i by[K];
+#pragma GCC unroll 8
+  for (size_t j = 0; j < K; ++j) {
+    h[j] = reinterpret_cast<const __mmask64*>(c[j].bits);
+    by[j] = _mm512_set1_epi8(static_cast<char>(c[j].weight));
+  }
+  __m512i top = *high;
+  for (size_t i = from; i < to; ++i) {
+    __m512i sum = _mm512_maskz_mov_epi8(_load_mask64(const_cast<__mmask64*>(h[0] + i)), by[0]);
+#pragma GCC unroll 8
+    for (size_t j = 1; j < K; ++j)
+      sum = _mm512_mask_add_epi8(sum, _load_mask64(const_cast<__mmask64*>(h[j] + i)), sum, by[j]);
+    uint16_t* at = count + 64 * i;
+    // Zero-masked extracts: GCC 12 takes the plain ones' undefined source for an uninitialised read.
+    const __m512i lo =
+        _mm512_add_epi16(_mm512_loadu_si512(at), _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 0)));
+    const __m512i hi = _mm512_add_epi16(_mm512_loadu_si512(at + 32),
+                                        _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 1)));
+    _mm512_storeu_si512(at, lo);
+    _mm512_storeu_si512(at + 32, hi);
+    top = _mm512_max_epu16(top, _mm512_max_epu16(lo, hi));
+  }
+  *high = top;
+}
+
 // A table of F<K> for K = 1 to kMostPerPass, at index K - 1.
 template <class Fn, template <size_t> class F, size_t... J>
 constexpr std::array<Fn, sizeof...(J)> ByClasses(std::index_sequence<J...>) {
@@ -130,6 +163,11 @@ struct AddBlocksOf {
   static constexpr auto value = AddBlocks512<K>;
 };
 
+template <size_t K>
+struct AddBlocksInBytesOf {
+  static constexpr auto value = AddBlocksInBytes512<K>;
+};
+
 // count[t] += the weight of every class of the k (1 to kMostPerPass) with bit t set (count holds 64 per
 // word); returns the highest count of the texts of those words. A class's texts end with its
 // words: past the shortest, the others go on without it.
@@ -137,6 +175,7 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
                                                             size_t k) {
   using Blocks = void (*)(uint16_t*, size_t, size_t, const ShingleClassBits*, __m512i*);
   static constexpr auto kBlocks = ByClasses<Blocks, AddBlocksOf>(std::make_index_sequence<kMostPerPass>());
+  static constexpr auto kInBytes = ByClasses<Blocks, AddBlocksInBytesOf>(std::make_index_sequence<kMostPerPass>());
   ShingleClassBits c[kMostPerPass];
   for (size_t j = 0; j < k; ++j) {
     size_t at = j;
@@ -144,8 +183,12 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
     c[at] = classes[j];
   }
   __m512i high = _mm512_setzero_si512();
-  for (size_t j = 0, from = 0; j < k; from = std::max(from, c[j++].words))
-    if (c[j].words > from) kBlocks[k - j - 1](count, from, c[j].words, c + j, &high);
+  // Bytes pay for their widening from about six classes on.
+  size_t weight = 0;
+  for (size_t j = 0; j < k; ++j) weight += c[j].weight;
+  for (size_t j = 0, from = 0; j < k; weight -= c[j].weight, from = std::max(from, c[j++].words))
+    if (c[j].words > from)
+      (k - j >= kInBytesFrom && weight <= 255 ? kInBytes : kBlocks)[k - j - 1](count, from, c[j].words, c + j, &high);
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
   uint16_t top = 0;
@@ -195,9 +238,11 @@ __attribute__((target("avx512bw"))) void Slack512(const uint16_t* count, size_t 
 // each of the K classes gain its weight (kUp), or the others lose it. Keeps the highest lane and,
 // from every eighth block, how many lanes are over the floor.
 template <bool kUp, size_t K, bool kAll>
-__attribute__((target("avx512bw,popcnt"), always_inline)) inline void SlackBlock(
-    uint8_t* s, size_t i, __m512i byAll, const __m512i (&by)[kMostPerPass], const __mmask64 (&in)[kMostPerPass],
-    __m512i over, __m512i& high, size_t& live) {
+__attribute__((target("avx512bw,popcnt"), always_inline)) inline void SlackBlock(uint8_t* s, size_t i, __m512i byAll,
+                                                                                 const __m512i (&by)[kMostPerPass],
+                                                                                 const __mmask64 (&in)[kMostPerPass],
+                                                                                 __m512i over, __m512i& high,
+                                                                                 size_t& live) {
   uint8_t* const at = s + 64 * i;
   __m512i v = _mm512_loadu_si512(at);
   if constexpr (kAll) v = _mm512_subs_epu8(v, byAll);
@@ -264,7 +309,7 @@ struct StepDownOf {
 };
 
 __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
-                                                                 const ShingleClassBits* c, size_t k, uint8_t floor) {
+                                                                  const ShingleClassBits* c, size_t k, uint8_t floor) {
   using Step = std::array<ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t), 2>;
   static constexpr auto kUp = ByClasses<Step, StepUpOf>(std::make_index_sequence<kMostPerPass>());
   static constexpr auto kDown = ByClasses<Step, StepDownOf>(std::make_index_sequence<kMostPerPass>());
@@ -360,10 +405,9 @@ __attribute__((target("avx2"))) uint32_t Find256(const uint16_t* count, size_t n
 }
 
 constexpr ShingleVectorSteps kSteps512{AddWhereSet512, kMostPerPass, Above512,     Find512,     32,
-                                       Slack512,       SlackStep512,      FindSlack512, OverFloor512};
+                                       Slack512,       SlackStep512, FindSlack512, OverFloor512};
 // AVX2 has no masks to step the slacks with: it counts as before.
-constexpr ShingleVectorSteps kSteps256{AddWhereSet256, 1, Above256, Find256, 12,
-                                       nullptr,        nullptr, nullptr,  nullptr};
+constexpr ShingleVectorSteps kSteps256{AddWhereSet256, 1, Above256, Find256, 12, nullptr, nullptr, nullptr, nullptr};
 #endif
 
 bool Supported(ShingleIndex::Counting c) {
@@ -441,8 +485,8 @@ size_t ShingleIndex::Bytes() const {
          CapacityBytes(classes_) + listBytes_ + CapacityBytes(wordSlots_) + wordChars_.capacity() +
          CapacityBytes(wordStart_) + CapacityBytes(count_) + CapacityBytes(count16_) + CapacityBytes(order_) +
          CapacityBytes(heavy_) + CapacityBytes(kept_) + CapacityBytes(slackOrder_) + CapacityBytes(slack8_) +
-         CapacityBytes(slack32_) + CapacityBytes(perClass_) + CapacityBytes(target_) +
-         CapacityBytes(mark_) + KnownBytes();
+         CapacityBytes(slack32_) + CapacityBytes(perClass_) + CapacityBytes(target_) + CapacityBytes(mark_) +
+         KnownBytes();
 }
 
 uint32_t ShingleIndex::FindWord(uint64_t hash, std::string_view word) const {
@@ -861,8 +905,8 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
         // and no best is due before it.
         ShingleClassBits pass[kMostPerPass] = {{order_[i].bits, order_[i].words, weight}};
         size_t k = 1;
-        for (size_t after = left - weight; k < steps_->classesPerPass && i + k < order_.size() &&
-                                           order_[i + k].wide && after * share > best && (after > next || after == 0);
+        for (size_t after = left - weight; k < steps_->classesPerPass && i + k < order_.size() && order_[i + k].wide &&
+                                           after * share > best && (after > next || after == 0);
              ++k) {
           const Weighted& w = order_[i + k];
           pass[k] = {w.bits, w.words, static_cast<Count>(w.weight)};
@@ -993,8 +1037,8 @@ size_t ShingleIndex::CountIn(std::span<const Weighted> classes, uint32_t t) cons
 // best, every text the rise). A text with no slack left cannot pass the best. The classes kept
 // as bits are stepped so, 64 texts a step, while many texts have slack; the few that still
 // have some are then followed one by one through the classes left.
-size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, size_t best, size_t next,
-                                  size_t total, size_t highest) {
+size_t ShingleIndex::FollowSlacks(const uint16_t* count, size_t i, size_t left, size_t best, size_t next, size_t total,
+                                  size_t highest) {
   if (highest + left <= best) return best;
   // The classes kept as bits first, in their order; the lists after them.
   slackOrder_.clear();
