@@ -25,6 +25,8 @@ struct ShingleSlackPass {
 
 // The most classes a vector step takes in one pass.
 constexpr size_t kMostPerPass = 8;
+// From how many classes a 16-bit pass whose weights fit a byte adds in bytes: widening the sum
+// costs about as many vector operations as five classes' adds save.
 constexpr size_t kInBytesFrom = 6;
 
 // A class's bits as a vector step reads them: `words` words, and the weight its texts gain.
@@ -88,10 +90,9 @@ size_t GrownBytes(const std::vector<T>& v, size_t extra) {
 std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 
 #ifdef SCRIPTORIX_WIDE_COUNTING
-// Blocks [from, to) of 64 counts, each of the K classes adding its weight to its texts': the
-// passes are bound by the counts' loads and stores more than by the adds, so a pass takes
-// several classes. The classes' pointers and weights are locals held in registers, which no
-// store to the counts can be taken to change.
+// Blocks [from, to) of 64 counts, each of the K classes adding its weight to its texts': a
+// pass's loads, stores and maximum of the counts serve all K classes. The classes' pointers
+// and weights are locals held in registers, which no store to the counts can be taken to change.
 template <size_t K>
 __attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t from, size_t to,
                                                       const ShingleClassBits* c, __m512i* high) {
@@ -121,7 +122,7 @@ __attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t fr
 }
 
 // The same where the K weights add up to 255 at most: they are added in bytes, one masked add
-// for 64 texts, and the sum is widened into the counts once a block.
+// for 64 texts instead of two, and the sum is widened into the counts once a block.
 template <size_t K>
 __attribute__((target("avx512bw"))) void AddBlocksInBytes512(uint16_t* count, size_t from, size_t to,
                                                              const ShingleClassBits* c, __m512i* high) {
@@ -183,7 +184,6 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
     c[at] = classes[j];
   }
   __m512i high = _mm512_setzero_si512();
-  // Bytes pay for their widening from about six classes on.
   size_t weight = 0;
   for (size_t j = 0; j < k; ++j) weight += c[j].weight;
   for (size_t j = 0, from = 0; j < k; weight -= c[j].weight, from = std::max(from, c[j++].words))
