@@ -93,26 +93,41 @@ std::string Megabytes(size_t bytes) { return std::to_string(bytes >> 20); }
 // Blocks [from, to) of 64 counts, each of the K classes adding its weight to its texts': a
 // pass's loads, stores and maximum of the counts serve all K classes. The classes' pointers
 // and weights are locals held in registers, which no store to the counts can be taken to change.
-template <size_t K>
+// kBytes, where the K weights add up to 255 at most: they are added in bytes, one masked add for
+// 64 texts instead of two, and the sum is widened into the counts once a block.
+template <size_t K, bool kBytes>
 __attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t from, size_t to,
                                                       const ShingleClassBits* c, __m512i* high) {
   static_assert(K >= 1 && K <= kMostPerPass);
-  const __mmask32* h[K];
+  const uint64_t* h[K];
   __m512i by[K];
 #pragma GCC unroll 8
   for (size_t j = 0; j < K; ++j) {
-    h[j] = reinterpret_cast<const __mmask32*>(c[j].bits);
-    by[j] = _mm512_set1_epi16(static_cast<short>(c[j].weight));
+    h[j] = c[j].bits;
+    by[j] =
+        kBytes ? _mm512_set1_epi8(static_cast<char>(c[j].weight)) : _mm512_set1_epi16(static_cast<short>(c[j].weight));
   }
   __m512i top = *high;
   for (size_t i = from; i < to; ++i) {
     uint16_t* at = count + 64 * i;
     __m512i lo = _mm512_loadu_si512(at);
     __m512i hi = _mm512_loadu_si512(at + 32);
+    if constexpr (kBytes) {
+      __m512i sum = _mm512_setzero_si512();
 #pragma GCC unroll 8
-    for (size_t j = 0; j < K; ++j) {
-      lo = _mm512_mask_add_epi16(lo, _load_mask32(const_cast<__mmask32*>(h[j] + 2 * i)), lo, by[j]);
-      hi = _mm512_mask_add_epi16(hi, _load_mask32(const_cast<__mmask32*>(h[j] + 2 * i + 1)), hi, by[j]);
+      for (size_t j = 0; j < K; ++j)
+        sum = _mm512_mask_add_epi8(sum, _load_mask64(reinterpret_cast<__mmask64*>(const_cast<uint64_t*>(h[j] + i))),
+                                   sum, by[j]);
+      // Zero-masked extracts: GCC 12 takes the plain ones' undefined source for an uninitialised read.
+      lo = _mm512_add_epi16(lo, _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 0)));
+      hi = _mm512_add_epi16(hi, _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 1)));
+    } else {
+#pragma GCC unroll 8
+      for (size_t j = 0; j < K; ++j) {
+        __mmask32* const m = reinterpret_cast<__mmask32*>(const_cast<uint64_t*>(h[j] + i));
+        lo = _mm512_mask_add_epi16(lo, _load_mask32(m), lo, by[j]);
+        hi = _mm512_mask_add_epi16(hi, _load_mask32(m + 1), hi, by[j]);
+      }
     }
     _mm512_storeu_si512(at, lo);
     _mm512_storeu_si512(at + 32, hi);
@@ -121,52 +136,16 @@ __attribute__((target("avx512bw"))) void AddBlocks512(uint16_t* count, size_t fr
   *high = top;
 }
 
-// The same where the K weights add up to 255 at most: they are added in bytes, one masked add
-// for 64 texts instead of two, and the sum is widened into the counts once a block.
-template <size_t K>
-__attribute__((target("avx512bw"))) void AddBlocksInBytes512(uint16_t* count, size_t from, size_t to,
-                                                             const ShingleClassBits* c, __m512i* high) {
-  static_assert(K >= 1 && K <= kMostPerPass);
-  const __mmask64* h[K];
-  __m512i by[K];
-#pragma GCC unroll 8
-  for (size_t j = 0; j < K; ++j) {
-    h[j] = reinterpret_cast<const __mmask64*>(c[j].bits);
-    by[j] = _mm512_set1_epi8(static_cast<char>(c[j].weight));
-  }
-  __m512i top = *high;
-  for (size_t i = from; i < to; ++i) {
-    __m512i sum = _mm512_maskz_mov_epi8(_load_mask64(const_cast<__mmask64*>(h[0] + i)), by[0]);
-#pragma GCC unroll 8
-    for (size_t j = 1; j < K; ++j)
-      sum = _mm512_mask_add_epi8(sum, _load_mask64(const_cast<__mmask64*>(h[j] + i)), sum, by[j]);
-    uint16_t* at = count + 64 * i;
-    // Zero-masked extracts: GCC 12 takes the plain ones' undefined source for an uninitialised read.
-    const __m512i lo =
-        _mm512_add_epi16(_mm512_loadu_si512(at), _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 0)));
-    const __m512i hi = _mm512_add_epi16(_mm512_loadu_si512(at + 32),
-                                        _mm512_cvtepu8_epi16(_mm512_maskz_extracti64x4_epi64(0xff, sum, 1)));
-    _mm512_storeu_si512(at, lo);
-    _mm512_storeu_si512(at + 32, hi);
-    top = _mm512_max_epu16(top, _mm512_max_epu16(lo, hi));
-  }
-  *high = top;
+// A table of F<K>::value for K = 1 to kMostPerPass, at index K - 1.
+template <template <size_t> class F, size_t... J>
+constexpr auto ByClasses(std::index_sequence<J...>) {
+  return std::array{F<J + 1>::value...};
 }
 
-// A table of F<K> for K = 1 to kMostPerPass, at index K - 1.
-template <class Fn, template <size_t> class F, size_t... J>
-constexpr std::array<Fn, sizeof...(J)> ByClasses(std::index_sequence<J...>) {
-  return {F<J + 1>::value...};
-}
-
+// K classes added in 16 bits, and in bytes where that pays (from kInBytesFrom classes on).
 template <size_t K>
 struct AddBlocksOf {
-  static constexpr auto value = AddBlocks512<K>;
-};
-
-template <size_t K>
-struct AddBlocksInBytesOf {
-  static constexpr auto value = AddBlocksInBytes512<K>;
+  static constexpr std::array value = {AddBlocks512<K, false>, AddBlocks512<K, (K >= kInBytesFrom)>};
 };
 
 // count[t] += the weight of every class of the k (1 to kMostPerPass) with bit t set (count holds 64 per
@@ -174,9 +153,7 @@ struct AddBlocksInBytesOf {
 // words: past the shortest, the others go on without it.
 __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, const ShingleClassBits* classes,
                                                             size_t k) {
-  using Blocks = void (*)(uint16_t*, size_t, size_t, const ShingleClassBits*, __m512i*);
-  static constexpr auto kBlocks = ByClasses<Blocks, AddBlocksOf>(std::make_index_sequence<kMostPerPass>());
-  static constexpr auto kInBytes = ByClasses<Blocks, AddBlocksInBytesOf>(std::make_index_sequence<kMostPerPass>());
+  static constexpr auto kBlocks = ByClasses<AddBlocksOf>(std::make_index_sequence<kMostPerPass>());
   ShingleClassBits c[kMostPerPass];
   for (size_t j = 0; j < k; ++j) {
     size_t at = j;
@@ -187,8 +164,7 @@ __attribute__((target("avx512bw"))) uint16_t AddWhereSet512(uint16_t* count, con
   size_t weight = 0;
   for (size_t j = 0; j < k; ++j) weight += c[j].weight;
   for (size_t j = 0, from = 0; j < k; weight -= c[j].weight, from = std::max(from, c[j++].words))
-    if (c[j].words > from)
-      (k - j >= kInBytesFrom && weight <= 255 ? kInBytes : kBlocks)[k - j - 1](count, from, c[j].words, c + j, &high);
+    if (c[j].words > from) kBlocks[k - j - 1][weight <= 255](count, from, c[j].words, c + j, &high);
   alignas(64) uint16_t lanes[32];
   _mm512_store_si512(lanes, high);
   uint16_t top = 0;
@@ -310,9 +286,8 @@ struct StepDownOf {
 
 __attribute__((target("avx512bw"))) ShingleSlackPass SlackStep512(uint8_t* s, size_t blocks, bool up, uint8_t all,
                                                                   const ShingleClassBits* c, size_t k, uint8_t floor) {
-  using Step = std::array<ShingleSlackPass (*)(uint8_t*, size_t, uint8_t, const ShingleClassBits*, uint8_t), 2>;
-  static constexpr auto kUp = ByClasses<Step, StepUpOf>(std::make_index_sequence<kMostPerPass>());
-  static constexpr auto kDown = ByClasses<Step, StepDownOf>(std::make_index_sequence<kMostPerPass>());
+  static constexpr auto kUp = ByClasses<StepUpOf>(std::make_index_sequence<kMostPerPass>());
+  static constexpr auto kDown = ByClasses<StepDownOf>(std::make_index_sequence<kMostPerPass>());
   return (up ? kUp[k - 1] : kDown[k - 1])[all != 0](s, blocks, all, c, floor);
 }
 
@@ -904,17 +879,16 @@ void ShingleIndex::FindHighestIn(Count* const count, bool wide) {
         // Up to a few classes in one pass while each after the first is counted in full too
         // and no best is due before it.
         ShingleClassBits pass[kMostPerPass] = {{order_[i].bits, order_[i].words, weight}};
-        size_t k = 1;
-        for (size_t after = left - weight; k < steps_->classesPerPass && i + k < order_.size() && order_[i + k].wide &&
-                                           after * share > best && (after > next || after == 0);
+        size_t k = 1, after = left - weight;
+        for (; k < steps_->classesPerPass && i + k < order_.size() && order_[i + k].wide && after * share > best &&
+               (after > next || after == 0);
              ++k) {
           const Weighted& w = order_[i + k];
           pass[k] = {w.bits, w.words, static_cast<Count>(w.weight)};
           after -= w.weight;
-          left -= weight;
-          weight = static_cast<Count>(w.weight);
         }
         i += k - 1;
+        weight = static_cast<Count>(left - after);  // the pass's, taken off `left` below
         high = steps_->addWhereSet(count, pass, k);
         stepped = true;
       }
